@@ -1,0 +1,17 @@
+#include "app/sheetdefaults.h"
+
+namespace pelimo {
+
+SheetDefaults programDefaults()
+{
+    return {QByteArray("\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"),
+            QByteArray("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"),
+            QByteArray("\x81\x9F\x82\xA9\x82\xF1\x8E\x9A\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42")};
+}
+
+SheetDefaults loadSheetDefaults()
+{
+    return programDefaults();
+}
+
+} // namespace pelimo

@@ -1,0 +1,28 @@
+// The order of the questions on a sheet: file order, or a uniformly random order of the
+// first questionCount lines; lines after the twentieth never take part.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+#include <random>
+
+namespace pelimo {
+
+// The program's one pseudo-random generator, seeded once per run.
+class RandomGenerator {
+public:
+    RandomGenerator();                       // seeded from the high-resolution clock
+    explicit RandomGenerator(std::uint64_t seed);
+    int draw(int n);                         // uniform in 0 .. n-1, n >= 1
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// Lines 0 .. questionCount-1 of questionList become a random order of the same lines of
+// fileOrderList. questionList must already be a copy of fileOrderList.
+void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &fileOrderList,
+                      int questionCount, RandomGenerator &random);
+
+} // namespace pelimo

@@ -1,0 +1,41 @@
+// The one place where Shift_JIS (code page 932, NEC and IBM extensions included) meets
+// Unicode. Everything else in the program keeps text as Shift_JIS bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace pelimo::sjis {
+
+// True for the first byte of a two-byte character.
+constexpr bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Length in bytes of the character that starts at text[pos]: 2 for a lead byte with a
+// byte after it, else 1.
+inline qsizetype charLength(QByteArrayView text, qsizetype pos)
+{
+    return (isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+QString toUnicode(QByteArrayView bytes);
+
+// Bytes that do not form valid code page 932 text.
+bool isValid(QByteArrayView bytes);
+
+struct Encoded {
+    QByteArray bytes;
+    // Index in the input of the first character that code page 932 cannot hold, or -1.
+    qsizetype firstUnencodable = -1;
+};
+Encoded fromUnicode(QStringView text);
+
+// For texts that are known to be encodable, such as the program's own captions and
+// messages; characters outside code page 932 become '?'.
+QByteArray encode(QStringView text);
+
+} // namespace pelimo::sjis

@@ -1,0 +1,123 @@
+#include "sheet/sheetlayout.h"
+
+#include "sheet/tate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelimo {
+
+float SheetScale = 1.0f;
+
+int Scaled(double v)
+{
+    const double pixels = std::nearbyint(static_cast<double>(SheetScale) * v);
+    // Saturate rather than overflow on absurd page sizes.
+    return static_cast<int>(std::clamp(pixels, -2147483648.0, 2147483647.0));
+}
+
+namespace {
+
+struct Frame {
+    int x1, y1, x2, y2;
+};
+
+// One row per band of question counts; all values in sheet units.
+struct Band {
+    int lastCount;
+    Frame upper;
+    Frame lower;
+    int left;           // L: left edge of the first (right-most) question column
+    int messageHeight;
+    int messageX;
+    int labelHeight;
+    int labelX;
+    int questionHeight;
+    int cell;
+};
+
+constexpr Band kBands[] = {
+    {10, {410, 90, 440, 270}, {410, 272, 440, 302}, 350, 12, 385, 6, 420, 14, 28},
+    {12, {415, 90, 440, 270}, {415, 272, 440, 302}, 375, 10, 400, 5, 425, 12, 22},
+    {15, {418, 95, 440, 270}, {418, 272, 440, 300}, 375, 10, 400, 5, 425, 10, 20},
+    {17, {420, 100, 440, 270}, {420, 272, 440, 295}, 378, 8, 402, 3, 430, 8, 14},
+    {20, {420, 120, 440, 270}, {420, 272, 440, 290}, 380, 6, 400, 3, 430, 7, 13},
+};
+
+constexpr int kTop = 28;           // T: top of the message and of every question column
+constexpr int kMessageCell = 10;
+
+const Band *bandFor(int count)
+{
+    if (count < 1 || count > kMaxQuestions)
+        return nullptr;
+    for (const Band &band : kBands) {
+        if (count <= band.lastCount)
+            return &band;
+    }
+    return nullptr;
+}
+
+void drawFrame(Canvas &canvas, const Frame &f)
+{
+    canvas.rectangle(Scaled(f.x1), Scaled(f.y1), Scaled(f.x2), Scaled(f.y2));
+}
+
+const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
+
+} // namespace
+
+QByteArray circledNumber(int k)
+{
+    const char bytes[2] = {'\x87', static_cast<char>(0x3F + k)};
+    return QByteArray(bytes, 2);
+}
+
+void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content,
+                const CrossLineChoice &crossLine)
+{
+    if (Width <= 0)
+        SheetScale = 1.0f;
+    else
+        SheetScale = static_cast<float>(std::min(static_cast<double>(Width) / kSheetWidth,
+                                                 static_cast<double>(Height) / kSheetHeight));
+
+    canvas.setBrushStyle(BrushStyle::Solid);
+    canvas.setBrushColor(qRgb(255, 255, 255));
+    canvas.setPenColor(qRgb(255, 255, 255));
+    canvas.rectangle(0, 0, Scaled(kSheetWidth - 1), Scaled(kSheetHeight - 1));
+
+    const int n = content.questionCount;
+    const Band *band = bandFor(n);
+    if (!band)
+        return;
+
+    canvas.setPenColor(qRgb(0, 0, 0));
+    canvas.setPenWidth(2);
+    drawFrame(canvas, band->upper);
+    drawFrame(canvas, band->lower);
+
+    canvas.setPenWidth(1);
+    canvas.setBrushStyle(BrushStyle::Clear);
+
+    canvas.setFontName(content.messageFontName);
+    canvas.setFontHeight(Scaled(band->messageHeight));
+    Tate(canvas, Scaled(band->messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage,
+         crossLine);
+
+    canvas.setFontName(content.questionFontName);
+    canvas.setFontHeight(Scaled(band->labelHeight));
+    canvas.textOut(Scaled(band->labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
+
+    canvas.setFontHeight(Scaled(band->questionHeight));
+    const int w = canvas.textWidth(kColumnMeasure);
+    const int a = Scaled(band->left);
+    // With one question there is no pitch to compute.
+    const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
+    const int cell = Scaled(band->cell);
+    for (int i = 0; i < n; ++i)
+        Tate(canvas, a - pitch * i, Scaled(kTop), cell, circledNumber(i + 1) + content.questionList.at(i),
+             crossLine);
+}
+
+} // namespace pelimo
