@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace pelimo {
 
 // Runs an event handler and shows whatever it throws.
