@@ -1,0 +1,1 @@
+pelimo_add_test(tst_tate tst_tate.cpp)
