@@ -212,18 +212,20 @@ void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
         return;
     const int w = std::max(1, m_penWidth);
     const QRect area(x1, y1, x2 - x1, y2 - y1);
+    const QColor pen = QColor::fromRgb(m_penColor);
     if (area.width() <= 2 * w || area.height() <= 2 * w) {
         // Too small for an inside: the outline covers it all.
-        m_painter.fillRect(area, QColor::fromRgb(m_penColor));
+        m_painter.fillRect(area, pen);
         return;
     }
     if (m_brushStyle == BrushStyle::Solid)
-        m_painter.fillRect(area, QColor::fromRgb(m_brushColor));
-    // The outline is a band w pixels wide just inside the area: stroke the rectangle whose
-    // edges run down the middle of that band.
-    applyShapeState();
-    const qreal half = w / 2.0;
-    m_painter.drawRect(QRectF(x1 + half, y1 + half, area.width() - w, area.height() - w));
+        m_painter.fillRect(area.adjusted(w, w, -w, -w), QColor::fromRgb(m_brushColor));
+    // The outline is a band w pixels wide just inside the area, filled rather than stroked
+    // so that every device puts it on exactly the same pixels.
+    m_painter.fillRect(QRect(x1, y1, area.width(), w), pen);
+    m_painter.fillRect(QRect(x1, y2 - w, area.width(), w), pen);
+    m_painter.fillRect(QRect(x1, y1 + w, w, area.height() - 2 * w), pen);
+    m_painter.fillRect(QRect(x2 - w, y1 + w, w, area.height() - 2 * w), pen);
 }
 
 void PainterCanvas::moveTo(int x, int y)
@@ -235,8 +237,18 @@ void PainterCanvas::moveTo(int x, int y)
 void PainterCanvas::lineTo(int x, int y)
 {
     applyShapeState();
-    // Through pixel centres with flat caps: covers the start pixel, not the end pixel.
-    m_painter.drawLine(QPointF(m_x + 0.5, m_y + 0.5), QPointF(x + 0.5, y + 0.5));
+    // Along the middle of the pixel row or column, with flat caps, from the start pixel's
+    // edge to the end pixel's edge: the end pixel is not drawn. A wide pen is centred on it.
+    const qreal off = std::max(1, m_penWidth) % 2 ? 0.5 : 0.0;
+    QPointF from(m_x + off, m_y + off), to(x + off, y + off);
+    if (m_x == x) {
+        from.setY(m_y);
+        to.setY(y);
+    } else if (m_y == y) {
+        from.setX(m_x);
+        to.setX(x);
+    }
+    m_painter.drawLine(from, to);
     m_x = x;
     m_y = y;
 }
