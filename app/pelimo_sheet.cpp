@@ -176,8 +176,18 @@ int run(const QStringList &args)
 
 } // namespace
 
+// Qt's notes about the session (no runtime folder and the like) are not for users of a
+// command; real warnings still show.
+void messageFilter(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || message.startsWith(u"QStandardPaths:"))
+        return;
+    std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(message));
+}
+
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(messageFilter);
     // Fonts need a GUI application; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

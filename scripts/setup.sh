@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pelimo needs that are missing, then configures and builds.
+# Sourced by run.sh and test.sh. Quick when everything is there.
+set -euo pipefail
+
+PELIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PELIMO_PACKAGES=(
+  # build
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # run: Japanese fonts, Qt's Japanese translations, the X platform plugin
+  fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins
+  # help: the compiler of compiled help files
+  fp-utils
+  # tests: a private print scheduler, PDF tools, a virtual display
+  cups cups-client cups-bsd poppler-utils xvfb xauth
+)
+
+pelimo_install_packages() {
+  local missing=()
+  for p in "${PELIMO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# pelimo_build DIR [cmake options...]
+pelimo_build() {
+  local dir="$1"; shift
+  cmake -S "$PELIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+pelimo_install_packages
