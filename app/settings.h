@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace pelimo {
 
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");
+
+// The store's file: $XDG_CONFIG_HOME/pelimo/registry.reg (~/.config when that is unset).
+QString settingsFilePath();
 
 // The stored Shift_JIS text of the value `name`, or kAbsentSetting. Throws Failure with
 // "'%s' の取得に失敗しました" or "'%s' のデータ型が不正です", or when the store's file cannot

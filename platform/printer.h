@@ -20,6 +20,8 @@ public:
 
     QPrinter &qprinter();
 
+    // Throws Failure ("選択されたプリンタではサポートされていない機能です") when the selected
+    // printer cannot print landscape.
     void setLandscape();
     // Size of the printable area in device pixels. Throws Failure
     // ("デフォルト プリンタが存在しません") when no printer is installed.
@@ -27,18 +29,29 @@ public:
     int pageHeight();
 
     // Throws Failure: "デフォルト プリンタが存在しません", "現在印刷中です" (a document is
-    // already open), "選択されたプリンタではサポートされていない機能です".
+    // already open), or a message of its own when the document cannot be started.
     void beginDoc(const QString &title);
+    // From beginDoc until endDoc has handed the document over, or abort.
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.
     Canvas &canvas();
-    // Hands the document to the spooler. Throws Failure when that fails.
+    // Hands the document to the spooler and returns once the spooler has accepted it; the
+    // application's events are handled meanwhile. Throws Failure when the job did not get
+    // there ("選択されたプリンタではサポートされていない機能です" when the spooler refuses
+    // what the printer was asked for); the document is closed either way.
     void endDoc();
-    // Ends the open document without printing it.
+    // Ends the open document without printing it. Does nothing when none is open.
     void abort();
 
     // The system's printer set-up dialog; its choices apply to every later print.
     void setupDialog(QWidget *parent);
+
+    // The spooler's id of the last job handed over, 0 before the first (or when the last
+    // document went to a file chosen in the set-up dialog).
+    int lastJobId() const;
+
+    Printer(const Printer &) = delete;
+    Printer &operator=(const Printer &) = delete;
 
 private:
     Printer();

@@ -1,0 +1,376 @@
+#include "platform/printer.h"
+
+#include "platform/failure.h"
+#include "platform/paintercanvas.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLibrary>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryFile>
+
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace pelimo {
+
+namespace {
+
+const QString kNoPrinter = QStringLiteral("デフォルト プリンタが存在しません");
+const QString kBusy = QStringLiteral("現在印刷中です");
+const QString kUnsupported = QStringLiteral("選択されたプリンタではサポートされていない機能です");
+const QString kCannotStart = QStringLiteral("印刷を開始できませんでした");
+const QString kNotWritten = QStringLiteral("印刷データを作成できませんでした");
+const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに渡せませんでした (%1)");
+
+// The options Qt's print dialog chose beyond the standard ones (paper source, pages per
+// sheet, ...), kept by the CUPS print engine as name/value pairs.
+const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// IPP status codes meaning the printer cannot do what the job asks of it.
+constexpr int kIppDocumentFormatNotSupported = 0x040A;
+constexpr int kIppAttributesOrValuesNotSupported = 0x040B;
+constexpr int kIppConflictingAttributes = 0x0417;
+constexpr int kIppOperationNotSupported = 0x0501;
+
+// The CUPS client library, bound at run time: Qt's print plugin has already loaded it, and
+// its print call is the one place that tells whether the spooler took the job, which Qt's
+// own hand-over does not report.
+struct CupsOption {
+    char *name;
+    char *value;
+};
+
+struct CupsLibrary {
+    using PrintFile = int (*)(const char *, const char *, const char *, int, CupsOption *);
+    using LastError = int (*)();
+    using LastErrorString = const char *(*)();
+
+    PrintFile printFile = nullptr;
+    LastError lastError = nullptr;
+    LastErrorString lastErrorString = nullptr;
+    QString loadError;
+
+    static const CupsLibrary &get()
+    {
+        static const CupsLibrary library = load();
+        return library;
+    }
+
+private:
+    static CupsLibrary load()
+    {
+        CupsLibrary l;
+        QLibrary lib(QStringLiteral("cups"), 2);
+        if (!lib.load()) {
+            l.loadError = lib.errorString();
+            return l;
+        }
+        l.printFile = reinterpret_cast<PrintFile>(lib.resolve("cupsPrintFile"));
+        l.lastError = reinterpret_cast<LastError>(lib.resolve("cupsLastError"));
+        l.lastErrorString = reinterpret_cast<LastErrorString>(lib.resolve("cupsLastErrorString"));
+        if (!l.printFile || !l.lastError || !l.lastErrorString)
+            l.loadError = lib.errorString();
+        return l;
+    }
+};
+
+struct HandOverResult {
+    int jobId = 0;
+    int status = 0;
+    QString error;
+};
+
+// What the spooler is told besides the document: as Qt's CUPS engine tells it.
+std::vector<std::pair<QByteArray, QByteArray>> jobOptions(QPrinter &printer)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QPageLayout layout = printer.pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    const int copies = printer.copyCount();
+    if (copies > 1) {
+        options.emplace_back("copies", QByteArray::number(copies));
+        if (printer.collateCopies())
+            options.emplace_back("Collate", "True");
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait
+                                     ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    const QStringList extra = printer.printEngine()->property(kCupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < extra.size(); i += 2)
+        options.emplace_back(extra.at(i).toUtf8(), extra.at(i + 1).toUtf8());
+    return options;
+}
+
+// Runs on a thread of its own; the CUPS library keeps its connection and last error per thread.
+HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const QByteArray &title,
+                        std::vector<std::pair<QByteArray, QByteArray>> options)
+{
+    HandOverResult result;
+    const CupsLibrary &cups = CupsLibrary::get();
+    if (!cups.printFile) {
+        result.error = cups.loadError;
+        return result;
+    }
+    std::vector<CupsOption> list;
+    list.reserve(options.size());
+    for (auto &option : options)
+        list.push_back({option.first.data(), option.second.data()});
+    result.jobId = cups.printFile(queue.constData(), file.constData(), title.constData(),
+                                  int(list.size()), list.empty() ? nullptr : list.data());
+    if (result.jobId <= 0) {
+        result.status = cups.lastError();
+        const char *text = cups.lastErrorString();
+        result.error = text && *text ? QString::fromUtf8(text)
+                                     : QStringLiteral("IPP status 0x%1").arg(result.status, 4, 16, QLatin1Char('0'));
+    }
+    return result;
+}
+
+} // namespace
+
+struct Printer::Impl {
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<PainterCanvas> canvas;
+    // The document on its way to the spooler; none when it goes to a file of the user's.
+    std::unique_ptr<QTemporaryFile> spoolFile;
+    QString userFile;
+    bool open = false;
+    bool handingOver = false;
+    int lastJobId = 0;
+
+    // The printer list is asked anew at every print, so that printers added or removed while
+    // the program runs are seen.
+    void ensurePrinter()
+    {
+        // A file chosen in the set-up dialog needs no printer.
+        if (!printer.outputFileName().isEmpty())
+            return;
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        if (names.isEmpty())
+            throw Failure(kNoPrinter);
+        // Made while no printer was installed, the QPrinter fell back to PDF: it takes the
+        // default printer now.
+        if (printer.outputFormat() != QPrinter::NativeFormat) {
+            QString name = QPrinterInfo::defaultPrinterName();
+            if (name.isEmpty())
+                name = names.first();
+            printer.setPrinterName(name);
+            if (printer.outputFormat() != QPrinter::NativeFormat)
+                throw Failure(kNoPrinter);
+        }
+    }
+
+    // Leaves no document open and no spool file behind, however the document ended.
+    void close()
+    {
+        canvas.reset();
+        if (painter && painter->isActive())
+            painter->end();
+        painter.reset();
+        if (spoolFile) {
+            printer.setOutputFileName(QString());
+            spoolFile.reset();
+        }
+        userFile.clear();
+        open = false;
+        handingOver = false;
+    }
+};
+
+Printer &Printer::instance()
+{
+    static Printer printer;
+    return printer;
+}
+
+Printer::Printer() : d(std::make_unique<Impl>()) {}
+
+Printer::~Printer()
+{
+    d->close();
+}
+
+QPrinter &Printer::qprinter()
+{
+    return d->printer;
+}
+
+void Printer::setLandscape()
+{
+    if (d->printer.pageLayout().orientation() == QPageLayout::Landscape)
+        return;
+    // The page of an open document cannot turn; the next beginDoc reports the open document.
+    if (d->painter && d->painter->isActive())
+        return;
+    d->printer.setPageOrientation(QPageLayout::Landscape);
+    if (d->printer.pageLayout().orientation() != QPageLayout::Landscape)
+        throw Failure(kUnsupported);
+}
+
+int Printer::pageWidth()
+{
+    d->ensurePrinter();
+    return d->printer.width();
+}
+
+int Printer::pageHeight()
+{
+    d->ensurePrinter();
+    return d->printer.height();
+}
+
+void Printer::beginDoc(const QString &title)
+{
+    if (d->open)
+        throw Failure(kBusy);
+    d->ensurePrinter();
+
+    d->userFile = d->printer.outputFileName();
+    if (d->userFile.isEmpty()) {
+        // Qt writes the document to a file of ours, which is then handed to the spooler here,
+        // where its answer can be checked. The name has no ".pdf" so the printer stays the
+        // CUPS printer with its page layout.
+        d->spoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath()
+                                                        + QStringLiteral("/pelimo-print-XXXXXX"));
+        if (!d->spoolFile->open()) {
+            d->spoolFile.reset();
+            throw Failure(kCannotStart);
+        }
+        d->spoolFile->close();
+        d->printer.setOutputFileName(d->spoolFile->fileName());
+    }
+    d->printer.setDocName(title);
+    d->open = true;
+    d->painter = std::make_unique<QPainter>();
+    if (!d->painter->begin(&d->printer)) {
+        d->close();
+        throw Failure(kCannotStart);
+    }
+    d->canvas = std::make_unique<PainterCanvas>(*d->painter);
+}
+
+bool Printer::printing() const
+{
+    return d->open;
+}
+
+Canvas &Printer::canvas()
+{
+    if (!d->canvas)
+        throw std::logic_error("Printer::canvas() outside a document");
+    return *d->canvas;
+}
+
+void Printer::endDoc()
+{
+    if (!d->open || !d->painter)
+        return;
+    struct Closer {
+        Impl *d;
+        ~Closer() { d->close(); }
+    } closer{d.get()};
+
+    d->canvas.reset();
+    const bool written = d->painter->end();
+    const QPrinter::PrinterState state = d->printer.printerState();
+    d->painter.reset();
+    if (!written || state == QPrinter::Error || state == QPrinter::Aborted)
+        throw Failure(kNotWritten);
+
+    if (!d->spoolFile) {
+        d->lastJobId = 0;
+        return;
+    }
+    // Qt's printer name carries the instance after a "/"; the spooler wants the queue.
+    const QByteArray queue = d->printer.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray file = QFile::encodeName(d->spoolFile->fileName());
+    const QByteArray title = d->printer.docName().toUtf8();
+    auto options = jobOptions(d->printer);
+    d->printer.setOutputFileName(QString());
+
+    // The spooler may take its time; the application's events go on meanwhile, and a print
+    // started from one of them finds this document still open.
+    d->handingOver = true;
+    HandOverResult result;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = handOver(queue, file, title, std::move(options));
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The loop also ends when the application quits; the job is waited for all the same.
+    worker.join();
+
+    if (result.jobId <= 0) {
+        switch (result.status) {
+        case kIppDocumentFormatNotSupported:
+        case kIppAttributesOrValuesNotSupported:
+        case kIppConflictingAttributes:
+        case kIppOperationNotSupported:
+            throw Failure(kUnsupported);
+        default:
+            throw Failure(kNotHandedOver.arg(result.error));
+        }
+    }
+    d->lastJobId = result.jobId;
+}
+
+void Printer::abort()
+{
+    // A document already on its way to the spooler cannot be called back.
+    if (!d->open || d->handingOver)
+        return;
+    const QString userFile = d->userFile;
+    d->close();
+    // An aborted print leaves no half-written file behind.
+    if (!userFile.isEmpty())
+        QFile::remove(userFile);
+}
+
+void Printer::setupDialog(QWidget *parent)
+{
+    if (d->open)
+        throw Failure(kBusy);
+    QPrintDialog dialog(&d->printer, parent);
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    // One sheet is printed at a time: no page ranges or selections to offer.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The dialog sets the printer up; it prints nothing itself.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
+    dialog.exec();
+}
+
+int Printer::lastJobId() const
+{
+    return d->lastJobId;
+}
+
+} // namespace pelimo

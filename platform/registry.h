@@ -1,0 +1,96 @@
+// The per-user settings store: a text file in the registry editor's "REGEDIT4" export format
+// (Shift_JIS bytes, CR LF line ends) that holds keys with typed values, and the locked,
+// atomic update of that file. Keys and values the program does not know are kept as they are.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pelimo::registry {
+
+// Value types as the registry numbers them.
+enum : quint32 {
+    kNone = 0,
+    kSz = 1,
+    kExpandSz = 2,
+    kBinary = 3,
+    kDword = 4,
+    kMultiSz = 7,
+    kQword = 11,
+};
+
+struct Value {
+    quint32 type = kNone;
+    // The data as the registry holds it: a string value includes its terminating NUL.
+    QByteArray data;
+
+    bool operator==(const Value &) const = default;
+};
+
+// A string value as the registry stores it: the bytes followed by one NUL.
+Value stringValue(const QByteArray &text);
+
+// The parsed file. Each entry keeps the bytes it was read from, so that writing it back
+// changes nothing but the values that were set.
+class Document {
+public:
+    // An empty file is an empty store. Throws Failure naming `fileName` and the line when the
+    // bytes are not a REGEDIT4 file.
+    static Document parse(const QByteArray &bytes, const QString &fileName);
+
+    QByteArray serialise() const;
+
+    // Key paths are written as in the file, e.g. "HKEY_CURRENT_USER\\Software\\Mivo"; names
+    // of keys and values compare without regard to case, as the registry's do. The empty name
+    // is the key's default value ("@").
+    bool hasKey(const QByteArray &keyPath) const;
+    std::optional<Value> value(const QByteArray &keyPath, const QByteArray &name) const;
+
+    // Creates the key and every missing key between it and its hive. Throws Failure when the
+    // path cannot be written in the file.
+    void createKey(const QByteArray &keyPath);
+    // Creates the key if needed and replaces any earlier value of that name, whatever its type.
+    // Throws Failure when the name cannot be written in the file.
+    void setValue(const QByteArray &keyPath, const QByteArray &name, const Value &value);
+
+private:
+    struct Entry {
+        enum Kind { Header, Other, Key, ValueLine } kind = Other;
+        QByteArray raw;      // the bytes of the entry's lines, line ends included
+        QByteArray key;      // Key: its path; ValueLine: the path of its key
+        QByteArray name;     // ValueLine
+        Value value;         // ValueLine
+    };
+    QList<Entry> m_entries;
+
+    qsizetype sectionEnd(qsizetype keyIndex) const;
+    void insertEntries(qsizetype at, QList<Entry> entries);
+};
+
+// The value line "name"=... as the file holds it, with its CR LF. Throws Failure when the name
+// holds a NUL or a line break, or is no valid Shift_JIS text.
+QByteArray formatValueLine(const QByteArray &name, const Value &value);
+
+// Reads and parses the file; a missing file is an empty store. Throws Failure (the cause
+// alone, to be put after the caller's own message) when it cannot be read or parsed.
+Document readFile(const QString &path);
+
+// Where an update failed: before anything was changed (folder, lock, reading, parsing) or
+// when the new file was being written.
+enum class UpdateStage { Prepare, Store };
+
+struct UpdateError {
+    UpdateStage stage;
+    QString cause;
+};
+
+// Under a lock file beside `path`, re-reads the file, lets `change` edit it and replaces the
+// file atomically. On failure the file is left as it was: UpdateError is thrown, or whatever
+// `change` threw passes through.
+void updateFile(const QString &path, const std::function<void(Document &)> &change);
+
+} // namespace pelimo::registry
