@@ -26,25 +26,26 @@ bool isValid(QByteArrayView bytes)
 Encoded fromUnicode(QStringView text)
 {
     Encoded result;
-    QStringEncoder encoder(kCodecName);
-    result.bytes = encoder.encode(text);
-    if (!encoder.hasError() && !result.bytes.contains('?'))
-        return result;
+    {
+        QStringEncoder encoder(kCodecName);
+        result.bytes = encoder.encode(text);
+        if (!encoder.hasError() && !result.bytes.contains('?'))
+            return result;
+    }
     // Something did not map (or the text holds a real '?'): encode one code point at a
-    // time to find the first one that code page 932 lacks.
-    encoder.resetState();
+    // time, each with a fresh encoder (an encoder's error state cannot be cleared), to find
+    // the first one that code page 932 lacks.
     result.bytes.clear();
     result.bytes.reserve(text.size() * 2);
-    // Encode one code point at a time so that the first one code page 932 lacks is found.
     qsizetype i = 0;
     while (i < text.size()) {
-        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QStringView ch = text.mid(i, len);
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QStringView ch = text.mid(i, len);
+        QStringEncoder encoder(kCodecName);
         QByteArray bytes = encoder.encode(ch);
-        if (encoder.hasError() || (bytes == "?" && ch != u"?") || bytes.isEmpty()) {
+        if (encoder.hasError() || bytes.isEmpty() || (bytes == "?" && ch != u"?")) {
             if (result.firstUnencodable < 0)
                 result.firstUnencodable = i;
-            encoder.resetState();
             bytes = "?";
         }
         result.bytes += bytes;
