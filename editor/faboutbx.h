@@ -3,6 +3,10 @@
 
 #include <QDialog>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+
 namespace pelimo {
 
 class TAboutBox;
@@ -16,7 +20,15 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
     ~TAboutBox() override;
+    // Shows the box until it closes: 1 after OK, 2 when it was closed otherwise.
     int ShowModal();
+
+    QFrame *Panel1;
+    QLabel *ProgramIcon;
+    QLabel *ProductName;
+    QLabel *Version;
+    QLabel *Comments;
+    QPushButton *OKButton;
 };
 
 } // namespace pelimo

@@ -2,6 +2,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QEventLoop;
+class QFileDialog;
+class QFrame;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QToolButton;
 
 namespace pelimo {
 
@@ -9,15 +19,87 @@ class TTavMain;
 
 namespace Fedmain {
 extern TTavMain *TavMain;
+// The full path of the file the text belongs to, or kNewFile for a text without a file.
+extern QString EditorFileName;
+inline const QString kNewFile = QStringLiteral("NewFile");
 } // namespace Fedmain
 
 class TTavMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Runs FormCreate.
     explicit TTavMain(QWidget *parent = nullptr);
     ~TTavMain() override;
-    // Shows the editor modally until it closes; returns its modal result.
+    // Shows the editor modally until it closes; returns its modal result (2, as for Cancel,
+    // since the editor only ever closes).
     int ShowModal();
+
+    // The controls.
+    QMenuBar *MainMenu1;
+    QMenu *KF1;
+    QAction *mnuNew;
+    QAction *mnuOpen;
+    QAction *mnuSave;
+    QAction *mnuSaveAs;
+    QAction *N1;
+    QAction *mnuExit;
+    QMenu *KE1;
+    QAction *mnuCut;
+    QAction *mnuCopy;
+    QAction *mnuPaste;
+    QAction *mnuSelAll;
+    QMenu *H1;
+    QAction *mnuAbout;
+    QFrame *Panel1;
+    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton2;
+    QToolButton *SpeedButton3;
+    QToolButton *SpeedButton6;
+    QToolButton *SpeedButton7;
+    QToolButton *SpeedButton8;
+    QToolButton *SpeedButton4;
+    QToolButton *SpeedButton5;
+    QPlainTextEdit *Memo1;
+    QFileDialog *OpenDialog1;
+    QFileDialog *SaveDialog1;
+
+    // The handlers. Failures are thrown (pelimo::Failure) and shown by the error box of the
+    // connection that ran the handler.
+    void FormCreate(QObject *Sender);
+    void mnuNewClick(QObject *Sender);
+    void mnuOpenClick(QObject *Sender);
+    void mnuSaveClick(QObject *Sender);
+    void mnuSaveAsClick(QObject *Sender);
+    void mnuExitClick(QObject *Sender);
+    void mnuCutClick(QObject *Sender);
+    void mnuCopyClick(QObject *Sender);
+    void mnuPasteClick(QObject *Sender);
+    void mnuSelAllClick(QObject *Sender);
+    void mnuAboutClick(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Answer { Yes, No, Cancel };
+    // The question asked before a modified text would be dropped.
+    Answer askSave();
+    // Asks the save question for a modified text and saves after Yes; false when the caller
+    // must stop (Cancel, or a Yes whose save left the text unsaved).
+    bool saveBeforeDropping(QObject *Sender);
+    bool modified() const;
+    void setModified(bool on);
+    void showFileName();
+    // Runs a file dialog; the chosen full path, or an empty string when it was cancelled.
+    QString runFileDialog(QFileDialog *dialog, QString &lastChoice);
+    void writeText(const QString &path);
+
+    QEventLoop *m_modalLoop = nullptr;
+    QString m_lastOpened;
+    QString m_lastSaved;
 };
 
 } // namespace pelimo

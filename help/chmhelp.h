@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -15,5 +16,15 @@ void finalization();
 
 // fileName is a bare name such as "MivoHelp.chm", taken from the program's folder.
 void ShowChmHelp(QWidget *owner, const QString &fileName);
+
+// The viewer chosen by initialization(): its full path, or empty when there is none.
+QString viewer();
+
+// The web page that stands in for a compiled help file: "MivoHelp.chm" gives "MivoHelp.htm".
+QString pageName(const QString &fileName);
+
+// Where the help files are looked for: the program's folder unless a test points it elsewhere
+// (an empty function restores the program's folder).
+void setProgramFolderSource(std::function<QString()> source);
 
 } // namespace pelimo::ChmHelp

@@ -1,0 +1,1 @@
+pelimo_add_test(tst_editor tst_editor.cpp LIBS pelimo_ui)
