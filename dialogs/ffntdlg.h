@@ -1,7 +1,17 @@
 // The question message and font dialog FontDlg.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QFontDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace pelimo {
 
@@ -17,7 +27,35 @@ public:
     // Runs FormCreate: copies the working state's question message into Edit1.
     explicit TFontDlg(QWidget *parent = nullptr);
     ~TFontDlg() override;
+    // Shows the dialog centred on the screen until it closes; returns QDialog::Accepted
+    // after OK, QDialog::Rejected otherwise.
     int ShowModal();
+
+    QFrame *Bevel1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr; // face of the question message
+    QPushButton *Button2 = nullptr; // face of the questions
+    QLabel *Label1 = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    // The one font chooser of both buttons; between showings it holds the font last confirmed.
+    QFontDialog *FontDialog1 = nullptr;
+
+    void FormCreate(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void OKBtnClick(QObject *Sender);
+
+private:
+    // The Shift_JIS face name confirmed in FontDialog1, or nothing when it was cancelled.
+    std::optional<QByteArray> chooseFace();
+    // The edit's text as Shift_JIS; throws Failure for a character Shift_JIS lacks.
+    QByteArray editText() const;
+
+    QFont m_confirmedFont;
+    // What FormCreate put into the edit, so that an untouched edit gives back the very bytes.
+    QByteArray m_filledBytes;
+    QString m_filledText;
 };
 
 } // namespace pelimo

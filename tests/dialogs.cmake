@@ -1,0 +1,1 @@
+pelimo_add_test(tst_fontdlg tst_fontdlg.cpp LIBS pelimo_ui)
