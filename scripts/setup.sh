@@ -10,6 +10,8 @@ PELIMO_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # run: Japanese fonts, Qt's Japanese translations, the X platform plugin
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins
+  # the help page opens in the desktop's browser
+  xdg-utils
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display
