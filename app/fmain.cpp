@@ -17,6 +17,7 @@
 #include "sheet/tate.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -455,6 +456,22 @@ void TForm1::btnPrintClick(QObject *)
 void TForm1::btnSetPrnClick(QObject *)
 {
     Printer::instance().setupDialog(this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The main window itself asks nothing, whatever the lists hold; but the editor only hides
+    // when it closes, and ending the program would silently drop a text still unsaved in it.
+    bool canClose = true;
+    if (Fedmain::TavMain && Fedmain::TavMain->modified()) {
+        canClose = false;
+        guarded([&] {
+            bool allowed = true;
+            Fedmain::TavMain->FormCloseQuery(this, allowed);
+            canClose = allowed;
+        });
+    }
+    event->setAccepted(canClose);
 }
 
 } // namespace pelimo

@@ -126,6 +126,10 @@ public:
     TRadioGroup *rgCrossLine;
     QFileDialog *OpenDialog1;
 
+protected:
+    // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void createControls();
 };

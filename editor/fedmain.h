@@ -78,6 +78,9 @@ public:
     void mnuAboutClick(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
 
+    // Whether the text holds changes that were not saved.
+    bool modified() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -90,7 +93,6 @@ private:
     // Asks the save question for a modified text and saves after Yes; false when the caller
     // must stop (Cancel, or a Yes whose save left the text unsaved).
     bool saveBeforeDropping(QObject *Sender);
-    bool modified() const;
     void setModified(bool on);
     void showFileName();
     // Runs a file dialog; the chosen full path, or an empty string when it was cancelled.

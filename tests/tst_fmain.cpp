@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ private slots:
     void otherWindowsShownModally();
     void closeEndsWindow_data();
     void closeEndsWindow();
+    void closeOffersUnsavedEditorText_data();
+    void closeOffersUnsavedEditorText();
 
     void screenshots();
 
@@ -487,6 +490,47 @@ void TestFmain::closeEndsWindow()
     // An access key presses the button as a click would, after its short animation.
     QTRY_VERIFY(!m_form->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFmain::closeOffersUnsavedEditorText_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel keeps the program") << u"キャンセル"_qs << false;
+    QTest::newRow("no drops the text") << u"いいえ(&N)"_qs << true;
+}
+
+void TestFmain::closeOffersUnsavedEditorText()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    // A text typed in the editor, which was then closed with No: it is hidden, still unsaved.
+    Fedmain::TavMain->Memo1->setPlainText(u"「やま」"_qs);
+    Fedmain::TavMain->Memo1->document()->setModified(true);
+    QString question;
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || box->objectName() != u"TavSaveQuestion"_qs) {
+            w->close();
+            return u"expected the editor's save question"_qs;
+        }
+        question = box->text();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == answer)
+                b->click();
+        }
+        return QString();
+    }});
+    m_form->BitBtn2->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(question, u"ファイルが変更されています\r\nセーブしますか？"_qs);
+    QCOMPARE(m_form->isVisible(), !closes);
+
+    // Nothing unsaved: no question at all.
+    Fedmain::TavMain->Memo1->document()->setModified(false);
+    m_form->show();
+    m_form->BitBtn2->click();
+    QVERIFY(!m_form->isVisible());
 }
 
 // Pictures of the window for the documentation, when PELIMO_SCREENSHOT_DIR names a folder.
