@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QRgb>
+#include <climits>
 
 namespace pelimo {
 
@@ -40,6 +42,12 @@ public:
     virtual void moveTo(int x, int y) = 0;
     // A line from the current point up to, not including, (x, y), which becomes current.
     virtual void lineTo(int x, int y) = 0;
+
+    // The part of the device where drawing can show, in device pixels. Drawing that lies
+    // wholly outside it may be left out, as long as the canvas ends in the same state.
+    virtual QRect visibleArea() const { return unlimitedArea(); }
+
+    static constexpr QRect unlimitedArea() { return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2)); }
 };
 
 } // namespace pelimo

@@ -4,18 +4,31 @@
 #include "platform/sjis.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QMutex>
+#include <QPaintEngine>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPen>
 #include <cmath>
 
 namespace pelimo {
 
+// One character of a font: its width, and for raster devices what drawText would draw.
+struct Glyph {
+    int width = 0;
+    bool measured = false;
+    bool prepared = false;
+    QList<QGlyphRun> runs;  // positioned with the baseline at y = 0
+};
+
 struct PainterCanvas::FontEntry {
     QFont font;
     int cellHeight = 0;  // what textHeight reports
     qreal baseline = 0;  // from the top of the cell
     QFontMetricsF metrics{QFont()};
-    QHash<QByteArray, int> widths;
+    QHash<int, Glyph> glyphs;          // one character, by its Shift_JIS code
+    QHash<QByteArray, int> widths;     // longer texts
 };
 
 namespace {
@@ -47,6 +60,42 @@ FaceProportions proportionsOf(const QFont &font)
     return p;
 }
 
+// The Shift_JIS code of a text of exactly one character, or -1.
+int charCode(const QByteArray &text)
+{
+    if (text.size() == 1)
+        return static_cast<unsigned char>(text[0]);
+    if (text.size() == 2 && sjis::isLeadByte(static_cast<unsigned char>(text[0])))
+        return static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]);
+    return -1;
+}
+
+struct FontKey {
+    QByteArray face;
+    int height;
+    int dpi;
+    bool operator==(const FontKey &) const = default;
+};
+
+size_t qHash(const FontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.face, key.height, key.dpi);
+}
+
+// Kept for the whole run and never torn down: fonts must not outlive the application's
+// font database, which goes before the destructors of statics run.
+QHash<FontKey, PainterCanvas::FontEntry *> &fontCache()
+{
+    static auto *cache = new QHash<FontKey, PainterCanvas::FontEntry *>;
+    return *cache;
+}
+
+QMutex &fontCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor)
@@ -55,6 +104,9 @@ PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor)
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setBackgroundMode(Qt::TransparentMode);
+    QPaintDevice *device = m_painter.device();
+    m_dpi = device ? device->logicalDpiY() : 96;
+    m_drawGlyphs = m_painter.paintEngine() && (m_painter.paintEngine()->type() == QPaintEngine::Raster || m_painter.paintEngine()->type() == QPaintEngine::Pdf);
 }
 
 PainterCanvas::~PainterCanvas() = default;
@@ -72,6 +124,7 @@ void PainterCanvas::startPage()
     m_current = nullptr;
     m_painterFont = nullptr;
     m_painterHoldsShapeState = false;
+    m_painterHoldsTextPen = false;
 }
 
 void PainterCanvas::setPenColor(QRgb color)
@@ -124,9 +177,10 @@ PainterCanvas::FontEntry &PainterCanvas::font()
 {
     if (m_current)
         return *m_current;
-    std::shared_ptr<FontEntry> &slot = m_fonts[m_fontName][m_fontHeight];
+    QMutexLocker lock(&fontCacheMutex());
+    FontEntry *&slot = fontCache()[FontKey{m_fontName, m_fontHeight, m_dpi}];
     if (!slot) {
-        slot = std::make_shared<FontEntry>();
+        auto *entry = new FontEntry;
         QFont f;
         f.setFamilies(familiesForFace(sjis::toUnicode(m_fontName)));
         f.setStyleStrategy(QFont::PreferOutline);
@@ -141,12 +195,13 @@ PainterCanvas::FontEntry &PainterCanvas::font()
         else
             pixelSize = 13;
         f.setPixelSize(std::max(1, pixelSize));
-        slot->font = f;
-        slot->metrics = QFontMetricsF(f, m_painter.device());
-        slot->cellHeight = m_fontHeight > 0 ? m_fontHeight : qRound(slot->metrics.ascent() + slot->metrics.descent());
-        slot->baseline = slot->cellHeight * p.ascentPerCell;
+        entry->font = f;
+        entry->metrics = QFontMetricsF(f, m_painter.device());
+        entry->cellHeight = m_fontHeight > 0 ? m_fontHeight : qRound(entry->metrics.ascent() + entry->metrics.descent());
+        entry->baseline = entry->cellHeight * p.ascentPerCell;
+        slot = entry;
     }
-    m_current = slot.get();
+    m_current = slot;
     return *m_current;
 }
 
@@ -158,6 +213,16 @@ QFont PainterCanvas::currentFont()
 int PainterCanvas::textWidth(const QByteArray &text)
 {
     FontEntry &entry = font();
+    QMutexLocker lock(&fontCacheMutex());
+    const int code = charCode(text);
+    if (code >= 0) {
+        Glyph &glyph = entry.glyphs[code];
+        if (!glyph.measured) {
+            glyph.width = qRound(entry.metrics.horizontalAdvance(sjis::toUnicode(text)));
+            glyph.measured = true;
+        }
+        return glyph.width;
+    }
     auto it = entry.widths.constFind(text);
     if (it != entry.widths.constEnd())
         return *it;
@@ -177,15 +242,54 @@ void PainterCanvas::applyTextState(const FontEntry &entry)
         m_painter.setFont(entry.font);
         m_painterFont = &entry;
     }
-    m_painter.setPen(QColor::fromRgb(m_textColor));
-    m_painterHoldsShapeState = false;
+    if (!m_painterHoldsTextPen) {
+        m_painter.setPen(QColor::fromRgb(m_textColor));
+        m_painterHoldsTextPen = true;
+        m_painterHoldsShapeState = false;
+    }
 }
 
 void PainterCanvas::textOut(int x, int y, const QByteArray &text)
 {
-    const FontEntry &entry = font();
+    FontEntry &entry = font();
     applyTextState(entry);
-    m_painter.drawText(QPointF(x, y + entry.baseline), sjis::toUnicode(text));
+    const QPointF origin(x, y + entry.baseline);
+    const int code = m_drawGlyphs ? charCode(text) : -1;
+    if (code < 0) {
+        m_painter.drawText(origin, sjis::toUnicode(text));
+        return;
+    }
+    QMutexLocker lock(&fontCacheMutex());
+    Glyph &glyph = entry.glyphs[code];
+    if (!glyph.prepared) {
+        // Laid out once as drawText lays it out, fallback faces included.
+        QTextLayout layout(sjis::toUnicode(text), entry.font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal ascent = line.isValid() ? line.ascent() : 0;
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &pos : positions)
+                pos.ry() -= ascent;
+            run.setPositions(positions);
+            glyph.runs << run;
+        }
+        glyph.prepared = true;
+    }
+    for (const QGlyphRun &run : std::as_const(glyph.runs))
+        m_painter.drawGlyphRun(origin, run);
+}
+
+QRect PainterCanvas::visibleArea() const
+{
+    const QPaintDevice *device = m_painter.device();
+    if (!device)
+        return unlimitedArea();
+    QRect area(0, 0, device->width(), device->height());
+    if (m_painter.hasClipping())
+        area &= m_painter.clipBoundingRect().toAlignedRect();
+    return area;
 }
 
 void PainterCanvas::applyShapeState()
@@ -200,6 +304,7 @@ void PainterCanvas::applyShapeState()
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
     m_painterHoldsShapeState = true;
+    m_painterHoldsTextPen = false;
 }
 
 void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)

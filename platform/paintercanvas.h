@@ -7,8 +7,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
-#include <memory>
+#include <QRect>
 
 class QPainter;
 
@@ -33,6 +32,8 @@ public:
     void rectangle(int x1, int y1, int x2, int y2) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
+    // The device's area, within the painter's clip when one is set.
+    QRect visibleArea() const override;
 
     // A new page of a multi-page device: the settings go back to those of a fresh device
     // context, while the fonts built so far are kept.
@@ -41,8 +42,9 @@ public:
     // The QFont that text is drawn with now, for checks of the face substitution.
     QFont currentFont();
 
-private:
     struct FontEntry;
+
+private:
     FontEntry &font();
     void applyShapeState();
     void applyTextState(const FontEntry &entry);
@@ -59,11 +61,16 @@ private:
     int m_x = 0;
     int m_y = 0;
 
-    // Fonts and their metrics are built once per face and height, not per character.
-    QHash<QByteArray, QHash<int, std::shared_ptr<FontEntry>>> m_fonts;
+    // Fonts, their metrics and the glyphs of each character are built once per face, height
+    // and resolution for the whole run (every repaint has a canvas of its own), not per
+    // character. Raster devices draw the prepared glyphs; the others get text they can
+    // keep as text (PDF, SVG, printers), so they are given strings to lay out.
+    int m_dpi = 0;
+    bool m_drawGlyphs = false;
     FontEntry *m_current = nullptr;
     const FontEntry *m_painterFont = nullptr;
     bool m_painterHoldsShapeState = false;
+    bool m_painterHoldsTextPen = false;
 };
 
 } // namespace pelimo

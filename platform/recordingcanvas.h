@@ -35,6 +35,10 @@ public:
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
 
+    // Unlimited unless a test sets an area, so that every call is recorded.
+    QRect visibleArea() const override { return m_visibleArea; }
+    void setVisibleArea(const QRect &area) { m_visibleArea = area; }
+
     const QStringList &lines() const { return m_lines; }
     void clear() { m_lines.clear(); }
 
@@ -48,6 +52,7 @@ private:
     QSize measure(const QByteArray &text) const;
 
     Metrics m_metrics;
+    QRect m_visibleArea = unlimitedArea();
     QStringList m_lines;
     QRgb m_penColor = qRgb(0, 0, 0);
     int m_penWidth = 1;

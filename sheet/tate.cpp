@@ -2,6 +2,12 @@
 
 #include "platform/sjis.h"
 
+#include <QRect>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace pelimo {
 
 namespace {
@@ -59,11 +65,283 @@ bool isCommaOrStop(QByteArrayView ch)
 
 const QByteArray kVerticalBar("\x81\x62");  // ｜, drawn in place of ー
 
+int charCode(QByteArrayView ch)
+{
+    return ch.size() == 2 ? static_cast<unsigned char>(ch[0]) << 8 | static_cast<unsigned char>(ch[1])
+                          : static_cast<unsigned char>(ch[0]);
+}
+
+// What the functions above say of each character, by its code (one-byte codes are below
+// 0x100, two-byte ones above 0x8100), so that a long line asks once per character.
+struct CharClass {
+    Mark mark = Mark::None;
+    bool smallKana = false;
+    bool commaOrStop = false;
+};
+
+const CharClass &classOf(int code)
+{
+    static const std::vector<CharClass> table = [] {
+        std::vector<CharClass> t(0x10000);
+        for (int code = 0; code < 0x10000; ++code) {
+            char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+            const QByteArrayView ch = code < 0x100 ? QByteArrayView(bytes + 1, 1) : QByteArrayView(bytes, 2);
+            t[size_t(code)] = CharClass{markOf(ch), isSmallKana(ch), isCommaOrStop(ch)};
+        }
+        return t;
+    }();
+    return table[size_t(code)];
+}
+
+// The canvas as Tate uses it. Drawing that cannot show on the device is left out; the state
+// calls around it are then held back and made, merged, before the next drawing that shows
+// and at the end, so that the canvas ends as the full drawing leaves it. Until something
+// has been left out every call goes straight through, in the order Tate makes it.
+class Column {
+public:
+    Column(Canvas &canvas) : m_canvas(canvas), m_area(canvas.visibleArea())
+    {
+        m_fontHeight = m_canvasFontHeight = canvas.fontHeight();
+    }
+
+    int fontHeight() const { return m_fontHeight; }
+
+    void setFontHeight(int height)
+    {
+        m_fontHeight = height;
+        if (m_holding)
+            choosePage();
+        if (!m_holding) {
+            m_canvas.setFontHeight(height);
+            m_canvasFontHeight = height;
+        }
+    }
+
+    void setPenWidth(int width)
+    {
+        if (m_holding)
+            m_penWidth = width;
+        else
+            m_canvas.setPenWidth(width);
+    }
+
+    void setPenStyle(PenStyle style)
+    {
+        if (m_holding)
+            m_penStyle = style;
+        else
+            m_canvas.setPenStyle(style);
+    }
+
+    // Height and width of one character in the current font; the canvas is asked once per
+    // character and height.
+    std::pair<int, int> measure(QByteArrayView ch) { return measure(ch, charCode(ch)); }
+
+    std::pair<int, int> measure(QByteArrayView ch, int code)
+    {
+        if (m_page) {
+            const Size &known = m_page->sizes[code];
+            if (known.known) [[likely]]
+                return {known.height, known.width};
+        }
+        return lookUp(ch, code);
+    }
+
+    void textOut(int x, int y, QByteArrayView ch, int th, int tw)
+    {
+        const int margin = std::max({std::abs(th), std::abs(tw), 1}) + 2;
+        if (!shows(QRect(QPoint(x, y), QPoint(x + tw, y + th)), margin))
+            return leftOut();
+        release();
+        m_canvas.textOut(x, y, QByteArray(ch.data(), ch.size()));
+    }
+
+    void rectangle(int x1, int y1, int x2, int y2)
+    {
+        if (!shows(QRect(QPoint(x1, y1), QPoint(x2, y2)), 2))
+            return leftOut();
+        release();
+        m_canvas.rectangle(x1, y1, x2, y2);
+    }
+
+    // A move to `from` and a line from there to `to`.
+    void line(int x1, int y1, int x2, int y2)
+    {
+        if (!shows(QRect(QPoint(x1, y1), QPoint(x2, y2)), 4)) {
+            leftOut();
+            m_point = QPoint(x2, y2);
+            m_pointHeld = true;
+            return;
+        }
+        release();
+        m_canvas.moveTo(x1, y1);
+        m_canvas.lineTo(x2, y2);
+    }
+
+    // The state the full drawing would have left.
+    void finish() { release(); }
+
+private:
+    Q_NEVER_INLINE std::pair<int, int> lookUp(QByteArrayView ch, int code)
+    {
+        const quint64 key = quint64(quint32(m_fontHeight)) << 16 | quint64(code);
+        Slot *table = slotTable();
+        const size_t mask = m_slotCount - 1;
+        size_t i = slotOf(key);
+        while (table[i].key != kEmpty) {
+            if (table[i].key == key)
+                return remember(code, table[i].height, table[i].width);
+            i = (i + 1) & mask;
+        }
+        syncFontHeight();
+        const QByteArray text(ch.data(), ch.size());
+        const int h = m_canvas.textHeight(text);
+        const int w = m_canvas.textWidth(text);
+        table[i] = Slot{key, h, w};
+        if (++m_used * 2 > m_slotCount)
+            grow();
+        return remember(code, h, w);
+    }
+
+    struct Slot {
+        quint64 key = kEmpty;
+        int height = 0;
+        int width = 0;
+    };
+    static constexpr quint64 kEmpty = ~quint64(0);
+    static constexpr size_t kInlineSlots = 64;
+
+    // A line that runs on past the device walks the same few characters again and again:
+    // while drawing is held back, each height used gets a table straight by code.
+    struct Size {
+        int height = 0;
+        int width = 0;
+        bool known = false;
+    };
+    struct Page {
+        int fontHeight;
+        std::unique_ptr<Size[]> sizes;
+    };
+
+    std::pair<int, int> remember(int code, int h, int w)
+    {
+        if (m_page)
+            m_page->sizes[code] = Size{h, w, true};
+        return {h, w};
+    }
+
+    // The table of the current height, once drawing is being held back.
+    void choosePage()
+    {
+        m_page = nullptr;
+        if (!m_holding)
+            return;
+        for (Page &page : m_pages) {
+            if (page.fontHeight == m_fontHeight) {
+                m_page = &page;
+                return;
+            }
+        }
+        // Nested boxes shrink the font a step each: a line can ask for many heights, but
+        // only the last few are worth a table.
+        if (m_pages.size() >= 8)
+            return;
+        m_pages.push_back(Page{m_fontHeight, std::make_unique<Size[]>(0x10000)});
+        m_page = &m_pages.back();
+    }
+
+    Slot *slotTable() { return m_heap.empty() ? m_inline : m_heap.data(); }
+
+    size_t slotOf(quint64 key) const
+    {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & (m_slotCount - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> bigger(m_slotCount * 2);
+        const Slot *old = slotTable();
+        const size_t oldCount = m_slotCount;
+        const size_t mask = bigger.size() - 1;
+        for (size_t k = 0; k < oldCount; ++k) {
+            if (old[k].key == kEmpty)
+                continue;
+            size_t i = size_t((old[k].key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+            while (bigger[i].key != kEmpty)
+                i = (i + 1) & mask;
+            bigger[i] = old[k];
+        }
+        m_heap.swap(bigger);
+        m_slotCount = m_heap.size();
+    }
+
+    bool shows(const QRect &r, int margin) const
+    {
+        // Either corner order; in 64 bits, as the column may run far beyond the device.
+        const qint64 left = std::min(r.left(), r.right() + 1) - qint64(margin);
+        const qint64 right = std::max(r.left(), r.right() + 1) + qint64(margin);
+        const qint64 top = std::min(r.top(), r.bottom() + 1) - qint64(margin);
+        const qint64 bottom = std::max(r.top(), r.bottom() + 1) + qint64(margin);
+        return right > m_area.left() && left <= m_area.right() && bottom > m_area.top() && top <= m_area.bottom();
+    }
+
+    void syncFontHeight()
+    {
+        if (m_canvasFontHeight != m_fontHeight) {
+            m_canvas.setFontHeight(m_fontHeight);
+            m_canvasFontHeight = m_fontHeight;
+        }
+    }
+
+    void leftOut()
+    {
+        if (!m_holding) {
+            m_holding = true;
+            choosePage();
+        }
+    }
+
+    void release()
+    {
+        if (!m_holding)
+            return;
+        syncFontHeight();
+        if (m_penWidth)
+            m_canvas.setPenWidth(*m_penWidth);
+        if (m_penStyle)
+            m_canvas.setPenStyle(*m_penStyle);
+        if (m_pointHeld)
+            m_canvas.moveTo(m_point.x(), m_point.y());
+        m_penWidth.reset();
+        m_penStyle.reset();
+        m_pointHeld = false;
+        m_holding = false;
+        m_page = nullptr;
+    }
+
+    Canvas &m_canvas;
+    const QRect m_area;
+    int m_fontHeight = 0;
+    int m_canvasFontHeight = 0;
+    bool m_holding = false;
+    std::optional<int> m_penWidth;
+    std::optional<PenStyle> m_penStyle;
+    QPoint m_point;
+    bool m_pointHeld = false;
+    Slot m_inline[kInlineSlots];
+    std::vector<Slot> m_heap;
+    size_t m_slotCount = kInlineSlots;
+    size_t m_used = 0;
+    std::vector<Page> m_pages;
+    Page *m_page = nullptr;
+};
+
 } // namespace
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text,
+void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
           const CrossLineChoice &crossLine)
 {
+    Column canvas(target);
     const int S = CellSize;
     const int L = (12 * S + 2) / 5;  // S × 2.4, rounded; exact in integers
     int x = X;
@@ -76,20 +354,17 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text,
     int savedY = Y;
     int savedHeight = canvas.fontHeight();
 
-    auto openBox = [&](const QByteArray &bracket, int height, bool square) {
+    auto openBox = [&](QByteArrayView bracket, int height, bool square) {
         boxMode = true;
-        const int cx = x + canvas.textHeight(bracket) / 2;
+        const int cx = x + canvas.measure(bracket).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
         if (crossLine.crossLineItemIndex() == 0) {
             canvas.setPenWidth(1);
             canvas.setPenStyle(PenStyle::Dot);
-            canvas.moveTo(cx, y);
-            canvas.lineTo(cx, y + height);
-            if (square) {
-                canvas.moveTo(cx - S / 2, y + S / 2);
-                canvas.lineTo(cx + S / 2, y + S / 2);
-            }
+            canvas.line(cx, y, cx, y + height);
+            if (square)
+                canvas.line(cx - S / 2, y + S / 2, cx + S / 2, y + S / 2);
             canvas.setPenStyle(PenStyle::Solid);
         }
         savedX = x;
@@ -107,57 +382,62 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text,
         boxMode = false;
     };
 
+    const qsizetype size = Text.size();
     qsizetype pos = 0;
-    while (pos < Text.size()) {
+    while (pos < size) {
         const qsizetype len = sjis::charLength(Text, pos);
-        QByteArray ch = Text.mid(pos, len);
+        QByteArrayView ch(Text.constData() + pos, len);
         pos += len;
+        int code = charCode(ch);
+        const CharClass &kind = classOf(code);
 
-        switch (markOf(ch)) {
+        switch (kind.mark) {
         case Mark::OpenSingle: openBox(ch, S, true); continue;
         case Mark::OpenLong: openBox(ch, L, false); continue;
         case Mark::SideOn: sideLine = true; continue;
         case Mark::SideOff: sideLine = false; continue;
         case Mark::CloseSingle: closeBox(S - 1); continue;
         case Mark::CloseLong: closeBox(L); continue;
-        case Mark::LongVowel: ch = kVerticalBar; break;
+        case Mark::LongVowel:
+            ch = kVerticalBar;
+            code = charCode(ch);
+            break;
         case Mark::None: break;
         }
 
-        const int th = canvas.textHeight(ch);
-        const int tw = canvas.textWidth(ch);
+        const auto [th, tw] = canvas.measure(ch, code);
         if (!boxMode) {
             savedX = x;
             savedY = y;
-            if (isCommaOrStop(ch)) {
+            if (kind.commaOrStop) {
                 y -= (2 * th) / 3;
                 x += (2 * tw) / 3;
             }
-            if (isSmallKana(ch)) {
+            if (kind.smallKana) {
                 y -= th / 4;
                 x += tw / 4;
             }
-            canvas.textOut(x, y, ch);
+            canvas.textOut(x, y, ch, th, tw);
             x = savedX;
             y = savedY + th;
             if (sideLine) {
                 canvas.setPenWidth(3);
-                canvas.moveTo(savedX + tw, savedY);
-                canvas.lineTo(savedX + tw, savedY + th);
+                canvas.line(savedX + tw, savedY, savedX + tw, savedY + th);
                 canvas.setPenWidth(1);
             }
         } else {
             const int readingX = x;
             const int readingY = y;
-            if (isSmallKana(ch)) {
+            if (kind.smallKana) {
                 y -= th / 4;
                 x += tw / 4;
             }
-            canvas.textOut(x, y, ch);
+            canvas.textOut(x, y, ch, th, tw);
             x = readingX;
             y = readingY + th;
         }
     }
+    canvas.finish();
 }
 
 } // namespace pelimo

@@ -1,4 +1,5 @@
 pelimo_add_test(tst_tate tst_tate.cpp)
+pelimo_add_test(tst_tate_clip tst_tate_clip.cpp)
 pelimo_add_test(tst_sheetlayout tst_sheetlayout.cpp)
 pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp)
 pelimo_add_test(tst_questionfile tst_questionfile.cpp)

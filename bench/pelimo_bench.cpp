@@ -1,0 +1,460 @@
+// pelimo-bench: times drawing, files, start-up and printing, and prints each figure beside
+// its target. It never fails on a time: the exit code is 0 whatever the figures, 1 only
+// when a figure could not be measured at all.
+//
+//   pelimo-bench [WORD...]   only the figures whose name holds one of the words
+#include "app/questionfile.h"
+#include "app/sheetdefaults.h"
+#include "platform/paintercanvas.h"
+#include "platform/failure.h"
+#include "platform/printer.h"
+#include "platform/sjis.h"
+#include "sheet/sheetlayout.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+using namespace pelimo;
+
+namespace {
+
+struct Row {
+    QString figure;
+    QString measured;
+    QString target;
+    bool met;
+};
+
+std::vector<Row> g_rows;
+bool g_anyFailed = false;
+
+void report(const QString &figure, const QString &measured, const QString &target, bool met)
+{
+    g_rows.push_back({figure, measured, target, met});
+    std::printf("%-58s %-22s %-24s %s\n", qPrintable(figure), qPrintable(measured), qPrintable(target),
+                met ? "ok" : "MISSED");
+    std::fflush(stdout);
+}
+
+void fail(const QString &figure, const QString &why)
+{
+    g_anyFailed = true;
+    std::printf("%-58s could not be measured: %s\n", qPrintable(figure), qPrintable(why));
+    std::fflush(stdout);
+}
+
+QString ms(double v) { return QString::number(v, 'f', v < 1 ? 3 : (v < 100 ? 2 : 0)) + u" ms"_qs; }
+
+// Median of `runs` timed calls after `warmUp` untimed ones, in milliseconds.
+double medianMs(int runs, const std::function<void()> &work, int warmUp = 2)
+{
+    for (int i = 0; i < warmUp; ++i)
+        work();
+    std::vector<double> times;
+    times.reserve(runs);
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// ---- what is drawn
+
+struct Sheet {
+    QList<QByteArray> questions;
+    SheetDefaults defaults = programDefaults();
+    SheetContent content() const
+    {
+        return SheetContent{questions, int(std::min<qsizetype>(questions.size(), kMaxQuestions)), 7,
+                            defaults.questionMessage, defaults.messageFontName, defaults.questionFontName};
+    }
+};
+
+// Twenty questions with every kind of markup: both kinds of box in full and half width,
+// side lines, small kana, commas and stops, the long vowel.
+QList<QByteArray> twentyQuestions()
+{
+    QFile file(QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = splitQuestionLines(file.readAll());
+    return lines.mid(0, kMaxQuestions);
+}
+
+void paint(QPaintDevice &device, int width, int height, const Sheet &sheet)
+{
+    QPainter painter(&device);
+    PainterCanvas canvas(painter);
+    PaintStuff(canvas, width, height, sheet.content(), FixedCrossLine(0));
+}
+
+// ---- child processes
+
+struct ChildResult {
+    bool ok = false;
+    int exitCode = -1;
+    double wallMs = 0;
+    long maxRssKb = 0;
+};
+
+ChildResult runChild(const QString &program, const QStringList &args)
+{
+    ChildResult result;
+    std::vector<QByteArray> storage;
+    storage.push_back(QFile::encodeName(program));
+    for (const QString &a : args)
+        storage.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+            dup2(devnull, 1);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+    result.wallMs = timer.nsecsElapsed() / 1e6;
+    result.maxRssKb = usage.ru_maxrss;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.ok = result.exitCode == 0;
+    return result;
+}
+
+QString binDir() { return QCoreApplication::applicationDirPath(); }
+
+// ---- the figures
+
+void figurePreview(const Sheet &sheet)
+{
+    QImage image(kSheetWidth, kSheetHeight, QImage::Format_RGB32);
+    const double t = medianMs(300, [&] { paint(image, kSheetWidth, kSheetHeight, sheet); }, 20);
+    report(u"PaintStuff, preview 441x321 image, 20 questions"_qs, ms(t), u"median <= 0.3 ms"_qs, t <= 0.3);
+}
+
+void figurePdfPage(const Sheet &sheet)
+{
+    // Pages laid out as the sheet command and the printer lay them out; every run a fresh
+    // canvas on a new page, as a print of one sheet has.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
+    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+    QPainter painter(&writer);
+    bool first = true;
+    const double t = medianMs(200, [&] {
+        if (!first)
+            writer.newPage();
+        first = false;
+        PainterCanvas canvas(painter);
+        PaintStuff(canvas, area.width(), area.height(), sheet.content(), FixedCrossLine(0));
+    }, 5);
+    painter.end();
+    report(u"PaintStuff, A4 landscape PDF page (vector)"_qs, ms(t), u"median <= 1 ms"_qs, t <= 1.0);
+}
+
+void figureRaster300(const Sheet &sheet)
+{
+    // A4 landscape at 300 dpi.
+    const int w = qRound(297 / 25.4 * 300), h = qRound(210 / 25.4 * 300);
+    QImage image(w, h, QImage::Format_RGB32);
+    const double t = medianMs(31, [&] { paint(image, w, h, sheet); }, 3);
+    report(QStringLiteral("PaintStuff, A4 landscape raster 300 dpi (%1x%2)").arg(w).arg(h), ms(t),
+           u"median <= 15 ms"_qs, t <= 15.0);
+}
+
+void figureSheets(const QString &questionsFile, const QString &work)
+{
+    const QString program = binDir() + u"/pelimo-sheet"_qs;
+    if (!QFileInfo(program).isExecutable())
+        return fail(u"pelimo-sheet"_qs, program + u" is missing"_qs);
+    auto run = [&](int sheets) {
+        const QString out = work + QStringLiteral("/sheets-%1.pdf").arg(sheets);
+        ChildResult r = runChild(program, {u"--sheets"_qs, QString::number(sheets), u"--shuffle"_qs,
+                                           u"--seed"_qs, u"1"_qs, questionsFile, u"-o"_qs, out});
+        return std::make_pair(r, QFileInfo(out).size());
+    };
+    std::vector<double> walls;
+    std::optional<ChildResult> last;
+    qint64 size = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto [r, s] = run(1000);
+        if (!r.ok)
+            return fail(u"pelimo-sheet --sheets 1000"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
+        walls.push_back(r.wallMs);
+        last = r;
+        size = s;
+    }
+    std::sort(walls.begin(), walls.end());
+    const auto [hundred, hundredSize] = run(100);
+    if (!hundred.ok)
+        return fail(u"pelimo-sheet --sheets 100"_qs, QStringLiteral("exit code %1").arg(hundred.exitCode));
+    Q_UNUSED(hundredSize);
+    const double wall = walls[1];
+    report(u"pelimo-sheet --sheets 1000 --shuffle, one PDF: wall"_qs, ms(wall), u"<= 2 s"_qs, wall <= 2000);
+    const double perPage = size / 1000.0 / 1024.0;
+    report(u"  bytes per page"_qs, QString::number(perPage, 'f', 2) + u" KB"_qs, u"<= 15 KB"_qs, perPage <= 15);
+    const double mb1000 = last->maxRssKb / 1024.0, mb100 = hundred.maxRssKb / 1024.0;
+    report(u"  peak memory, 100 sheets"_qs, QString::number(mb100, 'f', 1) + u" MB"_qs, u"<= 150 MB"_qs, mb100 <= 150);
+    // "The same": within 5 MB, as a growth per sheet would show as megabytes over 900 sheets.
+    report(u"  peak memory, 1000 sheets"_qs, QString::number(mb1000, 'f', 1) + u" MB"_qs,
+           u"<= 150 MB, = 100 sheets +- 5"_qs, mb1000 <= 150 && std::abs(mb1000 - mb100) <= 5);
+}
+
+QString writeQuestionFile(const QString &path, qsizetype lines, const QList<QByteArray> &questions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray block;
+    for (qsizetype i = 0; i < lines; i += 2) {
+        block += questions[(i / 2) % questions.size()];
+        block += "\r\n\r\n";  // every other line empty
+        if (block.size() > (1 << 20)) {
+            file.write(block);
+            block.clear();
+        }
+    }
+    file.write(block);
+    return path;
+}
+
+void figureQuestionFile(const QString &work, const QList<QByteArray> &questions)
+{
+    const QString small = writeQuestionFile(work + u"/1M.txt"_qs, 1'000'000, questions);
+    const QString large = writeQuestionFile(work + u"/10M.txt"_qs, 10'000'000, questions);
+    if (small.isEmpty() || large.isEmpty())
+        return fail(u"question file"_qs, u"cannot write the test files"_qs);
+    qsizetype count = 0;
+    const double t1 = medianMs(7, [&] { count = readQuestionFile(small).size(); }, 1);
+    const double t10 = medianMs(3, [&] { count += readQuestionFile(large).size() * 0; }, 1);
+    QFile::remove(small);
+    QFile::remove(large);
+    report(u"reading a question file of 1,000,000 lines, half empty"_qs, ms(t1), u"<= 200 ms"_qs, t1 <= 200);
+    const double ratio = t10 / t1;
+    report(u"  10,000,000 lines (time / time of 1,000,000)"_qs,
+           ms(t10) + QStringLiteral(" (x%1)").arg(ratio, 0, 'f', 1), u"<= x11"_qs, ratio <= 11 && count == 500'000);
+}
+
+void figureLongLine(const Sheet &sheet)
+{
+    Sheet longSheet = sheet;
+    const QByteArray unit = sjis::encode(u"「やま」に（のぼ）る＜かな＞。ちょっと、"_qs);
+    QByteArray line;
+    line.reserve(10 * 1024 * 1024 + unit.size());
+    while (line.size() < 10 * 1024 * 1024)
+        line += unit;
+    longSheet.questions[0] = line;
+    QImage image(kSheetWidth, kSheetHeight, QImage::Format_RGB32);
+    const double t = medianMs(9, [&] { paint(image, kSheetWidth, kSheetHeight, longSheet); }, 1);
+    report(QStringLiteral("a question line of %1 MB drawn in a preview").arg(line.size() / 1048576.0, 0, 'f', 1),
+           ms(t), u"median <= 50 ms"_qs, t <= 50);
+}
+
+// From the start of the process to the main window's first frame, on the offscreen
+// platform: Qt's own painting log says when the window has been drawn and flushed.
+void figureStartUp(const QString &work)
+{
+    const QString program = binDir() + u"/pelimo"_qs;
+    if (!QFileInfo(program).isExecutable())
+        return fail(u"program start"_qs, program + u" is missing"_qs);
+    QDir().mkpath(work + u"/config"_qs);
+    QDir().mkpath(work + u"/runtime"_qs);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_CONFIG_HOME"_qs, work + u"/config"_qs);
+    env.insert(u"XDG_RUNTIME_DIR"_qs, work + u"/runtime"_qs);
+    env.insert(u"QT_LOGGING_RULES"_qs, u"qt.widgets.painting=true"_qs);
+    env.insert(u"QT_MESSAGE_PATTERN"_qs, u"%{message}"_qs);
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.setReadChannel(QProcess::StandardError);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        bool shown = false;
+        QByteArray pending;
+        while (!shown && process.waitForReadyRead(5000)) {
+            pending += process.readAllStandardError();
+            qsizetype nl;
+            while ((nl = pending.indexOf('\n')) >= 0) {
+                const QByteArray line = pending.left(nl);
+                pending.remove(0, nl + 1);
+                if (line.startsWith("Flushing QRegion") && line.contains("TForm1")) {
+                    shown = true;
+                    break;
+                }
+            }
+        }
+        const double t = timer.nsecsElapsed() / 1e6;
+        process.kill();
+        process.waitForFinished(5000);
+        if (!shown)
+            return fail(u"program start"_qs, u"the main window was never drawn"_qs);
+        if (i > 0)  // the first start fills the disk cache
+            times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    const double t = times[times.size() / 2];
+    report(u"program start to the main window shown (offscreen)"_qs, ms(t), u"median <= 300 ms"_qs, t <= 300);
+}
+
+// One print through a private CUPS scheduler, from the landscape set-up to the job being
+// accepted by the spooler.
+void figurePrint(const Sheet &sheet, const QString &cupsDir)
+{
+    Printer &printer = Printer::instance();
+    std::vector<double> times;
+    QString lastDocument;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            printer.setLandscape();
+            const int h = printer.pageHeight();
+            const int w = printer.pageWidth();
+            printer.beginDoc(u"Pelimo"_qs);
+            PaintStuff(printer.canvas(), w, h, sheet.content(), FixedCrossLine(0));
+            printer.endDoc();
+        } catch (const Failure &f) {
+            return fail(u"print"_qs, f.message());
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        lastDocument = QStringLiteral("%1/jobs/%2.pdf").arg(cupsDir).arg(printer.lastJobId());
+    }
+    // The backend writes the job after the spooler has taken it.
+    qint64 size = -1;
+    for (int i = 0; i < 400; ++i) {
+        const qint64 now = QFileInfo(lastDocument).size();
+        if (now > 0 && now == size)
+            break;
+        size = now;
+        QThread::msleep(50);
+    }
+    if (size <= 1024)
+        std::fprintf(stderr, "pelimo-bench: %lld bytes at %s; the jobs folder holds: %s\n", static_cast<long long>(size), qPrintable(lastDocument),
+                     qPrintable(QDir(cupsDir + u"/jobs"_qs).entryList(QDir::Files).join(u' ')));
+    std::sort(times.begin(), times.end());
+    const double t = times[times.size() / 2];
+    report(u"one print through the CUPS queue until handed over"_qs, ms(t), u"median <= 300 ms"_qs, t <= 300);
+    report(u"  the job's document"_qs, QString::number(size / 1024.0, 'f', 1) + u" KB"_qs, u"<= 100 KB"_qs,
+           size > 0 && size <= 100 * 1024);
+}
+
+bool wanted(const QStringList &words, const QString &name)
+{
+    return words.isEmpty() || std::any_of(words.begin(), words.end(), [&](const QString &w) { return name.contains(w); });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "pelimo-bench: no temporary folder\n");
+        return 1;
+    }
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+
+    // The spooler's backend runs as another user and must reach the jobs folder inside.
+    QFile::setPermissions(work.path(), QFile::permissions(work.path()) | QFile::ReadOther | QFile::ExeOther
+                                           | QFile::ReadGroup | QFile::ExeGroup);
+    // The print scheduler must be known before the printer layer first asks for printers.
+    const QString cupsDir = work.path() + u"/cups"_qs;
+    const QString fixture = QStringLiteral(PELIMO_SOURCE_DIR "/tests/cups/cupsd-fixture.sh");
+    bool cups = false;
+    if (wanted(words, u"print"_qs)) {
+        cups = QProcess::execute(u"sh"_qs, {fixture, u"start"_qs, cupsDir}) == 0;
+        if (cups)
+            qputenv("CUPS_SERVER", QFile::encodeName(cupsDir + u"/cups.sock"_qs));
+    }
+
+    QGuiApplication app(argc, argv);
+    Sheet sheet;
+    sheet.questions = twentyQuestions();
+    if (sheet.questions.size() != kMaxQuestions) {
+        std::fprintf(stderr, "pelimo-bench: cannot read the example questions\n");
+        return 1;
+    }
+    std::printf("%-58s %-22s %-24s\n", "figure", "measured", "target");
+    if (wanted(words, u"preview"_qs))
+        figurePreview(sheet);
+    if (wanted(words, u"pdf"_qs))
+        figurePdfPage(sheet);
+    if (wanted(words, u"raster"_qs))
+        figureRaster300(sheet);
+    if (wanted(words, u"sheets"_qs)) {
+        const QString questionsFile = QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt");
+        figureSheets(questionsFile, work.path());
+    }
+    if (wanted(words, u"file"_qs))
+        figureQuestionFile(work.path(), sheet.questions);
+    if (wanted(words, u"line"_qs))
+        figureLongLine(sheet);
+    if (wanted(words, u"start"_qs))
+        figureStartUp(work.path());
+    if (wanted(words, u"print"_qs)) {
+        if (cups)
+            figurePrint(sheet, cupsDir);
+        else
+            fail(u"print"_qs, u"the private CUPS scheduler did not start"_qs);
+    }
+    if (cups)
+        QProcess::execute(u"sh"_qs, {fixture, u"stop"_qs, cupsDir});
+
+    const auto missed = std::count_if(g_rows.begin(), g_rows.end(), [](const Row &r) { return !r.met; });
+    std::printf("\n%zu figures, %lld missed their targets\n", g_rows.size(), static_cast<long long>(missed));
+    return g_anyFailed ? 1 : 0;
+}
