@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/sjis.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace pelimo;
@@ -12,6 +13,7 @@ class TstSjis : public QObject {
 private slots:
     void decode_data();
     void decode();
+    void everyCharacterAsTheCodecSays();
     void encodeReportsTheFirstUnencodable_data();
     void encodeReportsTheFirstUnencodable();
     void fullStop_data();
@@ -37,6 +39,26 @@ void TstSjis::decode()
     const sjis::Encoded back = sjis::fromUnicode(text);
     QCOMPARE(back.bytes, bytes);
     QCOMPARE(back.firstUnencodable, qsizetype(-1));
+}
+
+void TstSjis::everyCharacterAsTheCodecSays()
+{
+    // One character is converted through a table of its own: it must agree with the codec
+    // for every one-byte and two-byte code.
+    QStringDecoder codec("Shift_JIS", QStringDecoder::Flag::Stateless);
+    QVERIFY(codec.isValid());
+    int checked = 0;
+    for (int code = 0; code < 0x10000; ++code) {
+        if (code >= 0x100 && code < 0x8100)
+            continue;
+        const char pair[2] = {char(code >> 8), char(code & 0xFF)};
+        const QByteArray bytes = code < 0x100 ? QByteArray(1, char(code)) : QByteArray(pair, 2);
+        const QString expected = codec.decode(bytes);
+        if (sjis::toUnicode(bytes) != expected)
+            QFAIL(qPrintable(QStringLiteral("code %1").arg(code, 4, 16, QLatin1Char('0'))));
+        ++checked;
+    }
+    QCOMPARE(checked, 0x100 + 0x10000 - 0x8100);
 }
 
 void TstSjis::encodeReportsTheFirstUnencodable_data()
