@@ -184,6 +184,8 @@ public:
 private:
     Q_NEVER_INLINE std::pair<int, int> lookUp(QByteArrayView ch, int code)
     {
+        if (m_holding && ++m_heldLookUps == kPagesAfter)
+            choosePage();
         const quint64 key = quint64(quint32(m_fontHeight)) << 16 | quint64(code);
         Slot *table = slotTable();
         const size_t mask = m_slotCount - 1;
@@ -211,8 +213,10 @@ private:
     static constexpr quint64 kEmpty = ~quint64(0);
     static constexpr size_t kInlineSlots = 64;
 
-    // A line that runs on past the device walks the same few characters again and again:
-    // while drawing is held back, each height used gets a table straight by code.
+    // A line that runs on far past the device walks the same few characters again and again:
+    // once drawing has been held back for a while, each height used gets a table straight by
+    // code. A column that only just overflows never pays for one.
+    static constexpr size_t kPagesAfter = 4096;
     struct Size {
         int height = 0;
         int width = 0;
@@ -234,7 +238,7 @@ private:
     void choosePage()
     {
         m_page = nullptr;
-        if (!m_holding)
+        if (!m_holding || m_heldLookUps < kPagesAfter)
             return;
         for (Page &page : m_pages) {
             if (page.fontHeight == m_fontHeight) {
@@ -332,6 +336,7 @@ private:
     std::vector<Slot> m_heap;
     size_t m_slotCount = kInlineSlots;
     size_t m_used = 0;
+    size_t m_heldLookUps = 0;
     std::vector<Page> m_pages;
     Page *m_page = nullptr;
 };
