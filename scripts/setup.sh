@@ -16,6 +16,8 @@ PELIMO_PACKAGES=(
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display
   cups cups-client cups-bsd poppler-utils xvfb xauth
+  # fuzzing: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 pelimo_install_packages() {

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]
+#
+# For each fuzz target of a build configured with -DPELIMO_FUZZ=ON: replays its seed corpus
+# and every input that ever crashed it (all must pass), then fuzzes it for SECONDS. New corpus
+# entries and crash inputs go to a scratch folder, never into the tree. Prints per target the
+# executions done and the crashes found; exits non-zero if anything failed.
+set -uo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+if [ $# -lt 2 ]; then
+  echo "usage: $0 BUILD_DIR SECONDS [TARGET...]" >&2
+  exit 2
+fi
+build="$1"
+seconds="$2"
+shift 2
+[ -d "$build" ] || build="$root/$build"
+bindir="$build/fuzz"
+if [ ! -d "$bindir" ]; then
+  echo "no fuzz targets in $build: configure with -DPELIMO_FUZZ=ON and build pelimo_fuzz" >&2
+  exit 2
+fi
+
+# Target and the longest input it is given: long enough for every feature of its input,
+# short enough that one input never takes long.
+declare -A max_len=(
+  [fuzz_tate]=512 [fuzz_tate_painter]=256
+  [fuzz_paintstuff]=2048 [fuzz_paintstuff_painter]=512
+  [fuzz_questionfile]=4096 [fuzz_registry]=4096 [fuzz_printnumber]=128
+)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tate fuzz_tate_painter fuzz_paintstuff fuzz_paintstuff_painter
+                                     fuzz_questionfile fuzz_registry fuzz_printnumber)
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/pelimo-fuzz.XXXXXX")"
+mkdir -p -m 700 "$scratch/runtime" "$scratch/config"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+failed=0
+summary=()
+for t in "${targets[@]}"; do
+  bin="$bindir/$t"
+  if [ ! -x "$bin" ] || [ -z "${max_len[$t]:-}" ]; then
+    echo "== $t: no such fuzz target" >&2
+    failed=1
+    summary+=("$t: missing")
+    continue
+  fi
+  corpus="$here/corpus/$t"
+  crashes="$here/crashes/$t"
+
+  echo "== $t: replaying the corpus and the earlier crashes"
+  replay=()
+  while IFS= read -r -d '' f; do replay+=("$f"); done \
+    < <(find "$corpus" "$crashes" -type f ! -name '.*' ! -name README -print0 2>/dev/null | sort -z)
+  replay_status=ok
+  if [ ${#replay[@]} -gt 0 ] && ! "$bin" "${replay[@]}" >"$scratch/$t.replay.log" 2>&1; then
+    replay_status=FAILED
+    failed=1
+    grep -E -B1 -A24 '^==[0-9]+==.*(ERROR|WARNING)|runtime error|check failed' "$scratch/$t.replay.log" | head -30
+  fi
+
+  mkdir -p "$scratch/corpus/$t" "$scratch/crashes/$t"
+  if [ "$replay_status" != ok ]; then
+    # Fuzzing from a corpus that crashes would only meet the same crash again.
+    summary+=("$t: replay FAILED (${#replay[@]} inputs), not fuzzed -- log in $scratch/$t.replay.log")
+    echo "${summary[-1]}"
+    continue
+  fi
+  echo "== $t: fuzzing for $seconds s"
+  # After a crash the run starts again for the time left, from the corpus grown so far, so
+  # that one run can count several crashes; a target that keeps crashing is given up on.
+  execs=0
+  failures=0
+  deadline=$((SECONDS + seconds))
+  while left=$((deadline - SECONDS)); [ "$left" -gt 0 ] && [ "$failures" -lt 10 ]; do
+    log="$scratch/$t.$failures.log"
+    "$bin" -max_len="${max_len[$t]}" -max_total_time="$left" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$scratch/crashes/$t/" "$scratch/corpus/$t" "$corpus" >"$log" 2>&1
+    status=$?
+    n="$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -1)"
+    execs=$((execs + ${n:-0}))
+    [ "$status" -eq 0 ] && break
+    failures=$((failures + 1))
+    # The first report of each run; the whole log stays in the scratch folder.
+    grep -E -A24 '^==[0-9]+==.*(ERROR|WARNING)|runtime error|check failed' "$log" | head -30
+  done
+  count() { find "$scratch/crashes/$t" -type f -name "$1-*" | wc -l; }
+  crashed=$(($(count crash) + $(count leak)))
+  line="$t: replay $replay_status (${#replay[@]} inputs), $execs executions, crashes $crashed, timeouts $(count timeout), out of memory $(count oom)"
+  if [ "$failures" -gt 0 ]; then
+    failed=1
+    line+=" -- inputs in $scratch/crashes/$t/"
+  fi
+  echo "$line"
+  summary+=("$line")
+done
+
+echo
+echo "== fuzzing summary"
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -ne 0 ]; then
+  echo "Failures found; logs, new corpus entries and crash inputs are in $scratch"
+  exit 1
+fi
+rm -rf "$scratch"
