@@ -143,7 +143,7 @@ TTavMain::TTavMain(QWidget *parent)
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(u"MainMenu1"_qs);
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         return action;
