@@ -150,6 +150,25 @@ int run(const QStringList &args)
     if (suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
 
+    // The question file is never written over, whatever the output is called.
+    const QString source = QFileInfo(input).canonicalFilePath();
+    auto isSource = [&](const QString &path) {
+        return !source.isEmpty() && QFileInfo(path).canonicalFilePath() == source;
+    };
+    bool clash = (suffix == u"pdf" || batch.sheets == 1) && isSource(output);
+    if (suffix != u"pdf" && batch.sheets > 1) {
+        // Only the sheet whose number the question file's name ends in can be that file.
+        const QString stem = QFileInfo(input).completeBaseName();
+        for (qsizetype dash = stem.indexOf(u'-'); dash >= 0 && !clash; dash = stem.indexOf(u'-', dash + 1)) {
+            int number = 0;
+            const qint64 offset = parseInt(stem.mid(dash + 1), number)
+                ? qint64(quint32(number) - quint32(batch.firstNumber)) : -1;
+            clash = offset >= 0 && offset < batch.sheets && isSource(numberedPath(output, number, batch.sheets));
+        }
+    }
+    if (clash)
+        throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(output)};
+
     const SheetDefaults defaults = loadSheetDefaults();
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;

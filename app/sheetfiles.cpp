@@ -48,6 +48,12 @@ QSaveFile &openForWriting(QSaveFile &file)
 
 void commit(QSaveFile &file)
 {
+    // A full disk or a size limit can cut a write short without an error being set: what
+    // reached the disk must be all that was written, or the old file stays.
+    if (!file.flush() || file.size() != file.pos()) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(file.fileName()));
+    }
     if (!file.commit())
         throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -36,6 +37,10 @@ const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに
 // sheet, ...), kept by the CUPS print engine as name/value pairs.
 const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// Job states of IPP, and the choice of all jobs, finished ones too.
+constexpr int kIppJobCanceled = 7;
+constexpr int kIppJobAborted = 8;
+constexpr int kCupsWhichJobsAll = -1;
 // IPP status codes meaning the printer cannot do what the job asks of it.
 constexpr int kIppDocumentFormatNotSupported = 0x040A;
 constexpr int kIppAttributesOrValuesNotSupported = 0x040B;
@@ -50,12 +55,31 @@ struct CupsOption {
     char *value;
 };
 
+// The start of a job's entry in the spooler's list; only its id and state are read.
+struct CupsJob {
+    int id;
+    char *dest;
+    char *title;
+    char *user;
+    char *format;
+    int state;
+    int size;
+    int priority;
+    time_t completedTime;
+    time_t creationTime;
+    time_t processingTime;
+};
+
 struct CupsLibrary {
     using PrintFile = int (*)(const char *, const char *, const char *, int, CupsOption *);
+    using GetJobs = int (*)(CupsJob **, const char *, int, int);
+    using FreeJobs = void (*)(int, CupsJob *);
     using LastError = int (*)();
     using LastErrorString = const char *(*)();
 
     PrintFile printFile = nullptr;
+    GetJobs getJobs = nullptr;
+    FreeJobs freeJobs = nullptr;
     LastError lastError = nullptr;
     LastErrorString lastErrorString = nullptr;
     QString loadError;
@@ -76,6 +100,8 @@ private:
             return l;
         }
         l.printFile = reinterpret_cast<PrintFile>(lib.resolve("cupsPrintFile"));
+        l.getJobs = reinterpret_cast<GetJobs>(lib.resolve("cupsGetJobs"));
+        l.freeJobs = reinterpret_cast<FreeJobs>(lib.resolve("cupsFreeJobs"));
         l.lastError = reinterpret_cast<LastError>(lib.resolve("cupsLastError"));
         l.lastErrorString = reinterpret_cast<LastErrorString>(lib.resolve("cupsLastErrorString"));
         if (!l.printFile || !l.lastError || !l.lastErrorString)
@@ -141,11 +167,30 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
         list.push_back({option.first.data(), option.second.data()});
     result.jobId = cups.printFile(queue.constData(), file.constData(), title.constData(),
                                   int(list.size()), list.empty() ? nullptr : list.data());
+    // The job is made before its document is sent, and a scheduler lost while the document
+    // was on its way can still leave the job's id as the answer: the job is asked for.
+    if (result.jobId > 0 && cups.getJobs && cups.freeJobs) {
+        CupsJob *jobs = nullptr;
+        const int count = cups.getJobs(&jobs, queue.constData(), 0, kCupsWhichJobsAll);
+        bool ended = false;
+        for (int i = 0; i < count; ++i)
+            ended |= jobs[i].id == result.jobId
+                && (jobs[i].state == kIppJobCanceled || jobs[i].state == kIppJobAborted);
+        if (count > 0)
+            cups.freeJobs(count, jobs);
+        if (ended)
+            result.error = QStringLiteral("ジョブは取り消されました");
+        else if (count < 0)
+            result.error = QStringLiteral("スプーラが応答しません");
+        if (count < 0 || ended)
+            result.jobId = 0;
+    }
     if (result.jobId <= 0) {
         result.status = cups.lastError();
         const char *text = cups.lastErrorString();
-        result.error = text && *text ? QString::fromUtf8(text)
-                                     : QStringLiteral("IPP status 0x%1").arg(result.status, 4, 16, QLatin1Char('0'));
+        if (result.error.isEmpty())
+            result.error = text && *text ? QString::fromUtf8(text)
+                                         : QStringLiteral("IPP status 0x%1").arg(result.status, 4, 16, QLatin1Char('0'));
     }
     return result;
 }

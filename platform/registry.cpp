@@ -359,7 +359,11 @@ qsizetype Document::sectionEnd(qsizetype keyIndex) const
 
 void Document::insertEntries(qsizetype at, QList<Entry> entries)
 {
-    if (at > 0 && !m_entries[at - 1].raw.endsWith('\n'))
+    // The line before may end the file without a line end, or with a lone CR that only an
+    // LF after it makes a line end.
+    if (at > 0 && m_entries[at - 1].raw.endsWith('\r'))
+        m_entries[at - 1].raw += '\n';
+    else if (at > 0 && !m_entries[at - 1].raw.endsWith('\n'))
         m_entries[at - 1].raw += kCrLf;
     for (qsizetype k = 0; k < entries.size(); ++k)
         m_entries.insert(at + k, entries[k]);
@@ -370,10 +374,14 @@ void Document::createKey(const QByteArray &keyPath)
     if (hasKey(keyPath))
         return;
     const QList<QByteArray> parts = splitKeyPath(keyPath);
+    // A key line "[-...]" would read back as the deletion of a key.
+    bool writable = !parts[0].startsWith('-');
     for (const QByteArray &part : parts)
         if (part.isEmpty() || part.contains('\r') || part.contains('\n') || part.contains(']')
             || !sjis::isValid(part))
-            throw Failure(QStringLiteral("キー %1 はファイルに書けません").arg(sjis::toUnicode(keyPath)));
+            writable = false;
+    if (!writable)
+        throw Failure(QStringLiteral("キー %1 はファイルに書けません").arg(sjis::toUnicode(keyPath)));
     if (m_entries.isEmpty()) {
         m_entries.append(Entry{Entry::Header, kHeader + kCrLf, {}, {}, {}});
         m_entries.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
@@ -498,9 +506,12 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
         fail(UpdateStage::Prepare, QStringLiteral("フォルダ \"%1\" を作れません。%2")
                                        .arg(dir, QString::fromLocal8Bit(ec.message())));
 
-    // Two running copies take turns; a lock left by a crashed copy is taken over.
+    // Two running copies take turns; a lock left by a crashed copy is taken over. A copy
+    // killed before it wrote its id into the lock leaves an empty lock that only its age
+    // shows stale; an update holds the lock for milliseconds, and a live holder's lock is
+    // never removed however old (Qt checks its file lock first), so a second is ample.
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
+    lock.setStaleLockTime(1000);
     if (!lock.tryLock(15000)) {
         const QString lockPath = path + QStringLiteral(".lock");
         switch (lock.error()) {
@@ -531,7 +542,15 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
-    if (file.write(after) != after.size() || !file.commit())
+    // A short write (a full disk, a size limit) sets no error; the write of the rest does.
+    qint64 written = 0;
+    while (written < after.size()) {
+        const qint64 n = file.write(after.constData() + written, after.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != after.size() || !file.commit())
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
 }
 

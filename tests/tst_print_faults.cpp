@@ -1,0 +1,437 @@
+// Printing from the main window while the spooler fails: a scheduler of this test's own
+// (started and stopped here), reached through a relay on its socket so that the scheduler can
+// be killed at the very moment the document is on its way to it.
+#include "app/fmain.h"
+#include "platform/printer.h"
+
+#include "tst_fmain_common.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pelimo;
+using namespace pelimo::Fmain;
+using namespace pelimo::testing;
+
+namespace {
+
+const QString kFixture = QStringLiteral(PELIMO_SOURCE_DIR "/tests/cups/cupsd-fixture.sh");
+const QString kDir = QStringLiteral(PELIMO_BINARY_DIR "/cups-faults");
+const QString kSocket = kDir + u"/cups.sock"_qs;
+const QString kQueue = u"pelimo-test"_qs;
+
+bool run(const QString &program, const QStringList &args, QString *output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return ok;
+}
+
+int connectTo(const QByteArray &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Passes every connection on its socket through to the scheduler's. Armed, it stops at the
+// first request that carries a PDF document, calls `atDocument` (which kills the scheduler)
+// and drops that connection, as the scheduler's death would.
+class Relay {
+public:
+    Relay(QByteArray path, QByteArray upstream) : m_path(std::move(path)), m_upstream(std::move(upstream)) {}
+    ~Relay() { stop(); }
+
+    bool start()
+    {
+        ::unlink(m_path.constData());
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        qstrncpy(addr.sun_path, m_path.constData(), sizeof addr.sun_path);
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+            || ::listen(m_listen, 16) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0)
+            return false;
+        m_thread = std::thread([this] { loop(); });
+        return true;
+    }
+
+    // Afterwards nothing listens on the socket, as when the scheduler is stopped.
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        const char c = 0;
+        (void)!::write(m_wake[1], &c, 1);
+        m_thread.join();
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+        ::close(m_listen);
+        ::unlink(m_path.constData());
+    }
+
+    void arm(std::function<void()> atDocument)
+    {
+        m_atDocument = std::move(atDocument);
+        m_armed = true;
+    }
+    int cuts() const { return m_cuts; }
+
+private:
+    struct Pair {
+        int client;
+        int server;
+        QByteArray seen; // the end of what the client sent, for a marker split across reads
+    };
+
+    void loop()
+    {
+        std::vector<Pair> pairs;
+        for (;;) {
+            std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+            for (const Pair &p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[0].revents)
+                break;
+            // Only the pairs polled have events to look at; one accepted now waits its turn.
+            const size_t polled = pairs.size();
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = client >= 0 ? connectTo(m_upstream) : -1;
+                if (server >= 0)
+                    pairs.push_back({client, server, {}});
+                else if (client >= 0)
+                    ::close(client);
+            }
+            std::vector<Pair> kept;
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                Pair &p = pairs[i];
+                const short fromClient = i < polled ? fds[2 + 2 * i].revents : 0;
+                const short fromServer = i < polled ? fds[3 + 2 * i].revents : 0;
+                bool open = true;
+                char buffer[65536];
+                if (fromClient) {
+                    const ssize_t n = ::recv(p.client, buffer, sizeof buffer, 0);
+                    p.seen = p.seen.right(8) + QByteArray(buffer, n > 0 ? n : 0);
+                    if (n > 0 && m_armed && p.seen.contains("%PDF")) {
+                        m_armed = false;
+                        m_atDocument();
+                        ++m_cuts;
+                        open = false;
+                    } else {
+                        open = n > 0 && writeAll(p.server, buffer, n);
+                    }
+                }
+                if (open && fromServer) {
+                    const ssize_t n = ::recv(p.server, buffer, sizeof buffer, 0);
+                    open = n > 0 && writeAll(p.client, buffer, n);
+                }
+                if (open) {
+                    kept.push_back(p);
+                } else {
+                    ::close(p.client);
+                    ::close(p.server);
+                }
+            }
+            pairs = std::move(kept);
+        }
+        for (const Pair &p : pairs) {
+            ::close(p.client);
+            ::close(p.server);
+        }
+    }
+
+    QByteArray m_path;
+    QByteArray m_upstream;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_armed = false;
+    std::function<void()> m_atDocument;
+    std::atomic<int> m_cuts = 0;
+};
+
+// Right after a scheduler was killed, on a busy machine, the fixture's first start now and
+// then finds the new scheduler not yet ready for lpadmin; it is tried again.
+bool startScheduler()
+{
+    QString out;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (run(u"sh"_qs, {kFixture, u"start"_qs, kDir}, &out))
+            return true;
+        QTest::qWait(500);
+    }
+    qWarning("%s", qPrintable(out));
+    return false;
+}
+
+bool lp(const QString &program, const QStringList &args)
+{
+    return run(program, QStringList{u"-h"_qs, kSocket} + args);
+}
+
+pid_t schedulerPid()
+{
+    QFile file(kDir + u"/cupsd.pid"_qs);
+    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+}
+
+QString jobPdf(int id)
+{
+    return kDir + u"/jobs/"_qs + QString::number(id) + u".pdf"_qs;
+}
+
+bool waitForFile(const QString &path, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (QFile::exists(path))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+enum class Fault { SchedulerStopped, QueueRejecting, QueueRemoved, SchedulerGoneMidJob };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestPrintFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void failedPrintCountsNothingUp_data();
+    void failedPrintCountsNothingUp();
+    void pausedQueueHoldsTheJob();
+
+private:
+    void loadAndPreview();
+    // Prints with the button; the error box's text, if one came up.
+    QStringList print(bool expectError);
+    QStringList spoolLeftovers() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Relay> m_relay;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestPrintFaults::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    // Every client of this run reaches the scheduler through the relay.
+    const QByteArray relayPath = qgetenv("CUPS_SERVER");
+    QVERIFY2(relayPath.startsWith('/'), "run through ctest: CUPS_SERVER names the relay's socket");
+    QVERIFY(QDir().mkpath(QDir::tempPath()));
+    QVERIFY(startScheduler());
+    m_relay = std::make_unique<Relay>(relayPath, QFile::encodeName(kSocket));
+    QVERIFY(m_relay->start());
+}
+
+void TestPrintFaults::cleanupTestCase()
+{
+    m_relay.reset();
+    run(u"sh"_qs, {kFixture, u"stop"_qs, kDir});
+}
+
+void TestPrintFaults::init()
+{
+    QuestionCount = 0;
+    PrintNumber = 0;
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestPrintFaults::cleanup()
+{
+    m_form.reset();
+    // A case that failed half-way leaves the next one a working scheduler.
+    if (!lp(u"lpstat"_qs, {u"-p"_qs, kQueue})) {
+        m_relay->stop();
+        QVERIFY(startScheduler());
+        QVERIFY(m_relay->start());
+    }
+}
+
+void TestPrintFaults::loadAndPreview()
+{
+    const QString path = m_dir.filePath(u"q.txt"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("ABC\r\nDEF\r\n");
+    file.close();
+    ModalAnswers answers({chooseFile(path)});
+    m_form->Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    m_form->BtnPreview->click();
+    QVERIFY(m_form->btnPrint->isEnabled());
+}
+
+QStringList TestPrintFaults::print(bool expectError)
+{
+    QStringList shown;
+    QList<ModalAnswers::Step> steps;
+    if (expectError)
+        steps << acknowledgeError(&shown);
+    ModalAnswers answers(steps, 60000);
+    QElapsedTimer timer;
+    timer.start();
+    m_form->btnPrint->click();
+    [&] {
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+        QVERIFY2(timer.elapsed() < 60000, "printing hung");
+    }();
+    // A box that came up unasked would still be shown; close it and report it.
+    if (QWidget *w = QApplication::activeModalWidget()) {
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            shown << box->text();
+        w->close();
+    }
+    return shown;
+}
+
+// Qt's document on its way to the spooler is written to a temporary file of its own.
+QStringList TestPrintFaults::spoolLeftovers() const
+{
+    return QDir(QDir::tempPath()).entryList({u"pelimo-print-*"_qs}, QDir::Files);
+}
+
+void TestPrintFaults::failedPrintCountsNothingUp_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("message"); // how the error box's text starts
+
+    const QString noPrinter = u"デフォルト プリンタが存在しません."_qs;
+    const QString notHandedOver = u"印刷ジョブをスプーラに渡せませんでした ("_qs;
+    QTest::newRow("scheduler stopped") << Fault::SchedulerStopped << noPrinter;
+    QTest::newRow("queue rejecting jobs") << Fault::QueueRejecting << notHandedOver;
+    QTest::newRow("queue removed") << Fault::QueueRemoved << noPrinter;
+    // The client library may see the connection break itself ("Broken pipe"), or answer with
+    // the job's id, which the program then finds the scheduler cannot confirm.
+    QTest::newRow("scheduler gone in the middle of the job") << Fault::SchedulerGoneMidJob << notHandedOver;
+}
+
+void TestPrintFaults::failedPrintCountsNothingUp()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, message);
+
+    loadAndPreview();
+    m_form->Edit1->setText(u"7"_qs);
+    // The printer works before the fault: the program has met it and its queue.
+    QCOMPARE(print(false), QStringList());
+    QCOMPARE(m_form->Edit1->text(), u"8"_qs);
+    QVERIFY(waitForFile(jobPdf(Printer::instance().lastJobId()), 30000));
+
+    switch (fault) {
+    case Fault::SchedulerStopped:
+        m_relay->stop();
+        QVERIFY(run(u"sh"_qs, {kFixture, u"stop"_qs, kDir}));
+        break;
+    case Fault::QueueRejecting:
+        QVERIFY(lp(u"cupsreject"_qs, {kQueue}));
+        break;
+    case Fault::QueueRemoved:
+        QVERIFY(lp(u"lpadmin"_qs, {u"-x"_qs, kQueue}));
+        break;
+    case Fault::SchedulerGoneMidJob: {
+        const pid_t pid = schedulerPid();
+        QVERIFY(pid > 0);
+        m_relay->arm([pid] { ::kill(pid, SIGKILL); });
+        break;
+    }
+    }
+
+    const QStringList shown = print(true);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
+    qInfo("%s", qPrintable(shown[0]));
+    if (fault == Fault::SchedulerGoneMidJob)
+        QCOMPARE(m_relay->cuts(), 1);
+    QCOMPARE(m_form->Edit1->text(), u"8"_qs);
+    QCOMPARE(PrintNumber, 8);
+    QVERIFY(!Printer::instance().printing());
+    QCOMPARE(spoolLeftovers(), QStringList());
+
+    // The printer is back: the next print goes through and counts up.
+    switch (fault) {
+    case Fault::SchedulerStopped:
+        QVERIFY(startScheduler());
+        QVERIFY(m_relay->start());
+        break;
+    case Fault::QueueRejecting:
+        QVERIFY(lp(u"cupsaccept"_qs, {kQueue}));
+        break;
+    case Fault::QueueRemoved:
+    case Fault::SchedulerGoneMidJob:
+        QVERIFY(startScheduler());
+        break;
+    }
+    QCOMPARE(print(false), QStringList());
+    QCOMPARE(m_form->Edit1->text(), u"9"_qs);
+    QVERIFY2(waitForFile(jobPdf(Printer::instance().lastJobId()), 30000), "the job after the fault never arrived");
+    QCOMPARE(spoolLeftovers(), QStringList());
+}
+
+// A paused queue still takes jobs: the print counts up, and the sheet comes out once the
+// queue goes on.
+void TestPrintFaults::pausedQueueHoldsTheJob()
+{
+    loadAndPreview();
+    m_form->Edit1->setText(u"3"_qs);
+    QVERIFY(lp(u"cupsdisable"_qs, {kQueue}));
+    auto resume = qScopeGuard([] { lp(u"cupsenable"_qs, {kQueue}); });
+    QCOMPARE(print(false), QStringList());
+    QCOMPARE(m_form->Edit1->text(), u"4"_qs);
+    const QString pdf = jobPdf(Printer::instance().lastJobId());
+    QTest::qWait(1000);
+    QVERIFY2(!QFile::exists(pdf), "a paused queue printed");
+    QVERIFY(lp(u"cupsenable"_qs, {kQueue}));
+    QVERIFY(waitForFile(pdf, 30000));
+}
+
+QTEST_MAIN(TestPrintFaults)
+#include "tst_print_faults.moc"
