@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLibrary>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintEngine>
@@ -17,6 +16,8 @@
 #include <QTemporaryFile>
 
 #include <ctime>
+#include <cups/cups.h>
+
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -36,79 +37,6 @@ const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに
 // The options Qt's print dialog chose beyond the standard ones (paper source, pages per
 // sheet, ...), kept by the CUPS print engine as name/value pairs.
 const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-// Job states of IPP, and the choice of all jobs, finished ones too.
-constexpr int kIppJobCanceled = 7;
-constexpr int kIppJobAborted = 8;
-constexpr int kCupsWhichJobsAll = -1;
-// IPP status codes meaning the printer cannot do what the job asks of it.
-constexpr int kIppDocumentFormatNotSupported = 0x040A;
-constexpr int kIppAttributesOrValuesNotSupported = 0x040B;
-constexpr int kIppConflictingAttributes = 0x0417;
-constexpr int kIppOperationNotSupported = 0x0501;
-
-// The CUPS client library, bound at run time: Qt's print plugin has already loaded it, and
-// its print call is the one place that tells whether the spooler took the job, which Qt's
-// own hand-over does not report.
-struct CupsOption {
-    char *name;
-    char *value;
-};
-
-// The start of a job's entry in the spooler's list; only its id and state are read.
-struct CupsJob {
-    int id;
-    char *dest;
-    char *title;
-    char *user;
-    char *format;
-    int state;
-    int size;
-    int priority;
-    time_t completedTime;
-    time_t creationTime;
-    time_t processingTime;
-};
-
-struct CupsLibrary {
-    using PrintFile = int (*)(const char *, const char *, const char *, int, CupsOption *);
-    using GetJobs = int (*)(CupsJob **, const char *, int, int);
-    using FreeJobs = void (*)(int, CupsJob *);
-    using LastError = int (*)();
-    using LastErrorString = const char *(*)();
-
-    PrintFile printFile = nullptr;
-    GetJobs getJobs = nullptr;
-    FreeJobs freeJobs = nullptr;
-    LastError lastError = nullptr;
-    LastErrorString lastErrorString = nullptr;
-    QString loadError;
-
-    static const CupsLibrary &get()
-    {
-        static const CupsLibrary library = load();
-        return library;
-    }
-
-private:
-    static CupsLibrary load()
-    {
-        CupsLibrary l;
-        QLibrary lib(QStringLiteral("cups"), 2);
-        if (!lib.load()) {
-            l.loadError = lib.errorString();
-            return l;
-        }
-        l.printFile = reinterpret_cast<PrintFile>(lib.resolve("cupsPrintFile"));
-        l.getJobs = reinterpret_cast<GetJobs>(lib.resolve("cupsGetJobs"));
-        l.freeJobs = reinterpret_cast<FreeJobs>(lib.resolve("cupsFreeJobs"));
-        l.lastError = reinterpret_cast<LastError>(lib.resolve("cupsLastError"));
-        l.lastErrorString = reinterpret_cast<LastErrorString>(lib.resolve("cupsLastErrorString"));
-        if (!l.printFile || !l.lastError || !l.lastErrorString)
-            l.loadError = lib.errorString();
-        return l;
-    }
-};
 
 struct HandOverResult {
     int jobId = 0;
@@ -156,28 +84,25 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
                         std::vector<std::pair<QByteArray, QByteArray>> options)
 {
     HandOverResult result;
-    const CupsLibrary &cups = CupsLibrary::get();
-    if (!cups.printFile) {
-        result.error = cups.loadError;
-        return result;
-    }
-    std::vector<CupsOption> list;
+    // The CUPS client library's own print call is the one place that tells whether the
+    // spooler took the job, which Qt's hand-over does not report.
+    std::vector<cups_option_t> list;
     list.reserve(options.size());
     for (auto &option : options)
         list.push_back({option.first.data(), option.second.data()});
-    result.jobId = cups.printFile(queue.constData(), file.constData(), title.constData(),
-                                  int(list.size()), list.empty() ? nullptr : list.data());
+    result.jobId = cupsPrintFile(queue.constData(), file.constData(), title.constData(),
+                                 int(list.size()), list.empty() ? nullptr : list.data());
     // The job is made before its document is sent, and a scheduler lost while the document
     // was on its way can still leave the job's id as the answer: the job is asked for.
-    if (result.jobId > 0 && cups.getJobs && cups.freeJobs) {
-        CupsJob *jobs = nullptr;
-        const int count = cups.getJobs(&jobs, queue.constData(), 0, kCupsWhichJobsAll);
+    if (result.jobId > 0) {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs(&jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
         bool ended = false;
         for (int i = 0; i < count; ++i)
             ended |= jobs[i].id == result.jobId
-                && (jobs[i].state == kIppJobCanceled || jobs[i].state == kIppJobAborted);
+                && (jobs[i].state == IPP_JSTATE_CANCELED || jobs[i].state == IPP_JSTATE_ABORTED);
         if (count > 0)
-            cups.freeJobs(count, jobs);
+            cupsFreeJobs(count, jobs);
         if (ended)
             result.error = QStringLiteral("ジョブは取り消されました");
         else if (count < 0)
@@ -186,8 +111,8 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
             result.jobId = 0;
     }
     if (result.jobId <= 0) {
-        result.status = cups.lastError();
-        const char *text = cups.lastErrorString();
+        result.status = cupsLastError();
+        const char *text = cupsLastErrorString();
         if (result.error.isEmpty())
             result.error = text && *text ? QString::fromUtf8(text)
                                          : QStringLiteral("IPP status 0x%1").arg(result.status, 4, 16, QLatin1Char('0'));
@@ -373,10 +298,10 @@ void Printer::endDoc()
 
     if (result.jobId <= 0) {
         switch (result.status) {
-        case kIppDocumentFormatNotSupported:
-        case kIppAttributesOrValuesNotSupported:
-        case kIppConflictingAttributes:
-        case kIppOperationNotSupported:
+        case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        case IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES:
+        case IPP_STATUS_ERROR_CONFLICTING:
+        case IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED:
             throw Failure(kUnsupported);
         default:
             throw Failure(kNotHandedOver.arg(result.error));

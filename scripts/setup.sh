@@ -7,7 +7,7 @@ PELIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PELIMO_PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcups2-dev
   # run: Japanese fonts, Qt's Japanese translations, the X platform plugin
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins
   # the help page opens in the desktop's browser
