@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "filedialogs.h"
 #include <QTimer>
 #include <QToolButton>
 
@@ -136,8 +138,9 @@ private:
                     types->setCurrentIndex(answer.section(u'@', 1).toInt());
                     emit types->activated(types->currentIndex());
                 }
-                nameField->setText(QDir(m_folder).filePath(answer.section(u'@', 0, 0)));
-                static_cast<QDialog *>(dialog)->accept();  // the dialog's own checks run
+                // Accepted as the dialog's own checks would: a typed name must stay typed.
+                if (!pelimo::test::typeNameAndAccept(dialog, QDir(m_folder).filePath(answer.section(u'@', 0, 0))))
+                    seen.last() += u" (name not kept)"_qs;
             }
         } else if (auto *about = qobject_cast<TAboutBox *>(w)) {
             QTest::keyClick(about, Qt::Key_Return);

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "filedialogs.h"
+
 #include <functional>
 
 namespace pelimo::testing {
@@ -89,8 +91,10 @@ inline ModalAnswers::Step chooseFile(const QString &path)
             dialog->reject();
             return u"the open dialog has no name field or open button"_qs;
         }
-        edit->setText(path);
-        open->click();
+        if (!pelimo::test::typeNameAndAccept(dialog, path, [open] { open->click(); })) {
+            dialog->reject();
+            return u"the open dialog would not keep the name "_qs + path;
+        }
         if (dialog->isVisible()) {
             dialog->reject();
             return u"the open dialog refused "_qs + path;
