@@ -18,6 +18,7 @@
 #include <ctime>
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -86,6 +87,17 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
     HandOverResult result;
     // The CUPS client library's own print call is the one place that tells whether the
     // spooler took the job, which Qt's hand-over does not report.
+    // A stopped (disabled) queue would take the job and hold it, and the teacher would wait
+    // at the printer for a sheet that does not come: the print is refused instead.
+    if (cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr)) {
+        const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+        cupsFreeDests(1, dest);
+        if (stopped) {
+            result.error = QStringLiteral("プリンタ %1 は停止しています").arg(QString::fromUtf8(queue));
+            return result;
+        }
+    }
     std::vector<cups_option_t> list;
     list.reserve(options.size());
     for (auto &option : options)

@@ -229,7 +229,7 @@ bool waitForFile(const QString &path, int ms)
     return false;
 }
 
-enum class Fault { SchedulerStopped, QueueRejecting, QueueRemoved, SchedulerGoneMidJob };
+enum class Fault { SchedulerStopped, QueueRejecting, QueueDisabled, QueueRemoved, SchedulerGoneMidJob };
 
 } // namespace
 
@@ -244,7 +244,6 @@ private slots:
     void cleanup();
     void failedPrintCountsNothingUp_data();
     void failedPrintCountsNothingUp();
-    void pausedQueueHoldsTheJob();
 
 private:
     void loadAndPreview();
@@ -348,6 +347,7 @@ void TestPrintFaults::failedPrintCountsNothingUp_data()
     const QString notHandedOver = u"印刷ジョブをスプーラに渡せませんでした ("_qs;
     QTest::newRow("scheduler stopped") << Fault::SchedulerStopped << noPrinter;
     QTest::newRow("queue rejecting jobs") << Fault::QueueRejecting << notHandedOver;
+    QTest::newRow("queue disabled") << Fault::QueueDisabled << notHandedOver;
     QTest::newRow("queue removed") << Fault::QueueRemoved << noPrinter;
     // The client library may see the connection break itself ("Broken pipe"), or answer with
     // the job's id, which the program then finds the scheduler cannot confirm.
@@ -373,6 +373,9 @@ void TestPrintFaults::failedPrintCountsNothingUp()
         break;
     case Fault::QueueRejecting:
         QVERIFY(lp(u"cupsreject"_qs, {kQueue}));
+        break;
+    case Fault::QueueDisabled:
+        QVERIFY(lp(u"cupsdisable"_qs, {kQueue}));
         break;
     case Fault::QueueRemoved:
         QVERIFY(lp(u"lpadmin"_qs, {u"-x"_qs, kQueue}));
@@ -405,6 +408,9 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     case Fault::QueueRejecting:
         QVERIFY(lp(u"cupsaccept"_qs, {kQueue}));
         break;
+    case Fault::QueueDisabled:
+        QVERIFY(lp(u"cupsenable"_qs, {kQueue}));
+        break;
     case Fault::QueueRemoved:
     case Fault::SchedulerGoneMidJob:
         QVERIFY(startScheduler());
@@ -414,23 +420,6 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     QCOMPARE(m_form->Edit1->text(), u"9"_qs);
     QVERIFY2(waitForFile(jobPdf(Printer::instance().lastJobId()), 30000), "the job after the fault never arrived");
     QCOMPARE(spoolLeftovers(), QStringList());
-}
-
-// A paused queue still takes jobs: the print counts up, and the sheet comes out once the
-// queue goes on.
-void TestPrintFaults::pausedQueueHoldsTheJob()
-{
-    loadAndPreview();
-    m_form->Edit1->setText(u"3"_qs);
-    QVERIFY(lp(u"cupsdisable"_qs, {kQueue}));
-    auto resume = qScopeGuard([] { lp(u"cupsenable"_qs, {kQueue}); });
-    QCOMPARE(print(false), QStringList());
-    QCOMPARE(m_form->Edit1->text(), u"4"_qs);
-    const QString pdf = jobPdf(Printer::instance().lastJobId());
-    QTest::qWait(1000);
-    QVERIFY2(!QFile::exists(pdf), "a paused queue printed");
-    QVERIFY(lp(u"cupsenable"_qs, {kQueue}));
-    QVERIFY(waitForFile(pdf, 30000));
 }
 
 QTEST_MAIN(TestPrintFaults)
