@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
+using pelimo::test::readBytes;
+using pelimo::test::writeBytes;
+
 #include <memory>
 
 using namespace pelimo;
@@ -36,20 +41,6 @@ QByteArray mivo(const QString &values)
                + values + u"\n\n"_qs);
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QString failureOf(const std::function<void()> &fn)
 {
     try {
@@ -60,7 +51,7 @@ QString failureOf(const std::function<void()> &fn)
     return QString();
 }
 
-const QByteArray kMissing("(missing)");
+const QByteArray kMissing = pelimo::test::kMissingFile;
 
 } // namespace
 
@@ -136,7 +127,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(QString, failure);
         if (store != kMissing)
-            writeBytes(file(), store);
+            QVERIFY(writeBytes(file(), store));
 
         QByteArray got;
         QCOMPARE(failureOf([&] { got = ReadSetting("QuestionMes"); }), failure);
@@ -175,7 +166,7 @@ private slots:
         QFETCH(QByteArray, store);
         QFETCH(QByteArrayList, expected);
         if (store != kMissing)
-            writeBytes(file(), store);
+            QVERIFY(writeBytes(file(), store));
         if (QTest::currentDataTag() == QByteArray("failed read gives the default"))
             QTest::ignoreMessage(QtWarningMsg, "'QuestionMes' のデータ型が不正です");
         if (QTest::currentDataTag() == QByteArray("broken file gives all defaults"))
@@ -288,7 +279,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, after);
         if (before != kMissing)
-            writeBytes(file(), before);
+            QVERIFY(writeBytes(file(), before));
 
         WriteSetting(name, value);
         QCOMPARE(readBytes(file()), after);
@@ -324,7 +315,7 @@ private slots:
     {
         QFETCH(QByteArray, store);
         QFETCH(int, line);
-        writeBytes(file(), store);
+        QVERIFY(writeBytes(file(), store));
 
         const QString where = QStringLiteral("設定ファイル \"%1\" の %2 行目を解釈できません（").arg(file()).arg(line);
         const QString readFailure = failureOf([] { ReadSetting("QuestionMes"); });
@@ -340,7 +331,7 @@ private slots:
     void ioFailures()
     {
         // The store's folder cannot be made: reads find nothing, writes fail before any change.
-        writeBytes(m_home->path() + u"/pelimo"_qs, "not a folder");
+        QVERIFY(writeBytes(m_home->path() + u"/pelimo"_qs, "not a folder"));
         QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
         QString failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
         QVERIFY2(failure.startsWith(u"キー Mivo の作成に失敗しました。フォルダ \""_qs), qPrintable(failure));
@@ -357,7 +348,7 @@ private slots:
 
         // A name that cannot be written in the file.
         QVERIFY(QDir(file()).removeRecursively());
-        writeBytes(file(), mivo(u"\"QuestionMes\"=\"x\""_qs));
+        QVERIFY(writeBytes(file(), mivo(u"\"QuestionMes\"=\"x\""_qs)));
         failure = failureOf([] { WriteSetting("Bad\nName", "x"); });
         QVERIFY2(failure.startsWith(u"'Bad\nName' の設定に失敗しました。"_qs), qPrintable(failure));
         QCOMPARE(readBytes(file()), mivo(u"\"QuestionMes\"=\"x\""_qs));

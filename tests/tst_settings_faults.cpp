@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
+using pelimo::test::readBytes;
+using pelimo::test::writeBytes;
+
 #include <memory>
 
 using namespace pelimo;
@@ -33,19 +38,6 @@ const QByteArray kForeign("[HKEY_CURRENT_USER\\Software\\Other]\r\n"
                           "\r\n");
 const QByteArray kStore = "REGEDIT4\r\n\r\n" + kForeign
     + "[HKEY_CURRENT_USER\\Software\\Mivo]\r\n\"Keep\"=\"kept\"\r\n\"QuestionMes\"=\"old\"\r\n\r\n";
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QString failureOf(const std::function<void()> &fn)
 {
