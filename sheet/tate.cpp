@@ -2,6 +2,7 @@
 
 #include "platform/sjis.h"
 
+#include <QHash>
 #include <QRect>
 #include <algorithm>
 #include <memory>
@@ -182,36 +183,21 @@ public:
     void finish() { release(); }
 
 private:
-    Q_NEVER_INLINE std::pair<int, int> lookUp(QByteArrayView ch, int code)
+    std::pair<int, int> lookUp(QByteArrayView ch, int code)
     {
         if (m_holding && ++m_heldLookUps == kPagesAfter)
             choosePage();
         const quint64 key = quint64(quint32(m_fontHeight)) << 16 | quint64(code);
-        Slot *table = slotTable();
-        const size_t mask = m_slotCount - 1;
-        size_t i = slotOf(key);
-        while (table[i].key != kEmpty) {
-            if (table[i].key == key)
-                return remember(code, table[i].height, table[i].width);
-            i = (i + 1) & mask;
-        }
+        const auto known = m_sizes.constFind(key);
+        if (known != m_sizes.constEnd())
+            return remember(code, known->first, known->second);
         syncFontHeight();
         const QByteArray text(ch.data(), ch.size());
         const int h = m_canvas.textHeight(text);
         const int w = m_canvas.textWidth(text);
-        table[i] = Slot{key, h, w};
-        if (++m_used * 2 > m_slotCount)
-            grow();
+        m_sizes.insert(key, {h, w});
         return remember(code, h, w);
     }
-
-    struct Slot {
-        quint64 key = kEmpty;
-        int height = 0;
-        int width = 0;
-    };
-    static constexpr quint64 kEmpty = ~quint64(0);
-    static constexpr size_t kInlineSlots = 64;
 
     // A line that runs on far past the device walks the same few characters again and again:
     // once drawing has been held back for a while, each height used gets a table straight by
@@ -252,31 +238,6 @@ private:
             return;
         m_pages.push_back(Page{m_fontHeight, std::make_unique<Size[]>(0x10000)});
         m_page = &m_pages.back();
-    }
-
-    Slot *slotTable() { return m_heap.empty() ? m_inline : m_heap.data(); }
-
-    size_t slotOf(quint64 key) const
-    {
-        return size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & (m_slotCount - 1);
-    }
-
-    void grow()
-    {
-        std::vector<Slot> bigger(m_slotCount * 2);
-        const Slot *old = slotTable();
-        const size_t oldCount = m_slotCount;
-        const size_t mask = bigger.size() - 1;
-        for (size_t k = 0; k < oldCount; ++k) {
-            if (old[k].key == kEmpty)
-                continue;
-            size_t i = size_t((old[k].key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-            while (bigger[i].key != kEmpty)
-                i = (i + 1) & mask;
-            bigger[i] = old[k];
-        }
-        m_heap.swap(bigger);
-        m_slotCount = m_heap.size();
     }
 
     bool shows(const QRect &r, int margin) const
@@ -332,10 +293,8 @@ private:
     std::optional<PenStyle> m_penStyle;
     QPoint m_point;
     bool m_pointHeld = false;
-    Slot m_inline[kInlineSlots];
-    std::vector<Slot> m_heap;
-    size_t m_slotCount = kInlineSlots;
-    size_t m_used = 0;
+    // Height and width by font height and character code.
+    QHash<quint64, std::pair<int, int>> m_sizes;
     size_t m_heldLookUps = 0;
     std::vector<Page> m_pages;
     Page *m_page = nullptr;
