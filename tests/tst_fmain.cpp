@@ -108,10 +108,7 @@ QString TestFmain::writeFile(const QString &name, const QByteArray &bytes)
 
 void TestFmain::loadLines(const QList<QByteArray> &lines)
 {
-    const QString path = writeFile(u"questions.txt"_qs, lines.join("\r\n") + "\r\n");
-    ModalAnswers answers({chooseFile(path)});
-    m_form->Button1->click();
-    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    openQuestionFile(*m_form, m_dir.filePath(u"questions.txt"_qs), lines.join("\r\n") + "\r\n");
     QCOMPARE(FileOrderList, lines);
 }
 

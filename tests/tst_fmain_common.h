@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "filedialogs.h"
+#include "testfiles.h"
 
 #include <functional>
 
@@ -156,6 +157,16 @@ inline int countPixels(const QImage &image, QRgb color)
         for (int x = 0; x < image.width(); ++x)
             n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
     return n;
+}
+
+// Writes `bytes` to `path` and opens it with the window's "ﾌｧｲﾙを開く", answering the open
+// dialog as a user would.
+inline void openQuestionFile(TForm1 &form, const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(pelimo::test::writeBytes(path, bytes));
+    ModalAnswers answers({chooseFile(path)});
+    form.Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
 }
 
 } // namespace pelimo::testing

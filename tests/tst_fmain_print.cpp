@@ -102,14 +102,7 @@ void TestFmainPrint::cleanup()
 
 void TestFmainPrint::loadAndPreview(const QList<QByteArray> &lines)
 {
-    const QString path = m_dir.filePath(u"q.txt"_qs);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(lines.join("\r\n"));
-    file.close();
-    ModalAnswers answers({chooseFile(path)});
-    m_form->Button1->click();
-    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), lines.join("\r\n"));
     m_form->BtnPreview->click();
     QVERIFY(m_form->btnPrint->isEnabled());
 }

@@ -297,14 +297,7 @@ void TestPrintFaults::cleanup()
 
 void TestPrintFaults::loadAndPreview()
 {
-    const QString path = m_dir.filePath(u"q.txt"_qs);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("ABC\r\nDEF\r\n");
-    file.close();
-    ModalAnswers answers({chooseFile(path)});
-    m_form->Button1->click();
-    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), "ABC\r\nDEF\r\n");
     m_form->BtnPreview->click();
     QVERIFY(m_form->btnPrint->isEnabled());
 }

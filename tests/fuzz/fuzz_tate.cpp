@@ -18,14 +18,6 @@
 using namespace pelimo;
 using namespace pelimo::fuzz;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-#ifdef PELIMO_FUZZ_PAINTER
-    startOffscreenApplication();
-#endif
-    return 0;
-}
-
 namespace {
 
 struct Line {

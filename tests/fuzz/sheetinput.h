@@ -91,3 +91,12 @@ inline void startOffscreenApplication()
 }
 
 } // namespace pelimo::fuzz
+
+// Each sheet target is a program of its own, so this header can give them their start-up.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+#ifdef PELIMO_FUZZ_PAINTER
+    pelimo::fuzz::startOffscreenApplication();
+#endif
+    return 0;
+}
