@@ -16,8 +16,10 @@
 #include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -320,6 +322,15 @@ void TForm1::createControls()
     OpenDialog1->setNameFilters({u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
     OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
     OpenDialog1->setDirectory(QDir::current());
+    // Enter in the name field accepts the dialog while the field's completion list is still
+    // open. That list is a window of its own that outlives the hidden dialog, and would stay
+    // on screen holding the keyboard; so it closes with the dialog.
+    connect(OpenDialog1, &QDialog::finished, OpenDialog1, [dialog = OpenDialog1] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
+                list->hide();
+        }
+    });
 }
 
 int TForm1::crossLineItemIndex() const

@@ -14,8 +14,8 @@ PELIMO_PACKAGES=(
   xdg-utils
   # help: the compiler of compiled help files
   fp-utils
-  # tests: a private print scheduler, PDF tools, a virtual display
-  cups cups-client cups-bsd poppler-utils xvfb xauth
+  # tests: a private print scheduler, PDF tools, a virtual display and keystrokes sent to it
+  cups cups-client cups-bsd poppler-utils xvfb xauth xdotool
   # fuzzing: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
