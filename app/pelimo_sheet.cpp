@@ -38,6 +38,7 @@ const char kUsage[] =
     "  --question-font FACE    font face of the questions and the number\n"
     "  --message-font FACE     font face of the message\n"
     "  -h, --help              show this help\n"
+    "  --version               show the version of Pelimo\n"
     "\n"
     "Use -- before a file name that begins with '-'.\n";
 
@@ -98,6 +99,9 @@ int run(const QStringList &args)
             optionsEnded = true;
         } else if (arg == u"-h" || arg == u"--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == u"--version") {
+            std::puts("pelimo-sheet (Pelimo) " PELIMO_VERSION);
             return 0;
         } else if (arg == u"-o" || arg == u"--output") {
             output = value();

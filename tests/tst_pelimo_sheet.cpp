@@ -57,6 +57,7 @@ private slots:
     void badInput_data();
     void badInput();
     void failureLeavesOutputAlone();
+    void version();
 
 private:
     QTemporaryDir m_dir;
@@ -190,6 +191,21 @@ void TstPelimoSheet::failureLeavesOutputAlone()
     QFile::copy(m_questions, m_dir.filePath(u"-dash.txt"_qs));
     QCOMPARE(run({u"-o"_qs, u"dash.png"_qs, u"--"_qs, u"-dash.txt"_qs}, m_dir.path()).exitCode, 0);
     QVERIFY(QFile::exists(m_dir.filePath(u"dash.png"_qs)));
+}
+
+// The version is the project's, as CMake was configured with it.
+void TstPelimoSheet::version()
+{
+    QFile cache(QStringLiteral(PELIMO_BINARY_DIR "/CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression entry(u"^CMAKE_PROJECT_VERSION:STATIC=(.+)$"_qs, QRegularExpression::MultilineOption);
+    const QString projectVersion = entry.match(QString::fromUtf8(cache.readAll())).captured(1);
+    QVERIFY(!projectVersion.isEmpty());
+
+    const Run r = run({u"--version"_qs});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, u"pelimo-sheet (Pelimo) "_qs + projectVersion + u'\n');
+    QCOMPARE(r.err, QString());
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)
