@@ -22,12 +22,23 @@ QString programFolder()
     return programFolderSource ? programFolderSource() : QCoreApplication::applicationDirPath();
 }
 
-QString inProgramFolder(const QString &name)
+QString inFolder(QString folder, const QString &name)
 {
-    QString folder = programFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder + name;
+}
+
+// Beside the program first, then the installed data folder, found from the program's folder
+// so that an installed tree can be moved whole. Empty when neither holds the file.
+QString findHelpFile(const QString &name)
+{
+    const QString folder = programFolder();
+    const QString shared = QDir::cleanPath(inFolder(folder, QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR)));
+    for (const QString &path : {inFolder(folder, name), inFolder(shared, name)})
+        if (QFileInfo(path).isFile())
+            return path;
+    return {};
 }
 
 } // namespace
@@ -71,18 +82,20 @@ void ShowChmHelp(QWidget *owner, const QString &fileName)
 {
     // An outside process cannot be owned by our window; the viewer simply opens on its own.
     Q_UNUSED(owner);
-    const QString folder = programFolder();
 
     if (!chosenViewer.isEmpty()) {
         // Neither viewer has an option to open on its index without a keyword, so it gets the
-        // file alone and opens at the file's start page, which is the manual's contents. The
-        // file is not tested for: a missing one is the viewer's to report.
-        QProcess::startDetached(chosenViewer, {inProgramFolder(fileName)}, folder);
+        // file alone and opens at the file's start page, which is the manual's contents. A
+        // file found nowhere is still asked for beside the program: the viewer reports it.
+        QString file = findHelpFile(fileName);
+        if (file.isEmpty())
+            file = inFolder(programFolder(), fileName);
+        QProcess::startDetached(chosenViewer, {file}, QFileInfo(file).absolutePath());
         return;
     }
 
-    const QString page = inProgramFolder(pageName(fileName));
-    if (QFileInfo(page).isFile())
+    const QString page = findHelpFile(pageName(fileName));
+    if (!page.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 

@@ -1,4 +1,6 @@
-// The help launcher: opens the program's help file from the program's own folder.
+// The help launcher: opens the program's help file, looked for in the program's own folder
+// (where the build tree keeps it), then in ../share/pelimo beside that folder (where an
+// install puts it; the exact path follows the install folders CMake was configured with).
 #pragma once
 
 #include <QString>
@@ -14,7 +16,8 @@ void initialization();
 // Run once at program end.
 void finalization();
 
-// fileName is a bare name such as "MivoHelp.chm", taken from the program's folder.
+// fileName is a bare name such as "MivoHelp.chm"; it (or, without a viewer, its page) is taken
+// from the first of the two folders that holds it.
 void ShowChmHelp(QWidget *owner, const QString &fileName);
 
 // The viewer chosen by initialization(): its full path, or empty when there is none.
@@ -23,8 +26,8 @@ QString viewer();
 // The web page that stands in for a compiled help file: "MivoHelp.chm" gives "MivoHelp.htm".
 QString pageName(const QString &fileName);
 
-// Where the help files are looked for: the program's folder unless a test points it elsewhere
-// (an empty function restores the program's folder).
+// The program's folder, from which the help files are looked for, unless a test points it
+// elsewhere (an empty function restores the program's folder).
 void setProgramFolderSource(std::function<QString()> source);
 
 } // namespace pelimo::ChmHelp

@@ -59,13 +59,13 @@ class TestHelp : public QObject
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    // dir: the program's folder, where a shell started there would have run the touches.
-    void expectCalls(const QStringList &expected, const QString &dir)
+    // dirs: the folders where a shell started there would have run the touches.
+    void expectCalls(const QStringList &expected, const QStringList &dirs)
     {
         if (expected.isEmpty())
             QTest::qWait(300); // room for a wrongly started program to write its line
         QTRY_COMPARE_WITH_TIMEOUT(calls(), expected, 3000);
-        for (const QString &where : {dir, QDir::currentPath()})
+        for (const QString &where : dirs + QStringList{QDir::currentPath()})
             for (const QString &name : {u"pwned"_qs, u"pwned2"_qs})
                 QVERIFY2(!QFile::exists(where + u'/' + name), qPrintable(where));
     }
@@ -75,6 +75,17 @@ class TestHelp : public QObject
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<html></html>");
+    }
+
+    // Makes the files in dir; a name ending in "/" is made as a folder of that name.
+    static void makeFiles(const QString &dir, const QStringList &files)
+    {
+        for (const QString &f : files) {
+            if (f.endsWith(u'/'))
+                QVERIFY(QDir().mkpath(dir + u'/' + f));
+            else
+                writeFile(dir + u'/' + f);
+        }
     }
 
 public slots:
@@ -188,19 +199,80 @@ private slots:
             for (const QString &f : files)
                 f.endsWith(u'/') ? QDir(dir + u'/' + f).removeRecursively() : QFile::remove(dir + u'/' + f);
         });
-        for (const QString &f : files) {
-            if (f.endsWith(u'/'))
-                QVERIFY(QDir().mkpath(dir + u'/' + f));
-            else
-                writeFile(dir + u'/' + f);
-        }
+        makeFiles(dir, files);
         setPath(viewers);
         ChmHelp::initialization();
 
         ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         expected.replaceInStrings(u"@"_qs, dir);
-        expectCalls(expected, dir);
+        expectCalls(expected, {dir});
+    }
+
+    // An installed program: its folder bin/ beside share/pelimo, under the folder install. Each
+    // file is looked for beside the program first, then in share/pelimo; one found in neither
+    // is asked of the viewer beside the program, and no page is opened. In the expected calls
+    // "@" stands for the program's folder and "%" for share/pelimo.
+    void findsBesideProgramThenShared_data()
+    {
+        QTest::addColumn<QStringList>("viewers");
+        QTest::addColumn<QString>("install");
+        QTest::addColumn<QStringList>("beside");
+        QTest::addColumn<QStringList>("shared");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList xchm{u"xchm"_qs};
+        const QStringList none;
+        const QStringList chm{u"MivoHelp.chm"_qs};
+        const QStringList htm{u"MivoHelp.htm"_qs};
+        const QStringList both{u"MivoHelp.chm"_qs, u"MivoHelp.htm"_qs};
+        const QString inst = u"inst"_qs;
+        QTest::newRow("viewer: beside first") << xchm << inst << both << both
+                                              << QStringList{u"xchm"_qs, u"@/MivoHelp.chm"_qs};
+        QTest::newRow("viewer: shared") << xchm << inst << htm << both
+                                        << QStringList{u"xchm"_qs, u"%/MivoHelp.chm"_qs};
+        QTest::newRow("viewer: a folder beside is no file") << xchm << inst << QStringList{u"MivoHelp.chm/"_qs}
+                                                            << chm << QStringList{u"xchm"_qs, u"%/MivoHelp.chm"_qs};
+        QTest::newRow("viewer: in neither, beside") << xchm << inst << htm << htm
+                                                    << QStringList{u"xchm"_qs, u"@/MivoHelp.chm"_qs};
+        QTest::newRow("viewer: awkward folder, shared") << xchm << kAwkward << none << chm
+                                                        << QStringList{u"xchm"_qs, u"%/MivoHelp.chm"_qs};
+        QTest::newRow("page: beside first") << none << inst << htm << htm
+                                            << QStringList{u"page"_qs, u"@/MivoHelp.htm"_qs};
+        QTest::newRow("page: shared, compiled file beside") << none << inst << chm << htm
+                                                            << QStringList{u"page"_qs, u"%/MivoHelp.htm"_qs};
+        QTest::newRow("page: a folder beside is no page") << none << inst << QStringList{u"MivoHelp.htm/"_qs}
+                                                          << htm << QStringList{u"page"_qs, u"%/MivoHelp.htm"_qs};
+        QTest::newRow("page: in neither, nothing") << none << inst << chm << chm << QStringList{};
+        QTest::newRow("page: awkward folder, shared") << none << kAwkward << none << htm
+                                                      << QStringList{u"page"_qs, u"%/MivoHelp.htm"_qs};
+    }
+
+    void findsBesideProgramThenShared()
+    {
+        QFETCH(QStringList, viewers);
+        QFETCH(QString, install);
+        QFETCH(QStringList, beside);
+        QFETCH(QStringList, shared);
+        QFETCH(QStringList, expected);
+
+        const QString top = root.filePath(install);
+        auto removeAll = qScopeGuard([&] { QDir(top).removeRecursively(); });
+        const QString dir = top + u"/bin"_qs;
+        const QString sharedDir = QDir::cleanPath(dir + QStringLiteral("/" PELIMO_HELPDIR_FROM_BINDIR));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QDir().mkpath(sharedDir));
+        makeFiles(dir, beside);
+        makeFiles(sharedDir, shared);
+        ChmHelp::setProgramFolderSource([dir] { return dir; });
+        setPath(viewers);
+        ChmHelp::initialization();
+
+        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+
+        expected.replaceInStrings(u"@"_qs, dir);
+        expected.replaceInStrings(u"%"_qs, sharedDir);
+        expectCalls(expected, {dir, sharedDir});
     }
 
     // The viewer found at start is used for the whole run, each press starting it anew.
@@ -236,7 +308,7 @@ private slots:
         ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         const QString call[] = {program, dir + u'/' + file};
-        expectCalls({call[0], call[1], call[0], call[1]}, dir);
+        expectCalls({call[0], call[1], call[0], call[1]}, {dir});
     }
 };
 
