@@ -408,18 +408,28 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
 
-    // The spooler's backend runs as another user and must reach the jobs folder inside.
-    QFile::setPermissions(work.path(), QFile::permissions(work.path()) | QFile::ReadOther | QFile::ExeOther
-                                           | QFile::ReadGroup | QFile::ExeGroup);
-    // The print scheduler must be known before the printer layer first asks for printers.
-    const QString cupsDir = work.path() + u"/cups"_qs;
+    // The print scheduler must be known before the printer layer first asks for printers. The
+    // test suite's fixture starts it in a short folder of its own and writes that folder's path
+    // into the record.
+    const QString cupsRecord = work.path() + u"/scheduler.path"_qs;
     const QString fixture = QStringLiteral(PELIMO_SOURCE_DIR "/tests/cups/cupsd-fixture.sh");
-    bool cups = false;
+    QString cupsDir;
+    QString cupsProblem = u"the private CUPS scheduler did not start"_qs;
     if (wanted(words, u"print"_qs)) {
-        cups = QProcess::execute(u"sh"_qs, {fixture, u"start"_qs, cupsDir}) == 0;
-        if (cups)
+        QProcess start;
+        start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        start.start(u"sh"_qs, {fixture, u"start"_qs, cupsRecord});
+        start.waitForFinished(60000);
+        QFile record(cupsRecord);
+        const QString line = record.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(record.readLine()).trimmed() : QString();
+        if (start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0 && line.startsWith(u'/')) {
+            cupsDir = line;
             qputenv("CUPS_SERVER", QFile::encodeName(cupsDir + u"/cups.sock"_qs));
+        } else if (!line.isEmpty()) {
+            cupsProblem = line.startsWith(u"SKIPPED: "_qs) ? line.mid(9) : line;  // why it cannot run here
+        }
     }
+    const bool cups = !cupsDir.isEmpty();
 
     QGuiApplication app(argc, argv);
     Sheet sheet;
@@ -449,10 +459,10 @@ int main(int argc, char **argv)
         if (cups)
             figurePrint(sheet, cupsDir);
         else
-            fail(u"print"_qs, u"the private CUPS scheduler did not start"_qs);
+            fail(u"print"_qs, cupsProblem);
     }
-    if (cups)
-        QProcess::execute(u"sh"_qs, {fixture, u"stop"_qs, cupsDir});
+    if (wanted(words, u"print"_qs))
+        QProcess::execute(u"sh"_qs, {fixture, u"stop"_qs, cupsRecord});
 
     const auto missed = std::count_if(g_rows.begin(), g_rows.end(), [](const Row &r) { return !r.met; });
     std::printf("\n%zu figures, %lld missed their targets\n", g_rows.size(), static_cast<long long>(missed));

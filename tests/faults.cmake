@@ -8,13 +8,14 @@ target_compile_definitions(tst_settings_faults PRIVATE SETTINGS_WRITER="$<TARGET
 set_tests_properties(tst_settings_faults PROPERTIES TIMEOUT 300)
 
 # Printing while the spooler fails, against a scheduler the test starts, stops and kills
-# itself in <build>/cups-faults; its clients reach it through a relay socket of the test.
+# itself (its folder recorded in <build>/tests/print-faults-scheduler.path); its clients reach
+# it through a relay socket of the test, in a short temporary folder of its own.
 pelimo_add_test(tst_print_faults tst_print_faults.cpp tst_fmain_common.h LIBS pelimo_ui)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/print-faults-tmp)
-set_property(TEST tst_print_faults APPEND PROPERTY ENVIRONMENT
-             "CUPS_SERVER=${CMAKE_CURRENT_BINARY_DIR}/print-faults-relay.sock"
-             "TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/print-faults-tmp")
-set_tests_properties(tst_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups-faults)
+set_tests_properties(tst_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups-faults FIXTURES_REQUIRED cups-faults)
+# Should the test die or time out, its scheduler and folder go all the same.
+add_test(NAME print_faults_stop COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cups/cupsd-fixture.sh stop
+                                        ${CMAKE_CURRENT_BINARY_DIR}/print-faults-scheduler.path)
+set_tests_properties(print_faults_stop PROPERTIES FIXTURES_CLEANUP cups-faults TIMEOUT 60)
 
 # Bad input to the window and to pelimo-sheet; the big inputs are made at test time.
 pelimo_add_test(tst_bad_input tst_bad_input.cpp tst_fmain_common.h LIBS pelimo_ui)

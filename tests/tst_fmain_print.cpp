@@ -22,7 +22,7 @@ namespace {
 // Where the scheduler's queue keeps the jobs it was given.
 QString jobsFolder()
 {
-    return qEnvironmentVariable("PELIMO_CUPS_JOBS", QStringLiteral(PELIMO_BINARY_DIR "/cups/jobs"));
+    return qEnvironmentVariable("PELIMO_CUPS_JOBS");
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -84,6 +84,9 @@ void TestFmainPrint::initTestCase()
     QVERIFY(m_dir.isValid());
     QApplication::setApplicationDisplayName(u"Pelimo"_qs);
     QVERIFY2(qEnvironmentVariableIsSet("CUPS_SERVER"), "run through ctest: the test's own scheduler is needed");
+#ifndef PELIMO_NO_QUEUE
+    QVERIFY2(!jobsFolder().isEmpty(), "run through ctest: PELIMO_CUPS_JOBS names the queue's jobs folder");
+#endif
 }
 
 void TestFmainPrint::init()

@@ -1,6 +1,7 @@
 // Printing from the main window while the spooler fails: a scheduler of this test's own
 // (started and stopped here), reached through a relay on its socket so that the scheduler can
-// be killed at the very moment the document is on its way to it.
+// be killed at the very moment the document is on its way to it. Skipped, with the reason,
+// where no scheduler can run.
 #include "app/fmain.h"
 #include "platform/printer.h"
 
@@ -8,12 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
 #include <fcntl.h>
 #include <csignal>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -27,23 +30,49 @@ using namespace pelimo::testing;
 namespace {
 
 const QString kFixture = QStringLiteral(PELIMO_SOURCE_DIR "/tests/cups/cupsd-fixture.sh");
-const QString kDir = QStringLiteral(PELIMO_BINARY_DIR "/cups-faults");
-const QString kSocket = kDir + u"/cups.sock"_qs;
+// Where the fixture writes the folder of the scheduler it started; each start makes a new one.
+const QString kRecord = QStringLiteral(PELIMO_BINARY_DIR "/tests/print-faults-scheduler.path");
 const QString kQueue = u"pelimo-test"_qs;
+constexpr int kFixtureSkipped = 77;
 
-bool run(const QString &program, const QStringList &args, QString *output = nullptr)
+QString schedulerDir()
+{
+    QFile file(kRecord);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readLine()).trimmed() : QString();
+}
+
+QString schedulerSocket()
+{
+    return schedulerDir() + u"/cups.sock"_qs;
+}
+
+// The exit code of a program that ran to its end, else -1.
+int runCode(const QString &program, const QStringList &args, QString *output = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool finished = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
     if (output)
         *output = QString::fromLocal8Bit(p.readAll());
-    return ok;
+    return finished ? p.exitCode() : -1;
+}
+
+bool run(const QString &program, const QStringList &args, QString *output = nullptr)
+{
+    return runCode(program, args, output) == 0;
+}
+
+// A socket path must fit sun_path whole; one cut short would name another file.
+bool fitsSocketPath(const QByteArray &path)
+{
+    return path.size() < qsizetype(sizeof(sockaddr_un::sun_path));
 }
 
 int connectTo(const QByteArray &path)
 {
+    if (!fitsSocketPath(path))
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -72,11 +101,20 @@ bool writeAll(int fd, const char *data, ssize_t size)
 // and drops that connection, as the scheduler's death would.
 class Relay {
 public:
-    Relay(QByteArray path, QByteArray upstream) : m_path(std::move(path)), m_upstream(std::move(upstream)) {}
+    explicit Relay(QByteArray path) : m_path(std::move(path)) {}
     ~Relay() { stop(); }
+
+    // A restarted scheduler has a socket of its own; the connections from now on go there.
+    void setUpstream(QByteArray upstream)
+    {
+        const std::lock_guard lock(m_upstreamMutex);
+        m_upstream = std::move(upstream);
+    }
 
     bool start()
     {
+        if (!fitsSocketPath(m_path))
+            return false;
         ::unlink(m_path.constData());
         m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
@@ -134,7 +172,7 @@ private:
             const size_t polled = pairs.size();
             if (fds[1].revents & POLLIN) {
                 const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-                const int server = client >= 0 ? connectTo(m_upstream) : -1;
+                const int server = client >= 0 ? connectTo(upstream()) : -1;
                 if (server >= 0)
                     pairs.push_back({client, server, {}});
                 else if (client >= 0)
@@ -178,7 +216,14 @@ private:
         }
     }
 
+    QByteArray upstream()
+    {
+        const std::lock_guard lock(m_upstreamMutex);
+        return m_upstream;
+    }
+
     QByteArray m_path;
+    std::mutex m_upstreamMutex;
     QByteArray m_upstream;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
@@ -188,34 +233,43 @@ private:
     std::atomic<int> m_cuts = 0;
 };
 
+enum class Start { Started, Skipped, Failed };
+
 // Right after a scheduler was killed, on a busy machine, the fixture's first start now and
-// then finds the new scheduler not yet ready for lpadmin; it is tried again.
-bool startScheduler()
+// then finds the new scheduler not yet ready for lpadmin; it is tried again. `why` gets the
+// fixture's reason when it cannot run here at all.
+Start startScheduler(QString *why = nullptr)
 {
     QString out;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (run(u"sh"_qs, {kFixture, u"start"_qs, kDir}, &out))
-            return true;
+        const int code = runCode(u"sh"_qs, {kFixture, u"start"_qs, kRecord}, &out);
+        if (code == 0)
+            return Start::Started;
+        if (code == kFixtureSkipped) {
+            if (why)
+                *why = out.trimmed().remove(QRegularExpression(u"^SKIPPED: "_qs));
+            return Start::Skipped;
+        }
         QTest::qWait(500);
     }
     qWarning("%s", qPrintable(out));
-    return false;
+    return Start::Failed;
 }
 
 bool lp(const QString &program, const QStringList &args)
 {
-    return run(program, QStringList{u"-h"_qs, kSocket} + args);
+    return run(program, QStringList{u"-h"_qs, schedulerSocket()} + args);
 }
 
 pid_t schedulerPid()
 {
-    QFile file(kDir + u"/cupsd.pid"_qs);
+    QFile file(schedulerDir() + u"/cupsd.pid"_qs);
     return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
 }
 
 QString jobPdf(int id)
 {
-    return kDir + u"/jobs/"_qs + QString::number(id) + u".pdf"_qs;
+    return schedulerDir() + u"/jobs/"_qs + QString::number(id) + u".pdf"_qs;
 }
 
 bool waitForFile(const QString &path, int ms)
@@ -251,7 +305,12 @@ private:
     QStringList print(bool expectError);
     QStringList spoolLeftovers() const;
 
+    // Started, the scheduler is known to the relay and the relay listens.
+    bool restartScheduler();
+
     QTemporaryDir m_dir;
+    // The relay's socket and Qt's spool files: a short path, as a socket's must be.
+    std::unique_ptr<QTemporaryDir> m_short;
     std::unique_ptr<Relay> m_relay;
     std::unique_ptr<TForm1> m_form;
 };
@@ -260,19 +319,39 @@ void TestPrintFaults::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QApplication::setApplicationDisplayName(u"Pelimo"_qs);
-    // Every client of this run reaches the scheduler through the relay.
-    const QByteArray relayPath = qgetenv("CUPS_SERVER");
-    QVERIFY2(relayPath.startsWith('/'), "run through ctest: CUPS_SERVER names the relay's socket");
-    QVERIFY(QDir().mkpath(QDir::tempPath()));
-    QVERIFY(startScheduler());
-    m_relay = std::make_unique<Relay>(relayPath, QFile::encodeName(kSocket));
+    QString why;
+    const Start start = startScheduler(&why);
+    if (start == Start::Skipped)
+        QSKIP(qPrintable(why));
+    QVERIFY(start == Start::Started);
+
+    // A Unix socket's path holds 107 bytes at most, which a deep temporary folder can exceed.
+    const QString base = QDir::tempPath().size() <= 60 ? QDir::tempPath() : u"/tmp"_qs;
+    m_short = std::make_unique<QTemporaryDir>(base + u"/pelimo-faults-XXXXXX"_qs);
+    QVERIFY(m_short->isValid());
+    // Every client of this run reaches the scheduler through the relay; the program's spool
+    // files go to a folder of their own, so that any left behind are seen.
+    const QString relayPath = m_short->filePath(u"relay.sock"_qs);
+    QVERIFY(QDir().mkpath(m_short->filePath(u"spool"_qs)));
+    qputenv("CUPS_SERVER", QFile::encodeName(relayPath));
+    qputenv("TMPDIR", QFile::encodeName(m_short->filePath(u"spool"_qs)));
+    m_relay = std::make_unique<Relay>(QFile::encodeName(relayPath));
+    m_relay->setUpstream(QFile::encodeName(schedulerSocket()));
     QVERIFY(m_relay->start());
 }
 
 void TestPrintFaults::cleanupTestCase()
 {
     m_relay.reset();
-    run(u"sh"_qs, {kFixture, u"stop"_qs, kDir});
+    run(u"sh"_qs, {kFixture, u"stop"_qs, kRecord});
+}
+
+bool TestPrintFaults::restartScheduler()
+{
+    if (startScheduler() != Start::Started)
+        return false;
+    m_relay->setUpstream(QFile::encodeName(schedulerSocket()));
+    return true;
 }
 
 void TestPrintFaults::init()
@@ -290,7 +369,7 @@ void TestPrintFaults::cleanup()
     // A case that failed half-way leaves the next one a working scheduler.
     if (!lp(u"lpstat"_qs, {u"-p"_qs, kQueue})) {
         m_relay->stop();
-        QVERIFY(startScheduler());
+        QVERIFY(restartScheduler());
         QVERIFY(m_relay->start());
     }
 }
@@ -362,7 +441,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     switch (fault) {
     case Fault::SchedulerStopped:
         m_relay->stop();
-        QVERIFY(run(u"sh"_qs, {kFixture, u"stop"_qs, kDir}));
+        QVERIFY(run(u"sh"_qs, {kFixture, u"stop"_qs, kRecord}));
         break;
     case Fault::QueueRejecting:
         QVERIFY(lp(u"cupsreject"_qs, {kQueue}));
@@ -395,7 +474,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     // The printer is back: the next print goes through and counts up.
     switch (fault) {
     case Fault::SchedulerStopped:
-        QVERIFY(startScheduler());
+        QVERIFY(restartScheduler());
         QVERIFY(m_relay->start());
         break;
     case Fault::QueueRejecting:
@@ -406,7 +485,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
         break;
     case Fault::QueueRemoved:
     case Fault::SchedulerGoneMidJob:
-        QVERIFY(startScheduler());
+        QVERIFY(restartScheduler());
         break;
     }
     QCOMPARE(print(false), QStringList());

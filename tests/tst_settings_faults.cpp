@@ -22,6 +22,7 @@ using pelimo::test::readBytes;
 using pelimo::test::writeBytes;
 
 #include <memory>
+#include <unistd.h>
 
 using namespace pelimo;
 
@@ -107,6 +108,24 @@ Shape shapeOf(const QByteArray &bytes)
 }
 
 enum class Fault { FolderCannotBeMade, ImmutableFolder, ImmutableFile, ReadOnlyMount, FileSizeLimit, FullFileSystem };
+
+// What a fault takes that only root has, or nothing.
+const char *rootNeededFor(Fault fault)
+{
+    switch (fault) {
+    case Fault::FolderCannotBeMade:
+    case Fault::ImmutableFolder:
+    case Fault::ImmutableFile:
+        return "needs root: chattr +i takes CAP_LINUX_IMMUTABLE";
+    case Fault::ReadOnlyMount:
+        return "needs root: a read-only bind mount takes CAP_SYS_ADMIN";
+    case Fault::FullFileSystem:
+        return "needs root: mounting a small tmpfs takes CAP_SYS_ADMIN";
+    case Fault::FileSizeLimit:
+        break;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -305,6 +324,8 @@ private slots:
     {
         QFETCH(Fault, fault);
         QFETCH(QString, message);
+        if (const char *why = rootNeededFor(fault); why && ::geteuid() != 0)
+            QSKIP(why);
         message.replace(u"@"_qs, folder());
         const QString dir = folder();
         const bool hasStore = fault != Fault::FolderCannotBeMade;
@@ -314,7 +335,7 @@ private slots:
         case Fault::FolderCannotBeMade:
             QVERIFY(QDir().rmdir(dir));
             if (!command(u"chattr"_qs, {u"+i"_qs, m_home->path()}))
-                QSKIP("chattr +i does not work here");
+                QSKIP("chattr +i does not work on this file system");
             m_lift = [this] { command(u"chattr"_qs, {u"-i"_qs, m_home->path()}); };
             break;
         case Fault::ImmutableFolder:
@@ -322,7 +343,7 @@ private slots:
             QVERIFY(writeBytes(file(), kStore));
             const QString target = fault == Fault::ImmutableFolder ? dir : file();
             if (!command(u"chattr"_qs, {u"+i"_qs, target}))
-                QSKIP("chattr +i does not work here");
+                QSKIP("chattr +i does not work on this file system");
             m_lift = [target] { command(u"chattr"_qs, {u"-i"_qs, target}); };
             break;
         }
