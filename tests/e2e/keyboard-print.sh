@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Pelimo as a user drives it, under a real X server: the program on a private Xvfb display,
+# keystrokes through XTEST in the window's tab order. It opens a question file by typing its
+# path into the open dialog, previews, prints twice to the test queue, and ends by Alt+C.
+# Checked: the two jobs are sheets No.1 and No.2 of the file's twelve questions, and once the
+# dialog has closed nothing but the main window is left on screen.
+#
+#   keyboard-print.sh PELIMO QUESTIONS.txt ARTIFACTS
+#
+# ARTIFACTS gets a screenshot (XWD) and the logs when the test fails, and a screenshot of
+# every step when PELIMO_E2E_SHOTS=1. Exit status 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+command -v Xvfb > /dev/null || skip "Xvfb not found: install the Debian package xvfb"
+command -v xdotool > /dev/null || skip "xdotool not found: install the Debian package xdotool"
+command -v pdftotext > /dev/null || { echo "FAILED: pdftotext not found: install the Debian package poppler-utils" >&2; exit 1; }
+
+pelimo=$(realpath -- "$1")
+questions=$(realpath -- "$2")
+artifacts=$(realpath -m -- "$3")
+
+# Where the suite's CUPS scheduler listens and where its queue leaves the jobs.
+find_scheduler() {
+    : "${CUPS_SERVER:?CUPS_SERVER is not set: run this through ctest, which starts the scheduler}"
+    jobs=${PELIMO_CUPS_JOBS:?PELIMO_CUPS_JOBS is not set: run this through ctest}
+    export CUPS_SERVER
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelimo-e2e.XXXXXX")
+xvfb_pid=
+pelimo_pid=
+watched=
+root=
+step=0
+
+stop_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2> /dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$1" 2> /dev/null || true
+    wait "$1" 2> /dev/null || true
+}
+
+cleanup() {
+    stop_process "$pelimo_pid"
+    stop_process "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+# Xvfb keeps its screen as an XWD file in $work (-fbdir): a screenshot is a copy of it.
+shot() {
+    [ ! -f "$work/Xvfb_screen0" ] || cp "$work/Xvfb_screen0" "$artifacts/$1.xwd"
+}
+
+step_shot() {
+    step=$((step + 1))
+    [ "${PELIMO_E2E_SHOTS:-}" != 1 ] || shot "$(printf '%02d' $step)-$1"
+}
+
+# The top-level windows on screen, one id a line; nothing but pelimo runs on this display.
+visible_windows() {
+    xdotool search --onlyvisible --maxdepth 1 --name '' 2> /dev/null | grep -vx "$root" | sort || true
+}
+
+describe_windows() {
+    local w
+    for w in $(visible_windows); do
+        echo "  window $w \"$(xdotool getwindowname "$w" 2> /dev/null)\"" \
+            "$(xdotool getwindowgeometry "$w" 2> /dev/null | tr -s '\n ' ' ')"
+    done
+}
+
+fail() {
+    echo "FAILED: $*" >&2
+    if [ -n "$root" ]; then
+        echo "windows on screen:" >&2
+        describe_windows >&2
+    fi
+    shot failure
+    cp "$work"/*.log "$artifacts/" 2> /dev/null || true
+    [ ! -s "$work/pelimo.log" ] || { echo "pelimo's output:" >&2; cat "$work/pelimo.log" >&2; }
+    echo "screenshot and logs: $artifacts" >&2
+    exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or fails naming WHAT.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ -z "$watched" ] || kill -0 "$watched" 2> /dev/null || fail "pelimo ended while waiting for $what"
+        [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for $what"
+        sleep 0.05
+    done
+}
+
+# True once exactly the windows "$@" are on screen.
+windows_are() {
+    [ "$(visible_windows)" = "$(printf '%s\n' "$@" | sort)" ]
+}
+
+# True once there is exactly one window on screen besides "$@"; it is left in $new_window.
+one_more_window() {
+    local others
+    others=$(comm -23 <(visible_windows) <(printf '%s\n' "$@" | sort))
+    [ -n "$others" ] && [ "$(wc -l <<< "$others")" -eq 1 ] && new_window=$others
+}
+
+focused_is() {
+    [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]
+}
+
+# There is no window manager to give a window the keyboard back: the test does, as one would.
+focus() {
+    xdotool windowfocus --sync "$1"
+    wait_for 5 "the keyboard focus on window $1" focused_is "$1"
+}
+
+key() {
+    xdotool key --delay 50 "$@"
+}
+
+job_ids() {
+    find "$jobs" -maxdepth 1 -name '*.pdf' -printf '%f\n' 2> /dev/null | sed 's/\.pdf$//' | sort
+}
+
+# True once the queue has handed over more than $1 jobs since the test began; the next is
+# left in $job.
+new_job() {
+    job=$(comm -13 <(printf '%s\n' "$jobs_before") <(job_ids) | sort -n | sed -n "$(($1 + 1))p")
+    [ -n "$job" ]
+}
+
+find_scheduler
+jobs_before=$(job_ids)
+
+# A display of its own: Xvfb picks a free number and writes it to the given descriptor once it
+# takes connections.
+exec {display_fd}> "$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" \
+    > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+xvfb_ready() {
+    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    grep -q '^[0-9][0-9]*$' "$work/display"
+}
+wait_for 10 "Xvfb to take connections" xvfb_ready
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+root=$(xdotool search --maxdepth 0 --name '')
+
+# Settings, caches, runtime files and the question file in the test's own folder, where
+# pelimo starts.
+mkdir -m 700 "$work/config" "$work/cache" "$work/runtime"
+cp "$questions" "$work/questions.txt"
+(
+    cd "$work"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+        XDG_RUNTIME_DIR="$work/runtime"
+    exec "$pelimo"
+) > "$work/pelimo.log" 2>&1 &
+pelimo_pid=$!
+watched=$pelimo_pid
+
+wait_for 20 "the main window" one_more_window
+main=$new_window
+step_shot started
+focus "$main"
+
+# The first control of the tab order has the focus: "ﾌｧｲﾙを作る"; Tab goes on to "ﾌｧｲﾙを開く".
+key Tab space
+wait_for 10 "the open dialog" one_more_window "$main"
+dialog=$new_window
+# Qt hands the keyboard to the dialog itself, into its name field.
+wait_for 5 "the keyboard focus in the open dialog" focused_is "$dialog"
+step_shot dialog
+xdotool type --delay 20 "$work/questions.txt"
+# Enter is pressed while the name field's completion list is open, as a user who types on does.
+wait_for 10 "the name field's completion list" one_more_window "$main" "$dialog"
+step_shot typed
+key Return
+wait_for 5 "the open dialog and its completion list to go, leaving the main window alone" \
+    windows_are "$main"
+step_shot opened
+
+# Back in the main window on "ﾌｧｲﾙを開く": the radio button "あり" and the print number
+# come next, then "ﾌﾟﾚﾋﾞｭｰ" ("印刷" before it is still disabled). The preview enables "印刷".
+focus "$main"
+key Tab Tab Tab space
+key shift+Tab space
+wait_for 20 "the first print job" new_job 0
+first=$job
+step_shot printed
+key space
+wait_for 20 "the second print job" new_job 1
+second=$job
+! new_job 2 || fail "more than two print jobs: $first, $second, $job"
+
+check_sheet() {
+    local id=$1 label=$2 other=$3 text
+    text=$(pdftotext "$jobs/$id.pdf" -) || fail "pdftotext cannot read job $id"
+    grep -qxF "$label" <<< "$text" || fail "job $id is not sheet $label: $(head -c 300 <<< "$text")"
+    ! grep -qxF "$other" <<< "$text" || fail "job $id is also labelled $other"
+    # Twelve questions: columns ① to ⑫, and no ⑬.
+    grep -qF '⑫' <<< "$text" || fail "job $id has no twelfth question"
+    ! grep -qF '⑬' <<< "$text" || fail "job $id has more than twelve questions"
+}
+check_sheet "$first" No.1 No.2
+check_sheet "$second" No.2 No.1
+
+windows_are "$main" || fail "other windows are on screen beside the main window"
+
+# "終了(&C)" ends the program.
+key alt+c
+watched=
+pelimo_ended() {
+    ! kill -0 "$pelimo_pid" 2> /dev/null
+}
+wait_for 10 "pelimo to end" pelimo_ended
+status=0
+wait "$pelimo_pid" || status=$?
+pelimo_pid=
+[ $status -eq 0 ] || fail "pelimo ended with status $status"
+
+echo "PASSED: jobs $first (No.1) and $second (No.2); only the main window stayed on screen"
