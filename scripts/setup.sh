@@ -6,16 +6,18 @@ set -euo pipefail
 PELIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PELIMO_PACKAGES=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcups2-dev
-  # run: Japanese fonts, Qt's Japanese translations, the X platform plugin
-  fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins
+  # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese
+  # translations
+  fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
   # the help page opens in the desktop's browser
   xdg-utils
   # help: the compiler of compiled help files
   fp-utils
-  # tests: a private print scheduler, PDF tools, a virtual display and keystrokes sent to it
-  cups cups-client cups-bsd poppler-utils xvfb xauth xdotool
+  # tests: a private print scheduler, PDF tools, a virtual display and keystrokes sent to it,
+  # the checker of the manual pages
+  cups cups-client poppler-utils xvfb xdotool groff-base
   # fuzzing: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
