@@ -305,11 +305,11 @@ private:
     QStringList print(bool expectError);
     QStringList spoolLeftovers() const;
 
-    // Started, the scheduler is known to the relay and the relay listens.
+    // Starts the scheduler afresh (in a new folder) and points the relay at its socket.
     bool restartScheduler();
 
     QTemporaryDir m_dir;
-    // The relay's socket and Qt's spool files: a short path, as a socket's must be.
+    // The relay's socket and the program's spool files: a short path, as a socket's must be.
     std::unique_ptr<QTemporaryDir> m_short;
     std::unique_ptr<Relay> m_relay;
     std::unique_ptr<TForm1> m_form;
