@@ -223,7 +223,9 @@ setsid cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" < /dev/null > "$d
 echo $! > "$pidfile"
 
 n=0
-until lpstat -h "$socket" -r > /dev/null 2>&1; do
+# lpstat -r exits 0 whether or not the scheduler answers, so its words are what count; cupsd
+# makes its socket before it takes connections, and a client that comes too early is refused.
+until [ "$(LC_ALL=C lpstat -h "$socket" -r 2>/dev/null)" = "scheduler is running" ]; do
     n=$((n + 1))
     if ! kill -0 "$(cat "$pidfile")" 2>/dev/null; then
         abort "cupsd stopped at start: $(tail -n 20 "$dir/log/error_log" 2>/dev/null) $(cat "$dir/log/cupsd.out")"
