@@ -3,12 +3,12 @@
 // when a figure could not be measured at all.
 //
 //   pelimo-bench [WORD...]   only the figures whose name holds one of the words
-#include "app/questionfile.h"
-#include "app/sheetdefaults.h"
-#include "platform/paintercanvas.h"
-#include "platform/failure.h"
-#include "platform/printer.h"
-#include "platform/sjis.h"
+#include "core/failure.h"
+#include "core/paintercanvas.h"
+#include "core/questionfile.h"
+#include "core/sheetdefaults.h"
+#include "core/sjis.h"
+#include "output/printer.h"
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>

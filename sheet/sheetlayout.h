@@ -3,7 +3,8 @@
 // designed on a grid of 441 × 321 sheet units, the size of the preview area.
 #pragma once
 
-#include "platform/canvas.h"
+#include "core/canvas.h"
+#include "core/questionfile.h"
 #include "sheet/crossline.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@ namespace pelimo {
 
 constexpr int kSheetWidth = 441;
 constexpr int kSheetHeight = 321;
-constexpr int kMaxQuestions = 20;
 
 // What a sheet shows, as the run state holds it. Nothing is copied.
 struct SheetContent {

@@ -1,6 +1,6 @@
 #include "sheet/tate.h"
 
-#include "platform/sjis.h"
+#include "core/sjis.h"
 
 #include <QHash>
 #include <QRect>

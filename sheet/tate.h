@@ -9,7 +9,7 @@
 // drawn as "｜".
 #pragma once
 
-#include "platform/canvas.h"
+#include "core/canvas.h"
 #include "sheet/crossline.h"
 
 #include <QByteArray>

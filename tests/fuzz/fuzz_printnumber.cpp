@@ -3,8 +3,8 @@
 // hexadecimal digits after "$", "x", "X", "0x" or "0X"; the signed value must fit in 32 bits.
 #include "fuzzcheck.h"
 
-#include "app/printnumber.h"
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/printnumber.h"
 
 #include <optional>
 

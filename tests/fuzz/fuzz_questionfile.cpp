@@ -3,8 +3,8 @@
 // LF, split at LF, empty lines dropped.
 #include "fuzzcheck.h"
 
-#include "app/questionfile.h"
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/questionfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

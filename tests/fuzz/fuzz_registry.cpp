@@ -8,8 +8,8 @@
 // key repeats the last one, and the type is "s" (a string, its NUL added), or a hex number.
 #include "fuzzcheck.h"
 
-#include "platform/failure.h"
-#include "platform/registry.h"
+#include "core/failure.h"
+#include "core/registry.h"
 
 #include <optional>
 

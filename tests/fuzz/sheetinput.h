@@ -2,9 +2,9 @@
 // line of markup should draw, and the offscreen application the QPainter canvas needs.
 #pragma once
 
-#include "platform/paintercanvas.h"
-#include "platform/recordingcanvas.h"
-#include "platform/sjis.h"
+#include "core/paintercanvas.h"
+#include "core/sjis.h"
+#include "tests/support/recordingcanvas.h"
 
 #include <QGuiApplication>
 #include <QList>

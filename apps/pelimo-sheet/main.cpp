@@ -1,0 +1,227 @@
+// pelimo-sheet: renders question files to PDF, PNG or SVG sheets without a window.
+#include "core/failure.h"
+#include "core/questionfile.h"
+#include "core/sheetdefaults.h"
+#include "core/sjis.h"
+#include "output/sheetfiles.h"
+
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <cstdio>
+#include <optional>
+
+using namespace pelimo;
+
+namespace {
+
+const char kUsage[] =
+    "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
+    "\n"
+    "Renders a question file (Shift_JIS, one question per line) as Pelimo test sheets.\n"
+    "The extension of OUT chooses the output:\n"
+    "  .pdf   one landscape page per sheet, scaled to the printable area\n"
+    "  .png   the sheet as an image, 441 x 321 pixels at scale 1\n"
+    "  .svg   the sheet as a vector drawing\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT        the file to write (required)\n"
+    "  --number N              the sheet number printed after \"No.\" (default 1)\n"
+    "  --sheets K              K sheets numbered N to N+K-1: K pages of one PDF, or K files\n"
+    "                          named OUT-N.png / OUT-N.svg (default 1)\n"
+    "  --shuffle               every sheet a fresh random order of the first 20 questions\n"
+    "  --seed S                the same seed gives the same orders\n"
+    "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
+    "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
+    "  --scale F               scale of the PNG (default 1)\n"
+    "  --message TEXT          the question message (default: the program's setting)\n"
+    "  --question-font FACE    font face of the questions and the number\n"
+    "  --message-font FACE     font face of the message\n"
+    "  -h, --help              show this help\n"
+    "  --version               show the version of Pelimo\n"
+    "\n"
+    "Use -- before a file name that begins with '-'.\n";
+
+struct UsageError {
+    QString message;
+};
+
+bool parseInt(const QString &text, int &value)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok, 10);
+    if (!ok || v < INT_MIN || v > INT_MAX || text.trimmed() != text || text.startsWith(u'+'))
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+QByteArray toSjisArgument(const QString &text, const char *what)
+{
+    const sjis::Encoded encoded = sjis::fromUnicode(text);
+    if (encoded.firstUnencodable >= 0)
+        throw UsageError{QStringLiteral("%1 holds a character that Shift_JIS cannot hold: %2")
+                             .arg(QLatin1String(what), text.mid(encoded.firstUnencodable, 1))};
+    return encoded.bytes;
+}
+
+int run(const QStringList &args)
+{
+    QString input;
+    QString output;
+    std::optional<QString> message, questionFont, messageFont;
+    std::optional<quint64> seed;
+    SheetBatch batch;
+    QString pageName = u"A4"_qs;
+    double scale = 1.0;
+    bool optionsEnded = false;
+
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("option %1 needs a value").arg(arg)};
+            return args[++i];
+        };
+        auto intValue = [&](int min) {
+            const QString text = value();
+            int v = 0;
+            if (!parseInt(text, v) || v < min)
+                throw UsageError{QStringLiteral("option %1: '%2' is not %3").arg(arg, text,
+                    min > INT_MIN ? QStringLiteral("a whole number of at least %1").arg(min) : u"a whole number"_qs)};
+            return v;
+        };
+        if (optionsEnded || !arg.startsWith(u'-') || arg == u"-") {
+            if (!input.isEmpty())
+                throw UsageError{QStringLiteral("only one question file, please: '%1' and '%2'").arg(input, arg)};
+            input = arg;
+        } else if (arg == u"--") {
+            optionsEnded = true;
+        } else if (arg == u"-h" || arg == u"--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == u"--version") {
+            std::puts("pelimo-sheet (Pelimo) " PELIMO_VERSION);
+            return 0;
+        } else if (arg == u"-o" || arg == u"--output") {
+            output = value();
+        } else if (arg == u"--number") {
+            batch.firstNumber = intValue(INT_MIN);
+        } else if (arg == u"--sheets") {
+            batch.sheets = intValue(1);
+        } else if (arg == u"--shuffle") {
+            batch.shuffle = true;
+        } else if (arg == u"--seed") {
+            const QString text = value();
+            bool ok = false;
+            const quint64 s = text.toULongLong(&ok, 10);
+            if (!ok || text.startsWith(u'+') || text.trimmed() != text)
+                throw UsageError{QStringLiteral("option --seed: '%1' is not a whole number of 0 or more").arg(text)};
+            seed = s;
+        } else if (arg == u"--no-cross-lines") {
+            batch.crossLineItemIndex = 1;
+        } else if (arg == u"--page") {
+            pageName = value();
+        } else if (arg == u"--scale") {
+            const QString text = value();
+            bool ok = false;
+            scale = text.toDouble(&ok);
+            if (!ok || !(scale > 0) || scale > 40)
+                throw UsageError{QStringLiteral("option --scale: '%1' is not a number above 0 and up to 40").arg(text)};
+        } else if (arg == u"--message") {
+            message = value();
+        } else if (arg == u"--question-font") {
+            questionFont = value();
+        } else if (arg == u"--message-font") {
+            messageFont = value();
+        } else {
+            throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(arg)};
+        }
+    }
+    if (input.isEmpty())
+        throw UsageError{u"no question file given (see --help)"_qs};
+    if (output.isEmpty())
+        throw UsageError{u"no output file given: use -o OUT.pdf, OUT.png or OUT.svg"_qs};
+
+    static const QHash<QString, QPageSize::PageSizeId> pages = {
+        {u"A4"_qs, QPageSize::A4}, {u"A3"_qs, QPageSize::A3}, {u"B4"_qs, QPageSize::JisB4},
+        {u"B5"_qs, QPageSize::JisB5}, {u"Letter"_qs, QPageSize::Letter}};
+    const auto page = pages.constFind(pageName);
+    if (page == pages.constEnd())
+        throw UsageError{QStringLiteral("option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(pageName)};
+
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
+        throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
+
+    // The question file is never written over, whatever the output is called.
+    const QString source = QFileInfo(input).canonicalFilePath();
+    auto isSource = [&](const QString &path) {
+        return !source.isEmpty() && QFileInfo(path).canonicalFilePath() == source;
+    };
+    bool clash = (suffix == u"pdf" || batch.sheets == 1) && isSource(output);
+    if (suffix != u"pdf" && batch.sheets > 1) {
+        // Only the sheet whose number the question file's name ends in can be that file.
+        const QString stem = QFileInfo(input).completeBaseName();
+        for (qsizetype dash = stem.indexOf(u'-'); dash >= 0 && !clash; dash = stem.indexOf(u'-', dash + 1)) {
+            int number = 0;
+            const qint64 offset = parseInt(stem.mid(dash + 1), number)
+                ? qint64(quint32(number) - quint32(batch.firstNumber)) : -1;
+            clash = offset >= 0 && offset < batch.sheets && isSource(numberedPath(output, number, batch.sheets));
+        }
+    }
+    if (clash)
+        throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(output)};
+
+    const SheetDefaults defaults = loadSheetDefaults();
+    batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
+    batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
+    batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
+    batch.fileOrderList = readQuestionFile(input);
+
+    RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
+    QStringList written;
+    if (suffix == u"pdf") {
+        writeSheetsPdf(output, batch, *page, random);
+        written << output;
+    } else if (suffix == u"png") {
+        written = writeSheetsPng(output, batch, scale, random);
+    } else {
+        written = writeSheetsSvg(output, batch, random);
+    }
+    if (written.size() == 1)
+        std::printf("%s\n", qPrintable(written.first()));
+    else
+        std::printf("%s … %s (%lld files)\n", qPrintable(written.first()), qPrintable(written.last()),
+                    static_cast<long long>(written.size()));
+    return 0;
+}
+
+} // namespace
+
+// Qt's notes about the session (no runtime folder and the like) are not for users of a
+// command; real warnings still show.
+void messageFilter(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || message.startsWith(u"QStandardPaths:"))
+        return;
+    std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(message));
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(messageFilter);
+    // Fonts need a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message));
+        return 2;
+    } catch (const Failure &e) {
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}

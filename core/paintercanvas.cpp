@@ -1,0 +1,361 @@
+#include "core/paintercanvas.h"
+
+#include "core/fontmap.h"
+#include "core/sjis.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QMutex>
+#include <QPaintEngine>
+#include <QTextLayout>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+namespace pelimo {
+
+// One character of a font: its width, and for raster devices what drawText would draw.
+struct Glyph {
+    int width = 0;
+    bool measured = false;
+    bool prepared = false;
+    QList<QGlyphRun> runs;  // positioned with the baseline at y = 0
+};
+
+struct PainterCanvas::FontEntry {
+    QFont font;
+    int cellHeight = 0;  // what textHeight reports
+    qreal baseline = 0;  // from the top of the cell
+    QFontMetricsF metrics{QFont()};
+    QHash<int, Glyph> glyphs;          // one character, by its Shift_JIS code
+    QHash<QByteArray, int> widths;     // longer texts
+};
+
+namespace {
+
+// Ascent and descent of a face per pixel of its size: a cell of height h holds a font whose
+// ascent plus descent is h, as a positive height means on the classic device contexts.
+struct FaceProportions {
+    qreal cellPerPixel = 1.0;
+    qreal ascentPerCell = 0.88;
+};
+
+FaceProportions proportionsOf(const QFont &font)
+{
+    static QHash<QString, FaceProportions> cache;
+    const QString key = font.families().join(u'|');
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QFont reference(font);
+    reference.setPixelSize(1000);
+    QFontMetricsF m(reference);
+    FaceProportions p;
+    const qreal cell = m.ascent() + m.descent();
+    if (cell > 0) {
+        p.cellPerPixel = cell / 1000.0;
+        p.ascentPerCell = m.ascent() / cell;
+    }
+    cache.insert(key, p);
+    return p;
+}
+
+// The Shift_JIS code of a text of exactly one character, or -1.
+int charCode(const QByteArray &text)
+{
+    if (text.size() == 1)
+        return static_cast<unsigned char>(text[0]);
+    if (text.size() == 2 && sjis::isLeadByte(static_cast<unsigned char>(text[0])))
+        return static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]);
+    return -1;
+}
+
+struct FontKey {
+    QByteArray face;
+    int height;
+    int dpi;
+    bool operator==(const FontKey &) const = default;
+};
+
+size_t qHash(const FontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.face, key.height, key.dpi);
+}
+
+// Kept for the whole run and never torn down: fonts must not outlive the application's
+// font database, which goes before the destructors of statics run.
+QHash<FontKey, PainterCanvas::FontEntry *> &fontCache()
+{
+    static auto *cache = new QHash<FontKey, PainterCanvas::FontEntry *>;
+    return *cache;
+}
+
+QMutex &fontCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor)
+    : m_painter(painter), m_textColor(textColor)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    QPaintDevice *device = m_painter.device();
+    m_dpi = device ? device->logicalDpiY() : 96;
+    m_drawGlyphs = m_painter.paintEngine() && (m_painter.paintEngine()->type() == QPaintEngine::Raster || m_painter.paintEngine()->type() == QPaintEngine::Pdf);
+}
+
+PainterCanvas::~PainterCanvas() = default;
+
+void PainterCanvas::startPage()
+{
+    m_penColor = qRgb(0, 0, 0);
+    m_penWidth = 1;
+    m_penStyle = PenStyle::Solid;
+    m_brushColor = qRgb(255, 255, 255);
+    m_brushStyle = BrushStyle::Solid;
+    m_fontName = "System";
+    m_fontHeight = 13;
+    m_x = m_y = 0;
+    m_current = nullptr;
+    m_painterFont = nullptr;
+    m_painterHoldsShapeState = false;
+    m_painterHoldsTextPen = false;
+}
+
+void PainterCanvas::setPenColor(QRgb color)
+{
+    m_penColor = color;
+    m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setPenWidth(int width)
+{
+    m_penWidth = width;
+    m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setPenStyle(PenStyle style)
+{
+    m_penStyle = style;
+    m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setBrushColor(QRgb color)
+{
+    m_brushColor = color;
+    m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setBrushStyle(BrushStyle style)
+{
+    m_brushStyle = style;
+    m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setFontName(const QByteArray &face)
+{
+    if (face != m_fontName) {
+        m_fontName = face;
+        m_current = nullptr;
+    }
+}
+
+void PainterCanvas::setFontHeight(int height)
+{
+    if (height != m_fontHeight) {
+        m_fontHeight = height;
+        m_current = nullptr;
+    }
+}
+
+PainterCanvas::FontEntry &PainterCanvas::font()
+{
+    if (m_current)
+        return *m_current;
+    QMutexLocker lock(&fontCacheMutex());
+    FontEntry *&slot = fontCache()[FontKey{m_fontName, m_fontHeight, m_dpi}];
+    if (!slot) {
+        auto *entry = new FontEntry;
+        QFont f;
+        f.setFamilies(familiesForFace(sjis::toUnicode(m_fontName)));
+        f.setStyleStrategy(QFont::PreferOutline);
+        const FaceProportions p = proportionsOf(f);
+        // A positive height is the cell; a negative one the character (em) height, as on
+        // the classic device contexts; zero picks a default size.
+        int pixelSize;
+        if (m_fontHeight > 0)
+            pixelSize = qRound(m_fontHeight / p.cellPerPixel);
+        else if (m_fontHeight < 0)
+            pixelSize = -m_fontHeight;
+        else
+            pixelSize = 13;
+        f.setPixelSize(std::max(1, pixelSize));
+        entry->font = f;
+        entry->metrics = QFontMetricsF(f, m_painter.device());
+        entry->cellHeight = m_fontHeight > 0 ? m_fontHeight : qRound(entry->metrics.ascent() + entry->metrics.descent());
+        entry->baseline = entry->cellHeight * p.ascentPerCell;
+        slot = entry;
+    }
+    m_current = slot;
+    return *m_current;
+}
+
+QFont PainterCanvas::currentFont()
+{
+    return font().font;
+}
+
+int PainterCanvas::textWidth(const QByteArray &text)
+{
+    FontEntry &entry = font();
+    QMutexLocker lock(&fontCacheMutex());
+    const int code = charCode(text);
+    if (code >= 0) {
+        Glyph &glyph = entry.glyphs[code];
+        if (!glyph.measured) {
+            glyph.width = qRound(entry.metrics.horizontalAdvance(sjis::toUnicode(text)));
+            glyph.measured = true;
+        }
+        return glyph.width;
+    }
+    auto it = entry.widths.constFind(text);
+    if (it != entry.widths.constEnd())
+        return *it;
+    const int width = qRound(entry.metrics.horizontalAdvance(sjis::toUnicode(text)));
+    entry.widths.insert(text, width);
+    return width;
+}
+
+int PainterCanvas::textHeight(const QByteArray &)
+{
+    return font().cellHeight;
+}
+
+void PainterCanvas::applyTextState(const FontEntry &entry)
+{
+    if (m_painterFont != &entry) {
+        m_painter.setFont(entry.font);
+        m_painterFont = &entry;
+    }
+    if (!m_painterHoldsTextPen) {
+        m_painter.setPen(QColor::fromRgb(m_textColor));
+        m_painterHoldsTextPen = true;
+        m_painterHoldsShapeState = false;
+    }
+}
+
+void PainterCanvas::textOut(int x, int y, const QByteArray &text)
+{
+    FontEntry &entry = font();
+    applyTextState(entry);
+    const QPointF origin(x, y + entry.baseline);
+    const int code = m_drawGlyphs ? charCode(text) : -1;
+    if (code < 0) {
+        m_painter.drawText(origin, sjis::toUnicode(text));
+        return;
+    }
+    QMutexLocker lock(&fontCacheMutex());
+    Glyph &glyph = entry.glyphs[code];
+    if (!glyph.prepared) {
+        // Laid out once as drawText lays it out, fallback faces included.
+        QTextLayout layout(sjis::toUnicode(text), entry.font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal ascent = line.isValid() ? line.ascent() : 0;
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &pos : positions)
+                pos.ry() -= ascent;
+            run.setPositions(positions);
+            glyph.runs << run;
+        }
+        glyph.prepared = true;
+    }
+    for (const QGlyphRun &run : std::as_const(glyph.runs))
+        m_painter.drawGlyphRun(origin, run);
+}
+
+QRect PainterCanvas::visibleArea() const
+{
+    const QPaintDevice *device = m_painter.device();
+    if (!device)
+        return unlimitedArea();
+    QRect area(0, 0, device->width(), device->height());
+    if (m_painter.hasClipping())
+        area &= m_painter.clipBoundingRect().toAlignedRect();
+    return area;
+}
+
+void PainterCanvas::applyShapeState()
+{
+    if (m_painterHoldsShapeState)
+        return;
+    QPen pen(QColor::fromRgb(m_penColor));
+    pen.setWidth(std::max(1, m_penWidth));
+    pen.setStyle(m_penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painterHoldsShapeState = true;
+    m_painterHoldsTextPen = false;
+}
+
+void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2)
+        return;
+    const int w = std::max(1, m_penWidth);
+    const QRect area(x1, y1, x2 - x1, y2 - y1);
+    const QColor pen = QColor::fromRgb(m_penColor);
+    if (area.width() <= 2 * w || area.height() <= 2 * w) {
+        // Too small for an inside: the outline covers it all.
+        m_painter.fillRect(area, pen);
+        return;
+    }
+    if (m_brushStyle == BrushStyle::Solid)
+        m_painter.fillRect(area.adjusted(w, w, -w, -w), QColor::fromRgb(m_brushColor));
+    // The outline is a band w pixels wide just inside the area, filled rather than stroked
+    // so that every device puts it on exactly the same pixels.
+    m_painter.fillRect(QRect(x1, y1, area.width(), w), pen);
+    m_painter.fillRect(QRect(x1, y2 - w, area.width(), w), pen);
+    m_painter.fillRect(QRect(x1, y1 + w, w, area.height() - 2 * w), pen);
+    m_painter.fillRect(QRect(x2 - w, y1 + w, w, area.height() - 2 * w), pen);
+}
+
+void PainterCanvas::moveTo(int x, int y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+void PainterCanvas::lineTo(int x, int y)
+{
+    applyShapeState();
+    // Along the middle of the pixel row or column, with flat caps, from the start pixel's
+    // edge to the end pixel's edge: the end pixel is not drawn. A wide pen is centred on it.
+    const qreal off = std::max(1, m_penWidth) % 2 ? 0.5 : 0.0;
+    QPointF from(m_x + off, m_y + off), to(x + off, y + off);
+    if (m_x == x) {
+        from.setY(m_y);
+        to.setY(y);
+    } else if (m_y == y) {
+        from.setX(m_x);
+        to.setX(x);
+    }
+    m_painter.drawLine(from, to);
+    m_x = x;
+    m_y = y;
+}
+
+} // namespace pelimo

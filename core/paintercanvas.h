@@ -1,0 +1,76 @@
+// The canvas on a QPainter: serves every real device (widget, printer, PDF, image, SVG).
+// Drawing happens in the painter's device pixels; no transform is set, so pen widths are
+// device pixels at every scale of the sheet.
+#pragma once
+
+#include "core/canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+
+namespace pelimo {
+
+class PainterCanvas : public Canvas {
+public:
+    explicit PainterCanvas(QPainter &painter, QRgb textColor = qRgb(0, 0, 0));
+    ~PainterCanvas() override;
+
+    void setPenColor(QRgb color) override;
+    void setPenWidth(int width) override;
+    void setPenStyle(PenStyle style) override;
+    void setBrushColor(QRgb color) override;
+    void setBrushStyle(BrushStyle style) override;
+    void setFontName(const QByteArray &face) override;
+    void setFontHeight(int height) override;
+    int fontHeight() const override { return m_fontHeight; }
+    int textWidth(const QByteArray &text) override;
+    int textHeight(const QByteArray &text) override;
+    void textOut(int x, int y, const QByteArray &text) override;
+    void rectangle(int x1, int y1, int x2, int y2) override;
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    // The device's area, within the painter's clip when one is set.
+    QRect visibleArea() const override;
+
+    // A new page of a multi-page device: the settings go back to those of a fresh device
+    // context, while the fonts built so far are kept.
+    void startPage();
+
+    // The QFont that text is drawn with now, for checks of the face substitution.
+    QFont currentFont();
+
+    struct FontEntry;
+
+private:
+    FontEntry &font();
+    void applyShapeState();
+    void applyTextState(const FontEntry &entry);
+
+    QPainter &m_painter;
+    QRgb m_textColor;
+    QRgb m_penColor = qRgb(0, 0, 0);
+    int m_penWidth = 1;
+    PenStyle m_penStyle = PenStyle::Solid;
+    QRgb m_brushColor = qRgb(255, 255, 255);
+    BrushStyle m_brushStyle = BrushStyle::Solid;
+    QByteArray m_fontName = "System";
+    int m_fontHeight = 13;
+    int m_x = 0;
+    int m_y = 0;
+
+    // Fonts, their metrics and the glyphs of each character are built once per face, height
+    // and resolution for the whole run (every repaint has a canvas of its own), not per
+    // character. Raster devices draw the prepared glyphs; the others get text they can
+    // keep as text (PDF, SVG, printers), so they are given strings to lay out.
+    int m_dpi = 0;
+    bool m_drawGlyphs = false;
+    FontEntry *m_current = nullptr;
+    const FontEntry *m_painterFont = nullptr;
+    bool m_painterHoldsShapeState = false;
+    bool m_painterHoldsTextPen = false;
+};
+
+} // namespace pelimo

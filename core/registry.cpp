@@ -1,0 +1,557 @@
+#include "core/registry.h"
+
+#include "core/failure.h"
+#include "core/sjis.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace pelimo::registry {
+
+namespace {
+
+const QByteArray kCrLf("\r\n");
+const QByteArray kHeader("REGEDIT4");
+// Lines of hex data are broken before they grow past this many characters, as the
+// registry editor does.
+constexpr qsizetype kHexLineWidth = 76;
+
+struct ParseError {
+    qsizetype line;
+    QString reason;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimBlanks(QByteArrayView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toByteArray();
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 1 to 8 hex digits and nothing else.
+std::optional<quint32> parseHexNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 8)
+        return std::nullopt;
+    quint32 n = 0;
+    for (char c : text) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        n = n * 16 + quint32(d);
+    }
+    return n;
+}
+
+bool isAscii(QByteArrayView text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Names of keys and values compare as the registry compares them, without regard to case.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
+    return sjis::toUnicode(a).compare(sjis::toUnicode(b), Qt::CaseInsensitive) == 0;
+}
+
+// The components of a key path; a trail byte 0x5C of a two-byte character is no separator.
+QList<QByteArray> splitKeyPath(const QByteArray &path)
+{
+    QList<QByteArray> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); i += sjis::charLength(path, i)) {
+        if (path[i] == '\\') {
+            parts.append(path.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.append(path.mid(start));
+    return parts;
+}
+
+bool isInKeyTree(const QByteArray &path, const QByteArray &root)
+{
+    if (sameName(path, root))
+        return true;
+    return path.size() > root.size() && path[root.size()] == '\\'
+        && sameName(QByteArrayView(path).first(root.size()), root);
+}
+
+// Reads the quoted string that starts at text[pos], undoing the escapes \\ and \". The scan
+// steps over two-byte characters whole, so that a trail byte 0x5C is no escape.
+std::optional<QByteArray> readQuoted(QByteArrayView text, qsizetype &pos, QString &reason)
+{
+    QByteArray out;
+    ++pos;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (sjis::isLeadByte(static_cast<unsigned char>(c)) && pos + 1 < text.size()) {
+            out.append(text.sliced(pos, 2));
+            pos += 2;
+        } else if (c == '"') {
+            ++pos;
+            return out;
+        } else if (c == '\\') {
+            if (pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"')) {
+                out.append(text[pos + 1]);
+                pos += 2;
+            } else {
+                reason = QStringLiteral("\\ の後には \\ か \" だけが書けます");
+                return std::nullopt;
+            }
+        } else {
+            out.append(c);
+            ++pos;
+        }
+    }
+    reason = QStringLiteral("文字列を閉じる \" がありません");
+    return std::nullopt;
+}
+
+QByteArray quote(const QByteArray &bytes)
+{
+    QByteArray out("\"");
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype len = sjis::charLength(bytes, i);
+        const char c = bytes[i];
+        if (len == 1 && (c == '\\' || c == '"'))
+            out.append('\\');
+        out.append(bytes.mid(i, len));
+        i += len;
+    }
+    out.append('"');
+    return out;
+}
+
+// Text that reads back as the same bytes inside quotes on one line.
+bool canQuote(QByteArrayView text)
+{
+    if (text.contains('\0') || text.contains('\r') || text.contains('\n'))
+        return false;
+    // A lone lead byte at the end would swallow the closing quote.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = sjis::charLength(text, i);
+        if (len == 1 && sjis::isLeadByte(static_cast<unsigned char>(text[i])))
+            return false;
+        i += len;
+    }
+    return sjis::isValid(text);
+}
+
+// The comma-separated hex bytes after "hex:" or "hex(N):", continuation lines already joined.
+std::optional<QByteArray> parseHexBytes(QByteArrayView text)
+{
+    QByteArray data;
+    const QByteArray trimmed = trimBlanks(text);
+    if (trimmed.isEmpty())
+        return data;
+    for (const QByteArray &item : trimmed.split(',')) {
+        const QByteArray digits = trimBlanks(item);
+        const auto n = parseHexNumber(digits);
+        if (!n || digits.size() > 2)
+            return std::nullopt;
+        data.append(char(*n));
+    }
+    return data;
+}
+
+struct PhysicalLine {
+    QByteArray text; // without its line end
+    QByteArray raw;  // with it
+};
+
+QList<PhysicalLine> splitLines(const QByteArray &bytes)
+{
+    QList<PhysicalLine> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        PhysicalLine line;
+        line.raw = bytes.mid(start, end - start);
+        line.text = line.raw;
+        if (line.text.endsWith('\n'))
+            line.text.chop(1);
+        if (line.text.endsWith('\r'))
+            line.text.chop(1);
+        lines.append(line);
+        start = end;
+    }
+    return lines;
+}
+
+} // namespace
+
+Value stringValue(const QByteArray &text)
+{
+    return {kSz, text + '\0'};
+}
+
+Document Document::parse(const QByteArray &bytes, const QString &fileName)
+{
+    Document doc;
+    const QList<PhysicalLine> lines = splitLines(bytes);
+    QByteArray currentKey;
+    bool inKey = false;
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const qsizetype lineNo = i + 1;
+            const QByteArray text = trimBlanks(lines[i].text);
+            Entry entry;
+            entry.raw = lines[i].raw;
+            if (i == 0) {
+                if (text != kHeader)
+                    throw ParseError{lineNo, QStringLiteral("先頭の行が REGEDIT4 ではありません")};
+                entry.kind = Entry::Header;
+            } else if (text.isEmpty() || text.startsWith(';')) {
+                entry.kind = Entry::Other;
+            } else if (text.startsWith('[')) {
+                if (!text.endsWith(']') || text.size() < 3)
+                    throw ParseError{lineNo, QStringLiteral("キーの行が ] で終わっていません")};
+                if (text[1] == '-')
+                    throw ParseError{lineNo, QStringLiteral("キーを削除する行は使えません")};
+                entry.kind = Entry::Key;
+                entry.key = text.mid(1, text.size() - 2);
+                currentKey = entry.key;
+                inKey = true;
+            } else if (text.startsWith('"') || text.startsWith('@')) {
+                if (!inKey)
+                    throw ParseError{lineNo, QStringLiteral("キーの行より前に値があります")};
+                entry.kind = Entry::ValueLine;
+                entry.key = currentKey;
+                qsizetype pos = 0;
+                QString reason;
+                if (text[0] == '@') {
+                    pos = 1;
+                } else {
+                    const auto name = readQuoted(text, pos, reason);
+                    if (!name)
+                        throw ParseError{lineNo, reason};
+                    entry.name = *name;
+                }
+                while (pos < text.size() && isBlank(text[pos]))
+                    ++pos;
+                if (pos >= text.size() || text[pos] != '=')
+                    throw ParseError{lineNo, QStringLiteral("値の名前の後に = がありません")};
+                ++pos;
+                while (pos < text.size() && isBlank(text[pos]))
+                    ++pos;
+                QByteArray data = text.mid(pos);
+                if (data.startsWith('"')) {
+                    qsizetype qpos = 0;
+                    const auto str = readQuoted(data, qpos, reason);
+                    if (!str)
+                        throw ParseError{lineNo, reason};
+                    if (!trimBlanks(QByteArrayView(data).sliced(qpos)).isEmpty())
+                        throw ParseError{lineNo, QStringLiteral("文字列の後に余分な文字があります")};
+                    entry.value = stringValue(*str);
+                } else if (data.startsWith('-')) {
+                    throw ParseError{lineNo, QStringLiteral("値を削除する行は使えません")};
+                } else if (data.toLower().startsWith("dword:")) {
+                    const auto n = parseHexNumber(trimBlanks(QByteArrayView(data).sliced(6)));
+                    if (!n)
+                        throw ParseError{lineNo, QStringLiteral("dword: の後は 8 桁までの16進数です")};
+                    QByteArray le(4, '\0');
+                    for (int b = 0; b < 4; ++b)
+                        le[b] = char((*n >> (8 * b)) & 0xFF);
+                    entry.value = {kDword, le};
+                } else if (data.toLower().startsWith("hex")) {
+                    // Long hex data goes on over lines that end in a backslash.
+                    while (data.endsWith('\\')) {
+                        data.chop(1);
+                        if (++i >= lines.size())
+                            throw ParseError{lineNo, QStringLiteral("\\ で終わる行の続きがありません")};
+                        entry.raw += lines[i].raw;
+                        data += trimBlanks(lines[i].text);
+                        data = trimBlanks(data);
+                    }
+                    quint32 type = kBinary;
+                    const qsizetype colon = data.indexOf(':');
+                    const QByteArray kind = data.left(colon).toLower();
+                    if (colon < 0)
+                        throw ParseError{lineNo, QStringLiteral("hex の後に : がありません")};
+                    if (kind != "hex") {
+                        std::optional<quint32> n;
+                        if (kind.startsWith("hex(") && kind.endsWith(')'))
+                            n = parseHexNumber(QByteArrayView(kind).sliced(4, kind.size() - 5));
+                        if (!n)
+                            throw ParseError{lineNo, QStringLiteral("値の型が hex(16進数) の形ではありません")};
+                        type = *n;
+                    }
+                    const auto bytes = parseHexBytes(QByteArrayView(data).sliced(colon + 1));
+                    if (!bytes)
+                        throw ParseError{lineNo, QStringLiteral("データはコンマで区切った2桁の16進数です")};
+                    entry.value = {type, *bytes};
+                } else {
+                    throw ParseError{lineNo, QStringLiteral("値のデータの形が分かりません")};
+                }
+            } else {
+                throw ParseError{lineNo, QStringLiteral("キーの行でも値の行でもありません")};
+            }
+            doc.m_entries.append(entry);
+        }
+    } catch (const ParseError &e) {
+        throw Failure(QStringLiteral("設定ファイル \"%1\" の %2 行目を解釈できません（%3）")
+                          .arg(fileName).arg(e.line).arg(e.reason));
+    }
+    return doc;
+}
+
+QByteArray Document::serialise() const
+{
+    QByteArray out;
+    for (const Entry &entry : m_entries)
+        out += entry.raw;
+    return out;
+}
+
+bool Document::hasKey(const QByteArray &keyPath) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.kind == Entry::Key && sameName(entry.key, keyPath))
+            return true;
+    return false;
+}
+
+std::optional<Value> Document::value(const QByteArray &keyPath, const QByteArray &name) const
+{
+    // As on import, the last line of a name wins.
+    std::optional<Value> found;
+    for (const Entry &entry : m_entries)
+        if (entry.kind == Entry::ValueLine && sameName(entry.name, name) && sameName(entry.key, keyPath))
+            found = entry.value;
+    return found;
+}
+
+qsizetype Document::sectionEnd(qsizetype keyIndex) const
+{
+    qsizetype i = keyIndex + 1;
+    while (i < m_entries.size() && m_entries[i].kind != Entry::Key)
+        ++i;
+    return i;
+}
+
+void Document::insertEntries(qsizetype at, QList<Entry> entries)
+{
+    // The line before may end the file without a line end, or with a lone CR that only an
+    // LF after it makes a line end.
+    if (at > 0 && m_entries[at - 1].raw.endsWith('\r'))
+        m_entries[at - 1].raw += '\n';
+    else if (at > 0 && !m_entries[at - 1].raw.endsWith('\n'))
+        m_entries[at - 1].raw += kCrLf;
+    for (qsizetype k = 0; k < entries.size(); ++k)
+        m_entries.insert(at + k, entries[k]);
+}
+
+void Document::createKey(const QByteArray &keyPath)
+{
+    if (hasKey(keyPath))
+        return;
+    const QList<QByteArray> parts = splitKeyPath(keyPath);
+    // A key line "[-...]" would read back as the deletion of a key.
+    bool writable = !parts[0].startsWith('-');
+    for (const QByteArray &part : parts)
+        if (part.isEmpty() || part.contains('\r') || part.contains('\n') || part.contains(']')
+            || !sjis::isValid(part))
+            writable = false;
+    if (!writable)
+        throw Failure(QStringLiteral("キー %1 はファイルに書けません").arg(sjis::toUnicode(keyPath)));
+    if (m_entries.isEmpty()) {
+        m_entries.append(Entry{Entry::Header, kHeader + kCrLf, {}, {}, {}});
+        m_entries.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
+    }
+    // The hive itself gets no key line of its own; every key below it does, as in an export.
+    QByteArray path = parts[0];
+    for (qsizetype n = 1; n <= parts.size(); ++n) {
+        if (n > 1)
+            path += '\\' + parts[n - 1];
+        if ((n == 1 && parts.size() > 1) || hasKey(path))
+            continue;
+        // A new key goes after the last key of its parent's tree, else at the end.
+        const QByteArray parent = path.left(path.lastIndexOf('\\'));
+        qsizetype at = m_entries.size();
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries[i].kind == Entry::Key && isInKeyTree(m_entries[i].key, parent)) {
+                at = sectionEnd(i);
+                break;
+            }
+        }
+        QList<Entry> added;
+        if (at > 0 && !m_entries[at - 1].raw.trimmed().isEmpty())
+            added.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
+        added.append(Entry{Entry::Key, '[' + path + ']' + kCrLf, path, {}, {}});
+        added.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
+        insertEntries(at, added);
+    }
+}
+
+void Document::setValue(const QByteArray &keyPath, const QByteArray &name, const Value &value)
+{
+    const QByteArray line = formatValueLine(name, value);
+    createKey(keyPath);
+    qsizetype last = -1;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        const Entry &entry = m_entries[i];
+        if (entry.kind != Entry::ValueLine || !sameName(entry.name, name) || !sameName(entry.key, keyPath))
+            continue;
+        if (last < 0) {
+            last = i;
+        } else {
+            // An earlier line of the same name is shadowed by the last one anyway.
+            m_entries.removeAt(i);
+            --last;
+        }
+    }
+    if (last >= 0) {
+        Entry &entry = m_entries[last];
+        entry.raw = line;
+        entry.name = name;
+        entry.value = value;
+        return;
+    }
+    qsizetype keyIndex = -1;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].kind == Entry::Key && sameName(m_entries[i].key, keyPath))
+            keyIndex = i;
+    qsizetype at = keyIndex + 1;
+    for (qsizetype i = keyIndex + 1; i < sectionEnd(keyIndex); ++i)
+        if (m_entries[i].kind == Entry::ValueLine)
+            at = i + 1;
+    insertEntries(at, {Entry{Entry::ValueLine, line, m_entries[keyIndex].key, name, value}});
+}
+
+QByteArray formatValueLine(const QByteArray &name, const Value &value)
+{
+    if (!canQuote(name))
+        throw Failure(QStringLiteral("値の名前に改行、NUL または Shift_JIS でないバイトがあります"));
+    QByteArray line = name.isEmpty() ? QByteArray("@") : quote(name);
+    line += '=';
+    if (value.type == kSz && value.data.endsWith('\0') && canQuote(value.data.chopped(1))) {
+        line += quote(value.data.chopped(1));
+    } else if (value.type == kDword && value.data.size() == 4) {
+        quint32 n = 0;
+        for (int b = 3; b >= 0; --b)
+            n = (n << 8) | static_cast<unsigned char>(value.data[b]);
+        line += "dword:" + QByteArray::number(n, 16).rightJustified(8, '0');
+    } else {
+        // Anything else, a string with a NUL or a line break in it included, as hex bytes.
+        line += value.type == kBinary ? QByteArray("hex:") : "hex(" + QByteArray::number(value.type, 16) + "):";
+        qsizetype column = line.size();
+        for (qsizetype i = 0; i < value.data.size(); ++i) {
+            line += QByteArray::number(static_cast<unsigned char>(value.data[i]), 16).rightJustified(2, '0');
+            column += 2;
+            if (i + 1 == value.data.size())
+                break;
+            line += ',';
+            ++column;
+            if (column >= kHexLineWidth) {
+                line += '\\' + kCrLf + "  ";
+                column = 2;
+            }
+        }
+    }
+    return line + kCrLf;
+}
+
+Document readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Document();
+    if (!info.isFile())
+        throw Failure(QStringLiteral("設定ファイル \"%1\" は通常のファイルではありません").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("設定ファイル \"%1\" は開けません。%2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("設定ファイル \"%1\" は読めません。%2").arg(path, file.errorString()));
+    return Document::parse(bytes, path);
+}
+
+void updateFile(const QString &path, const std::function<void(Document &)> &change)
+{
+    auto fail = [](UpdateStage stage, const QString &cause) { throw UpdateError{stage, cause}; };
+
+    const QString dir = QFileInfo(path).absolutePath();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dir).toStdString()), ec);
+    if (ec)
+        fail(UpdateStage::Prepare, QStringLiteral("フォルダ \"%1\" を作れません。%2")
+                                       .arg(dir, QString::fromLocal8Bit(ec.message())));
+
+    // Two running copies take turns; a lock left by a crashed copy is taken over. A copy
+    // killed before it wrote its id into the lock leaves an empty lock that only its age
+    // shows stale; an update holds the lock for milliseconds, and a live holder's lock is
+    // never removed however old (Qt checks its file lock first), so a second is ample.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(1000);
+    if (!lock.tryLock(15000)) {
+        const QString lockPath = path + QStringLiteral(".lock");
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            fail(UpdateStage::Prepare, QStringLiteral("設定ファイルは別のプログラムが使っています（\"%1\"）").arg(lockPath));
+            break;
+        case QLockFile::PermissionError:
+            fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作る権限がありません").arg(lockPath));
+            break;
+        default:
+            fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作れません").arg(lockPath));
+        }
+    }
+
+    Document doc;
+    const bool existed = QFileInfo::exists(path);
+    try {
+        doc = readFile(path);
+    } catch (const Failure &f) {
+        fail(UpdateStage::Prepare, f.message());
+    }
+    const QByteArray before = doc.serialise();
+    change(doc);
+    const QByteArray after = doc.serialise();
+    if (existed && after == before)
+        return;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
+    // A short write (a full disk, a size limit) sets no error; the write of the rest does.
+    qint64 written = 0;
+    while (written < after.size()) {
+        const qint64 n = file.write(after.constData() + written, after.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != after.size() || !file.commit())
+        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
+}
+
+} // namespace pelimo::registry

@@ -1,0 +1,25 @@
+// The three settings the program keeps between runs, in the per-user settings store
+// (core/registry.h): values of the key HKEY_CURRENT_USER\Software\Mivo.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pelimo {
+
+// What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
+inline const QByteArray kAbsentSetting("Erorr");
+
+// The store's file: $XDG_CONFIG_HOME/pelimo/registry.reg (~/.config when that is unset).
+QString settingsFilePath();
+
+// The stored Shift_JIS text of the value `name`, or kAbsentSetting. Throws Failure with
+// "'%s' の取得に失敗しました" or "'%s' のデータ型が不正です", or when the store's file cannot
+// be read or parsed.
+QByteArray ReadSetting(const QByteArray &name);
+
+// Stores `value` as a string value `name`. Throws Failure ("キー Mivo の作成に失敗しました",
+// "'%s' の設定に失敗しました"); a failed write leaves the store as it was.
+void WriteSetting(const QByteArray &name, const QByteArray &value);
+
+} // namespace pelimo

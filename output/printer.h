@@ -1,0 +1,64 @@
+// The program's printer: the printer object that printing goes through, on QPrinter and CUPS.
+// It starts on the system's default printer; the printer set-up dialog (ui/printsetupdialog.h)
+// changes the printer, the paper size and the source for every later print.
+#pragma once
+
+#include "core/canvas.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace pelimo {
+
+class Printer {
+public:
+    // The one printer of the run.
+    static Printer &instance();
+
+    QPrinter &qprinter();
+
+    // Throws Failure ("選択されたプリンタではサポートされていない機能です") when the selected
+    // printer cannot print landscape.
+    void setLandscape();
+    // Size of the printable area in device pixels. Throws Failure
+    // ("デフォルト プリンタが存在しません") when no printer is installed.
+    int pageWidth();
+    int pageHeight();
+
+    // Throws Failure: "デフォルト プリンタが存在しません", "現在印刷中です" (a document is
+    // already open), or a message of its own when the document cannot be started.
+    void beginDoc(const QString &title);
+    // From beginDoc until endDoc has handed the document over, or abort.
+    bool printing() const;
+    // The canvas of the current page; valid between beginDoc and endDoc/abort.
+    Canvas &canvas();
+    // Hands the document to the spooler and returns once the spooler has accepted it; the
+    // application's events are handled meanwhile. Throws Failure when the job did not get
+    // there ("選択されたプリンタではサポートされていない機能です" when the spooler refuses
+    // what the printer was asked for); the document is closed either way.
+    void endDoc();
+    // Ends the open document without printing it. Does nothing when none is open.
+    void abort();
+
+    // Hands the printer to change (the set-up dialog of the windows) for every later print.
+    // Throws Failure("現在印刷中です") while a document is open.
+    void setup(const std::function<void(QPrinter &)> &change);
+
+    // The spooler's id of the last job handed over, 0 before the first (or when the last
+    // document went to a file chosen in the set-up dialog).
+    int lastJobId() const;
+
+    Printer(const Printer &) = delete;
+    Printer &operator=(const Printer &) = delete;
+
+private:
+    Printer();
+    ~Printer();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace pelimo

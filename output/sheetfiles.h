@@ -1,0 +1,37 @@
+// Sheets written to files: PDF pages as printing lays them out, PNG images, SVG drawings.
+#pragma once
+
+#include "core/shuffle.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageSize>
+#include <QString>
+
+namespace pelimo {
+
+struct SheetBatch {
+    QList<QByteArray> fileOrderList;  // the questions in file order
+    QByteArray questionMessage;
+    QByteArray messageFontName;
+    QByteArray questionFontName;
+    int firstNumber = 1;
+    int sheets = 1;
+    bool shuffle = false;
+    int crossLineItemIndex = 0;  // 0 draws the cross guide lines
+};
+
+// One landscape page per sheet, the sheet scaled to the printable area from its top-left
+// corner. The file is written whole or not at all. Throws Failure.
+void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
+                    RandomGenerator &random);
+
+// One image per sheet: the path itself for one sheet, else "name-N.png" for sheet number N.
+// Returns the paths written. Throws Failure.
+QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
+QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random);
+
+// The name of sheet `number` among `sheets` files: "out.png" stays itself for one sheet.
+QString numberedPath(const QString &path, int number, int sheets);
+
+} // namespace pelimo

@@ -1,0 +1,418 @@
+// Bad input end to end: files no question file should look like, and awkward file names,
+// given to the main window (open and preview) and to pelimo-sheet (run as a child whose time
+// and peak memory are measured). The big inputs are made here, in a temporary folder.
+#include "ui/chmhelp.h"
+#include "ui/fmain.h"
+
+#include "tests/support/tst_fmain_common.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUrl>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pelimo;
+using namespace pelimo::Fmain;
+using namespace pelimo::testing;
+
+namespace {
+
+const QString kSheet = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
+// Stands for commands a shell would run if a name ever went through one.
+const QString kAwkward = u"-q $(touch pwned) `touch pwned2` \"x\" 'y' ; &"_qs;
+// The same without the double quotes, which Qt's file dialog takes as quoting several names.
+const QString kAwkwardUnquoted = u"-q $(touch pwned) `touch pwned2` 'y' ; &"_qs;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Child {
+    bool finished = false; // on its own, within the time allowed
+    bool exited = false;   // by exit(), not by a signal
+    int code = -1;
+    long peakKb = 0;
+    qint64 ms = 0;
+    QString err;
+};
+
+// Runs a program in `dir` with a bound on its time, and optionally on the size of the files
+// it writes (a full disk); returns how it ended and its peak resident memory.
+Child runChild(const QString &program, const QStringList &args, const QString &dir, int seconds,
+               rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    const QByteArray errPath = QFile::encodeName(dir + u"/.stderr"_qs);
+    QList<QByteArray> argBytes{QFile::encodeName(program)};
+    for (const QString &a : args)
+        argBytes << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray dirBytes = QFile::encodeName(dir);
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Qt's PNG writer leaks its buffer when libpng gives up on a full disk; that report
+        // would hide the program's own last line. Other tests look for leaks of pelimo-sheet.
+        if (kSanitized)
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (::chdir(dirBytes.constData()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Child child;
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (timer.elapsed() > seconds * 1000) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            child.ms = timer.elapsed();
+            return child;
+        }
+        ::usleep(5000);
+    }
+    child.finished = true;
+    child.ms = timer.elapsed();
+    child.exited = WIFEXITED(status);
+    child.code = child.exited ? WEXITSTATUS(status) : -1;
+    child.peakKb = usage.ru_maxrss;
+    QFile err(QFile::decodeName(errPath));
+    if (err.open(QIODevice::ReadOnly))
+        child.err = QString::fromUtf8(err.readAll());
+    err.remove();
+    return child;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The peak resident memory of this process since the last reset, in kB.
+long peakKbSinceReset()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_qs);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_record;
+
+    QString in(const QString &name) const { return m_dir.filePath(name); }
+
+public slots:
+    // The desktop's handler for local pages, written down.
+    void openPage(const QUrl &url)
+    {
+        QFile file(m_record);
+        if (file.open(QIODevice::Append))
+            file.write((u"page\n"_qs + url.toLocalFile() + u'\0').toUtf8());
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void window_data();
+    void window();
+    void sheet_data();
+    void sheet();
+    void helpGetsAwkwardFoldersAsOneArgument_data();
+    void helpGetsAwkwardFoldersAsOneArgument();
+};
+
+void TestBadInput::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    QRandomGenerator random(4711);
+    QByteArray bytes(4 << 20, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    QVERIFY(writeFile(in(u"random.bin"_qs), bytes));
+    bytes.replace('\0', '\x01');
+    QVERIFY(writeFile(in(u"random-no-nul.txt"_qs), bytes));
+    QVERIFY(writeFile(in(u"long.txt"_qs), QByteArray(50 << 20, 'A') + QByteArray(25 << 20, '\x8A').replace("\x8A\x8A", "\x8A\xBF")
+                                            + QByteArray(25 << 20, '\x81')));
+    QVERIFY(writeFile(in(u"lead.txt"_qs), (QByteArray(5000, '\x81') + "\r\n").repeated(20) + QByteArray(7, '\x9F')));
+    QVERIFY(writeFile(in(u"brackets.txt"_qs), QByteArray("\x81\x75").repeated(100000) + "\r\n" + QByteArray(100000, '(')
+                                                + "\r\n" + QByteArray("\x81\x69").repeated(100000)));
+    QVERIFY(writeFile(in(kAwkward + u".txt"_qs), "ABC\r\nDEF\r\n"));
+    QVERIFY(writeFile(in(kAwkwardUnquoted + u".txt"_qs), "ABC\r\nDEF\r\n"));
+    QVERIFY(QDir().mkpath(in(u"folder.txt"_qs)));
+    QVERIFY(::mkfifo(QFile::encodeName(in(u"fifo.txt"_qs)).constData(), 0644) == 0);
+    m_record = in(u"calls"_qs);
+}
+
+void TestBadInput::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(u"file"_qs);
+}
+
+// The window opens each file and draws its preview, or says why it cannot open it; the
+// memory the whole case takes stays within `maxMb`.
+void TestBadInput::window_data()
+{
+    QTest::addColumn<QString>("file"); // in the test's folder, or an absolute path
+    QTest::addColumn<QString>("error"); // how the error box's text ends; empty: none
+    QTest::addColumn<int>("maxMb");
+
+    const QString notAFile = u"は開けません。通常のファイルではありません."_qs;
+    QTest::newRow("random bytes") << u"random.bin"_qs << QString() << 100;
+    QTest::newRow("random bytes, no NUL") << u"random-no-nul.txt"_qs << QString() << 100;
+    QTest::newRow("100 MB single line") << u"long.txt"_qs << QString() << 400;
+    QTest::newRow("lead bytes only") << u"lead.txt"_qs << QString() << 100;
+    QTest::newRow("100,000 opening brackets") << u"brackets.txt"_qs << QString() << 100;
+    QTest::newRow("awkward name") << kAwkwardUnquoted + u".txt"_qs << QString() << 100;
+    QTest::newRow("a pipe") << u"fifo.txt"_qs << notAFile << 100;
+    QTest::newRow("endless device") << u"/dev/zero"_qs << notAFile << 100;
+    QTest::newRow("missing") << u"missing.txt"_qs << u"は開けません。No such file or directory."_qs << 100;
+}
+
+void TestBadInput::window()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(int, maxMb);
+    const QString path = file.startsWith(u'/') ? file : in(file);
+    const QByteArray before = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
+
+    QuestionCount = 0;
+    PrintNumber = 0;
+    const bool measured = resetPeak();
+    const long baseKb = peakKbSinceReset();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList shown;
+        QList<ModalAnswers::Step> steps{chooseFile(path)};
+        if (!error.isEmpty())
+            steps << acknowledgeError(&shown);
+        ModalAnswers answers(steps, 60000);
+        form.Button1->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+        if (!error.isEmpty()) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].endsWith(error) && shown[0].contains(path), qPrintable(shown[0]));
+            QVERIFY(!form.BtnPreview->isEnabled());
+        } else {
+            QVERIFY(form.BtnPreview->isEnabled());
+            form.BtnPreview->click();
+            QVERIFY(form.btnPrint->isEnabled());
+            const QImage preview = previewImage(form);
+            // A sheet was drawn: its frame and text are dark on white.
+            QVERIFY(countPixels(preview, qRgb(255, 255, 255)) > preview.width() * preview.height() / 2);
+            QVERIFY(countPixels(preview, qRgb(0, 0, 0)) > 100);
+            form.PaintBox1->repaint();
+        }
+    }
+    const long peakMb = (peakKbSinceReset() - baseKb) / 1024;
+    qInfo("%lld ms, %ld MB more at the peak", timer.elapsed(), peakMb);
+    QVERIFY2(timer.elapsed() < 60000, "took over a minute");
+    if (measured && !kSanitized)
+        QVERIFY2(peakMb < maxMb, qPrintable(QString::number(peakMb)));
+    if (!before.isEmpty())
+        QVERIFY(readFile(path) == before); // opening writes nothing
+    QVERIFY(!QFile::exists(in(u"pwned"_qs)) && !QFile::exists(in(u"pwned2"_qs)));
+}
+
+// pelimo-sheet on the same inputs and on outputs it cannot or must not write. "@" stands for
+// the test's folder; each case runs in a fresh work folder where "keep.pdf" and "keep.png"
+// already hold something that must survive.
+void TestBadInput::sheet_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("fileSizeLimit"); // 0: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");    // in the one line on stderr; empty: nothing there
+    QTest::addColumn<QStringList>("written"); // new files in the work folder
+    QTest::addColumn<int>("maxMb");
+
+    const QStringList none;
+    const QStringList outPng{u"out.png"_qs};
+    QTest::newRow("random bytes") << QStringList{u"@/random.bin"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 150;
+    QTest::newRow("random bytes, no NUL")
+        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"out.pdf"_qs} << 0 << 0 << QString() << QStringList{u"out.pdf"_qs} << 150;
+    QTest::newRow("100 MB single line") << QStringList{u"@/long.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 400;
+    QTest::newRow("lead bytes only") << QStringList{u"@/lead.txt"_qs, u"-o"_qs, u"out.svg"_qs} << 0 << 0 << QString()
+                                     << QStringList{u"out.svg"_qs} << 150;
+    QTest::newRow("100,000 opening brackets")
+        << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 150;
+    QTest::newRow("a folder") << QStringList{u"@/folder.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
+                              << u"通常のファイルではありません"_qs << none << 150;
+    QTest::newRow("a pipe") << QStringList{u"@/fifo.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
+                            << u"通常のファイルではありません"_qs << none << 150;
+    QTest::newRow("endless device") << QStringList{u"/dev/zero"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
+                                    << u"通常のファイルではありません"_qs << none << 150;
+    QTest::newRow("awkward names, after --")
+        << QStringList{u"-o"_qs, kAwkward + u".png"_qs, u"--"_qs, kAwkward + u".txt"_qs} << 0 << 0 << QString()
+        << QStringList{kAwkward + u".png"_qs} << 150;
+    QTest::newRow("output in a folder that is a file") << QStringList{u"@/lead.txt"_qs, u"-o"_qs, u"keep.png/out.pdf"_qs}
+                                        << 0 << 1 << u"cannot write"_qs << none << 150;
+    QTest::newRow("output over an existing folder")
+        << QStringList{u"@/lead.txt"_qs, u"-o"_qs, u"sub.pdf"_qs} << 0 << 1 << u"cannot write"_qs << QStringList{u"sub.pdf"_qs} << 150;
+    QTest::newRow("disk full, existing output kept")
+        << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"keep.pdf"_qs} << 4096 << 1 << u"cannot write \""_qs << none << 150;
+    QTest::newRow("disk full while writing a PNG")
+        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.png"_qs} << 1000 << 1 << u"cannot write \""_qs << none << 150;
+    QTest::newRow("output is the question file")
+        << QStringList{u"keep.pdf"_qs, u"-o"_qs, u"./keep.pdf"_qs} << 0 << 2 << u"would write over the question file"_qs << none << 150;
+    QTest::newRow("numbered output is the question file")
+        << QStringList{u"keep-3.png"_qs, u"-o"_qs, u"keep.png"_qs, u"--sheets"_qs, u"4"_qs, u"--number"_qs, u"2"_qs}
+        << 0 << 2 << u"would write over the question file"_qs << none << 150;
+}
+
+void TestBadInput::sheet()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QStringList, written);
+    QFETCH(int, maxMb);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QFile::copy(in(kAwkward + u".txt"_qs), work.filePath(kAwkward + u".txt"_qs)));
+    const QByteArray kept = "ABC\r\nDEF\r\n";
+    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep-3.png"_qs})
+        QVERIFY(writeFile(work.filePath(name), kept));
+    if (QTest::currentDataTag() == QByteArray("output over an existing folder"))
+        QVERIFY(QDir().mkpath(work.filePath(u"sub.pdf"_qs)));
+    const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    args.replaceInStrings(u"@"_qs, m_dir.path());
+
+    const Child child = runChild(kSheet, args, work.path(), 60, fileSizeLimit > 0 ? rlim_t(fileSizeLimit) : RLIM_INFINITY);
+    qInfo("%lld ms, peak %ld MB", child.ms, child.peakKb / 1024);
+    QVERIFY2(child.finished, "took over a minute");
+    QVERIFY2(child.exited, qPrintable(child.err));
+    QCOMPARE(child.code, exitCode);
+    if (message.isEmpty()) {
+        QCOMPARE(child.err, QString());
+    } else {
+        // The program's own message is the last line; libpng may have said its word before.
+        const QString last = child.err.trimmed().section(u'\n', -1);
+        QVERIFY2(last.startsWith(u"pelimo-sheet: "_qs) && last.contains(message), qPrintable(child.err));
+        if (!QByteArray(QTest::currentDataTag()).contains("PNG"))
+            QCOMPARE(child.err.count(u'\n'), 1);
+    }
+    if (!kSanitized)
+        QVERIFY2(child.peakKb / 1024 < maxMb, qPrintable(QString::number(child.peakKb / 1024)));
+
+    // Nothing else was made or changed, the outputs are whole, and no name reached a shell.
+    QStringList now = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList expected = before + written;
+    expected.removeDuplicates();
+    expected.sort();
+    now.sort();
+    QCOMPARE(now, expected);
+    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep-3.png"_qs})
+        QCOMPARE(readFile(work.filePath(name)), kept);
+    for (const QString &name : written) {
+        if (QFileInfo(work.filePath(name)).isDir())
+            continue;
+        const QByteArray out = readFile(work.filePath(name));
+        if (name.endsWith(u".png"_qs))
+            QCOMPARE(QImage::fromData(out).size(), QSize(441, 321));
+        else if (name.endsWith(u".pdf"_qs))
+            QVERIFY(out.startsWith("%PDF") && out.trimmed().endsWith("%%EOF"));
+        else
+            QVERIFY(out.trimmed().endsWith("</svg>"));
+    }
+}
+
+// The help viewer gets the help file's path as one argument however odd the program's folder,
+// and a page opened instead gets it as a file URL that gives the same path back.
+void TestBadInput::helpGetsAwkwardFoldersAsOneArgument_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("line break and tab") << u"line\nbreak\tand tab"_qs;
+    QTest::newRow("URL characters") << u"#frag ?q=1 %41 %%"_qs;
+    QTest::newRow("dash, glob and shell") << u"-x *[ab]? ~ $HOME $(touch pwned)"_qs;
+}
+
+void TestBadInput::helpGetsAwkwardFoldersAsOneArgument()
+{
+    QFETCH(QString, folder);
+    const QString dir = in(u"help/"_qs + folder);
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(writeFile(dir + u"/MivoHelp.htm"_qs, "<html></html>"));
+    ChmHelp::setProgramFolderSource([dir] { return dir; });
+    auto restore = qScopeGuard([] { ChmHelp::setProgramFolderSource({}); });
+    const QString savedPath = qEnvironmentVariable("PATH");
+    auto restorePath = qScopeGuard([savedPath] { qputenv("PATH", savedPath.toLocal8Bit()); });
+
+    // A stand-in viewer that writes each argument down ended by a NUL.
+    const QString bin = in(u"help-bin"_qs);
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(writeFile(bin + u"/xchm"_qs, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf 'xchm\\n%s\\0' \"$a\" >> '%1'; done\n")
+                                              .arg(m_record).toUtf8()));
+    QVERIFY(QFile::setPermissions(bin + u"/xchm"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QFile::remove(m_record);
+    qputenv("PATH", bin.toLocal8Bit());
+    ChmHelp::initialization();
+    ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+    const QByteArray viewerCall = (u"xchm\n"_qs + dir + u"/MivoHelp.chm"_qs).toUtf8() + '\0';
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(m_record), viewerCall, 5000);
+
+    QFile::remove(m_record);
+    QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
+    qputenv("PATH", in(u"no-such-bin"_qs).toLocal8Bit());
+    ChmHelp::initialization();
+    ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+    QCOMPARE(readFile(m_record), (u"page\n"_qs + dir + u"/MivoHelp.htm"_qs).toUtf8() + '\0');
+    ChmHelp::finalization();
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(dir + u"/pwned"_qs) && !QFile::exists(in(u"pwned"_qs)));
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_bad_input.moc"

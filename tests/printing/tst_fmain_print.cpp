@@ -1,0 +1,210 @@
+// Printing from the main window against the test suite's own CUPS scheduler: built once for a
+// scheduler with the default queue "pelimo-test", and once (PELIMO_NO_QUEUE) for one without.
+#include "core/sjis.h"
+#include "output/printer.h"
+#include "ui/fmain.h"
+
+#include "tests/support/tst_fmain_common.h"
+
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace pelimo;
+using namespace pelimo::Fmain;
+using namespace pelimo::testing;
+
+#ifndef PELIMO_NO_QUEUE
+namespace {
+
+// Where the scheduler's queue keeps the jobs it was given.
+QString jobsFolder()
+{
+    return qEnvironmentVariable("PELIMO_CUPS_JOBS");
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The job's PDF once the backend has written it whole (its title file comes last).
+QString waitForJob(int id)
+{
+    const QString pdf = jobsFolder() + u'/' + QString::number(id) + u".pdf"_qs;
+    const QString title = jobsFolder() + u'/' + QString::number(id) + u".title"_qs;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (QFile::exists(pdf) && QFile::exists(title))
+            return pdf;
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+#endif
+
+class TestFmainPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+#ifndef PELIMO_NO_QUEUE
+    void printsOneLandscapeSheet_data();
+    void printsOneLandscapeSheet();
+    void refusedNumberPrintsNothing();
+    void printerSetupCancelled();
+#else
+    void noPrinterCountsNothingUp();
+#endif
+
+private:
+    void loadAndPreview(const QList<QByteArray> &lines);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestFmainPrint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    QVERIFY2(qEnvironmentVariableIsSet("CUPS_SERVER"), "run through ctest: the test's own scheduler is needed");
+#ifndef PELIMO_NO_QUEUE
+    QVERIFY2(!jobsFolder().isEmpty(), "run through ctest: PELIMO_CUPS_JOBS names the queue's jobs folder");
+#endif
+}
+
+void TestFmainPrint::init()
+{
+    QuestionCount = 0;
+    PrintNumber = 0;
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestFmainPrint::cleanup()
+{
+    m_form.reset();
+}
+
+void TestFmainPrint::loadAndPreview(const QList<QByteArray> &lines)
+{
+    openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), lines.join("\r\n"));
+    m_form->BtnPreview->click();
+    QVERIFY(m_form->btnPrint->isEnabled());
+}
+
+#ifndef PELIMO_NO_QUEUE
+
+void TestFmainPrint::printsOneLandscapeSheet_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("7") << u"7"_qs << u"No.7"_qs << u"8"_qs;
+    QTest::newRow("-3") << u"-3"_qs << u"No.-3"_qs << u"-2"_qs;
+    QTest::newRow("largest wraps") << u"2147483647"_qs << u"No.2147483647"_qs << u"-2147483648"_qs;
+}
+
+void TestFmainPrint::printsOneLandscapeSheet()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, label);
+    QFETCH(QString, next);
+
+    loadAndPreview({"ABC", sjis::encode(u"「かん」字")});
+    m_form->Edit1->setText(number);
+    const int before = Printer::instance().lastJobId();
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), next);
+    QCOMPARE(PrintNumber, next.toInt());
+    QVERIFY(!Printer::instance().printing());
+
+    const int job = Printer::instance().lastJobId();
+    QVERIFY(job > before);
+    const QString pdf = waitForJob(job);
+    QVERIFY2(!pdf.isEmpty(), "the job never reached the queue's backend");
+    QCOMPARE(readAll(jobsFolder() + u'/' + QString::number(job) + u".title"_qs).trimmed(), QByteArray("Pelimo"));
+
+    const QString info = run(u"pdfinfo"_qs, {pdf});
+    QVERIFY2(info.contains(QRegularExpression(u"^Pages:\\s+1$"_qs, QRegularExpression::MultilineOption)), qPrintable(info));
+    const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+)"_qs).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info));
+
+    const QString text = run(u"pdftotext"_qs, {pdf, u"-"_qs});
+    QVERIFY2(text.contains(label), qPrintable(text));
+}
+
+void TestFmainPrint::refusedNumberPrintsNothing()
+{
+    loadAndPreview({"A"});
+    m_form->Edit1->setText(u"１"_qs);
+    const int before = Printer::instance().lastJobId();
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown)});
+    m_form->btnPrint->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown, QStringList{u"'１' は整数ではありません."_qs});
+    QCOMPARE(Printer::instance().lastJobId(), before);
+    QCOMPARE(m_form->Edit1->text(), u"１"_qs);
+    QCOMPARE(PrintNumber, 1);
+}
+
+void TestFmainPrint::printerSetupCancelled()
+{
+    bool dialogShown = false;
+    ModalAnswers answers({[&dialogShown](QWidget *w) {
+        dialogShown = w->inherits("QDialog");
+        w->close();
+        return QString();
+    }});
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->btnSetPrn->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QVERIFY(dialogShown);
+
+    // The printer still prints after the dialog was cancelled.
+    loadAndPreview({"A"});
+    const int before = Printer::instance().lastJobId();
+    m_form->btnPrint->click();
+    QVERIFY(Printer::instance().lastJobId() > before);
+    QCOMPARE(m_form->Edit1->text(), u"2"_qs);
+}
+
+#else
+
+void TestFmainPrint::noPrinterCountsNothingUp()
+{
+    loadAndPreview({"A"});
+    m_form->Edit1->setText(u" 5"_qs);
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown)});
+    m_form->btnPrint->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown, QStringList{u"デフォルト プリンタが存在しません."_qs});
+    QCOMPARE(m_form->Edit1->text(), u" 5"_qs);
+    QCOMPARE(PrintNumber, 5);
+    QVERIFY(!Printer::instance().printing());
+}
+
+#endif
+
+QTEST_MAIN(TestFmainPrint)
+#include "tst_fmain_print.moc"

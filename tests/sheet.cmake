@@ -1,8 +1,0 @@
-pelimo_add_test(tst_tate tst_tate.cpp)
-pelimo_add_test(tst_tate_clip tst_tate_clip.cpp)
-pelimo_add_test(tst_sheetlayout tst_sheetlayout.cpp)
-pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp)
-pelimo_add_test(tst_questionfile tst_questionfile.cpp)
-pelimo_add_test(tst_pelimo_sheet tst_pelimo_sheet.cpp)
-add_dependencies(tst_pelimo_sheet pelimo-sheet)
-pelimo_add_test(tst_sjis tst_sjis.cpp)

@@ -1,0 +1,4 @@
+pelimo_add_test(tst_sjis tst_sjis.cpp)
+pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp)
+pelimo_add_test(tst_questionfile tst_questionfile.cpp)
+pelimo_add_test(tst_printnumber tst_printnumber.cpp)

@@ -1,0 +1,32 @@
+# The folders' one-way order, in includes and in what pelimo-sheet links.
+
+# Every library pelimo-sheet links, directly or through the project's libraries; read here,
+# because the linker drops a library nothing calls and ldd alone would not see it linked.
+function(pelimo_links_of target out)
+  set(seen ${${out}})
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(libs ${target} ${property})
+    if(NOT libs)
+      continue()
+    endif()
+    foreach(lib ${libs})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(lib IN_LIST seen OR lib MATCHES "^\\$<")
+        continue()
+      endif()
+      list(APPEND seen ${lib})
+      if(TARGET ${lib} AND lib MATCHES "^pelimo")
+        pelimo_links_of(${lib} seen)
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+set(sheet_links "")
+pelimo_links_of(pelimo-sheet sheet_links)
+list(JOIN sheet_links "," sheet_links)
+
+add_test(NAME layout_arrows COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+         -DSHEET_PROGRAM=$<TARGET_FILE:pelimo-sheet> "-DSHEET_LINKS=${sheet_links}"
+         -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/arrows.cmake)
+set_tests_properties(layout_arrows PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")

@@ -1,0 +1,247 @@
+// The QPainter canvas on images: the pixel semantics the sheet relies on.
+#include "core/fontmap.h"
+#include "core/paintercanvas.h"
+#include "sheet/sheetlayout.h"
+#include "tests/support/linediff.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
+
+using namespace pelimo;
+using pelimo::test::sj;
+
+namespace {
+
+const QRgb kFace = qRgb(212, 208, 200);  // what the device showed before: must stay outside the sheet
+
+bool isWhite(QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
+bool isBlack(QRgb c) { return qGray(c) < 64; }
+
+// The sheet painted for width × height on an image one pixel larger each way.
+QImage sheetImage(int width, int height, int count, const QByteArray &question = QByteArray())
+{
+    QImage image(width + 1, height + 1, QImage::Format_RGB32);
+    image.fill(kFace);
+    QList<QByteArray> questions(count, question);
+    const QByteArray message, face = sj("ＭＳ 明朝");
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    PaintStuff(canvas, width, height, SheetContent{questions, count, 1, message, face, face}, FixedCrossLine(0));
+    return image;
+}
+
+// The smallest rectangle holding every dark pixel.
+QRect inkBounds(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// The family Qt really draws this text with in the canvas's current font.
+QString drawingFamily(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty() || runs.first().glyphIndexes().value(0) == 0)
+        return QString();
+    return runs.first().rawFont().familyName();
+}
+
+} // namespace
+
+class TstPainterCanvas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backgroundEndsAtTheSheetEdge_data();
+    void backgroundEndsAtTheSheetEdge();
+    void frameOutlineIsTwoPixelsAtEveryScale_data();
+    void frameOutlineIsTwoPixelsAtEveryScale();
+    void textCell_data();
+    void textCell();
+    void linesAndPens();
+    void faceSubstitution_data();
+    void faceSubstitution();
+};
+
+void TstPainterCanvas::backgroundEndsAtTheSheetEdge_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("scale 1") << 1;
+    QTest::newRow("scale 2") << 2;
+}
+
+void TstPainterCanvas::backgroundEndsAtTheSheetEdge()
+{
+    QFETCH(int, scale);
+    // The pixels beyond the sheet must keep the colour they had.
+    const QImage image = sheetImage(441 * scale, 321 * scale, 0);
+    const int right = 440 * scale, bottom = 320 * scale;  // Scaled(440), Scaled(320)
+    QVERIFY(isWhite(image.pixel(0, 0)));
+    QVERIFY(isWhite(image.pixel(right - 1, bottom - 1)));
+    QCOMPARE(image.pixel(right, 10), kFace);
+    QCOMPARE(image.pixel(10, bottom), kFace);
+    QCOMPARE(image.pixel(right, bottom), kFace);
+}
+
+void TstPainterCanvas::frameOutlineIsTwoPixelsAtEveryScale_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("scale 1") << 1;
+    QTest::newRow("scale 2") << 2;
+    QTest::newRow("scale 3") << 3;
+}
+
+void TstPainterCanvas::frameOutlineIsTwoPixelsAtEveryScale()
+{
+    QFETCH(int, scale);
+    const QImage image = sheetImage(441 * scale, 321 * scale, 10);
+    // The upper frame of ten questions: (410, 90) - (440, 270) in sheet units.
+    const int left = 410 * scale, right = 440 * scale, y = 180 * scale;
+    QVERIFY(isWhite(image.pixel(left - 1, y)));
+    QVERIFY(isBlack(image.pixel(left, y)));
+    QVERIFY(isBlack(image.pixel(left + 1, y)));
+    QVERIFY(isWhite(image.pixel(left + 2, y)));
+    QVERIFY(isWhite(image.pixel(right - 3, y)));
+    QVERIFY(isBlack(image.pixel(right - 2, y)));
+    QVERIFY(isBlack(image.pixel(right - 1, y)));
+    const int top = 90 * scale, x = 425 * scale;
+    QVERIFY(isWhite(image.pixel(x, top - 1)));
+    QVERIFY(isBlack(image.pixel(x, top + 1)));
+    QVERIFY(isWhite(image.pixel(x, top + 2)));
+
+    // A writing box: the first question's box, 2 pixels wide as well.
+    const QImage boxed = sheetImage(441 * scale, 321 * scale, 1, sj("「」"));
+    // ① takes the first cell (14 units), the box starts below it: centre 350 + 7, side 28.
+    const int boxLeft = (350 + 7 - 14) * scale, boxY = (28 + 14 + 7) * scale;
+    QVERIFY(isWhite(boxed.pixel(boxLeft - 1, boxY)));
+    QVERIFY(isBlack(boxed.pixel(boxLeft, boxY)));
+    QVERIFY(isBlack(boxed.pixel(boxLeft + 1, boxY)));
+    QVERIFY(isWhite(boxed.pixel(boxLeft + 2, boxY)));
+}
+
+void TstPainterCanvas::textCell_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("squareCell");
+    // The IPA faces are one em high, like the faces the sheet was designed for; Noto's
+    // line box is larger than its em, so its characters are smaller than the cell.
+    QTest::newRow("mincho 14") << sj("ＭＳ 明朝") << 14 << true;
+    QTest::newRow("mincho 31") << sj("ＭＳ 明朝") << 31 << true;
+    QTest::newRow("gothic 6") << sj("ＭＳ ゴシック") << 6 << true;
+    QTest::newRow("system 61") << QByteArray("System") << 61 << true;
+    QTest::newRow("noto 40") << QByteArray("Noto Sans CJK JP") << 40 << false;
+}
+
+void TstPainterCanvas::textCell()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(int, height);
+    QFETCH(bool, squareCell);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    canvas.setFontName(face);
+    canvas.setFontHeight(height);
+    for (const char *ch : {"漢", "あ", "ゃ", "｜", "A", "g"})
+        QCOMPARE(canvas.textHeight(sj(ch)), height);
+    // A full-width character is about as wide as its cell is high.
+    if (squareCell)
+        QVERIFY(qAbs(canvas.textWidth(sj("１")) - height) <= height / 8 + 1);
+
+    // The ink of a kanji lies inside its cell, whose top-left corner is the given point.
+    canvas.textOut(50, 60, sj("漢"));
+    painter.end();
+    const QRect ink = inkBounds(image);
+    QVERIFY2(!ink.isEmpty(), "nothing drawn");
+    const QRect cell(50, 60, canvas.textWidth(sj("漢")), height);
+    QVERIFY2(cell.adjusted(-1, -1, 1, 1).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside the cell").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY(ink.height() > height / 2);
+}
+
+void TstPainterCanvas::linesAndPens()
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    canvas.setPenColor(qRgb(0, 0, 0));
+    // A side line: 3 pixels wide, the end point not drawn.
+    canvas.setPenWidth(3);
+    canvas.moveTo(10, 5);
+    canvas.lineTo(10, 25);
+    // A dotted guide line, 1 pixel wide.
+    canvas.setPenWidth(1);
+    canvas.setPenStyle(PenStyle::Dot);
+    canvas.moveTo(30, 5);
+    canvas.lineTo(30, 45);
+    canvas.setPenStyle(PenStyle::Solid);
+    canvas.moveTo(40, 5);
+    canvas.lineTo(40, 45);
+    // A clear brush draws no background.
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.rectangle(45, 45, 55, 55);
+    painter.end();
+
+    QVERIFY(isWhite(image.pixel(8, 15)));
+    QVERIFY(isBlack(image.pixel(9, 15)) && isBlack(image.pixel(10, 15)) && isBlack(image.pixel(11, 15)));
+    QVERIFY(isWhite(image.pixel(12, 15)));
+    QVERIFY(isBlack(image.pixel(10, 24)));
+    QVERIFY(isWhite(image.pixel(10, 25)));
+
+    int dotted = 0, solid = 0;
+    for (int y = 5; y < 45; ++y) {
+        dotted += isBlack(image.pixel(30, y));
+        solid += isBlack(image.pixel(40, y));
+        QVERIFY(isWhite(image.pixel(31, y)));
+    }
+    QCOMPARE(solid, 40);
+    QVERIFY(isWhite(image.pixel(40, 45)) && isWhite(image.pixel(30, 45)));
+    QVERIFY2(dotted > 5 && dotted < 30, qPrintable(QString::number(dotted)));
+    QVERIFY(isBlack(image.pixel(45, 50)) && isWhite(image.pixel(50, 50)) && isBlack(image.pixel(54, 50)));
+}
+
+void TstPainterCanvas::faceSubstitution_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QStringList>("acceptable");
+    const QStringList mincho{u"IPAMincho"_qs, u"IPAexMincho"_qs, u"Noto Serif CJK JP"_qs};
+    const QStringList gothic{u"IPAGothic"_qs, u"IPAexGothic"_qs, u"Noto Sans CJK JP"_qs};
+    QTest::newRow("ＭＳ 明朝") << sj("ＭＳ 明朝") << mincho;
+    QTest::newRow("ＭＳ ゴシック") << sj("ＭＳ ゴシック") << gothic;
+    QTest::newRow("System") << QByteArray("System") << gothic;
+    QTest::newRow("unknown face") << QByteArray("No Such Face") << gothic;
+    // An installed Latin face draws the kanji from a Japanese face, not its own fallback.
+    QTest::newRow("Latin face") << QByteArray("DejaVu Sans") << gothic;
+    QTest::newRow("Noto Serif CJK JP") << QByteArray("Noto Serif CJK JP") << QStringList{u"Noto Serif CJK JP"_qs};
+}
+
+void TstPainterCanvas::faceSubstitution()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QStringList, acceptable);
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    canvas.setFontName(face);
+    canvas.setFontHeight(20);
+    const QString family = drawingFamily(canvas.currentFont(), u"漢字"_qs);
+    QVERIFY2(acceptable.contains(family), qPrintable(u"drawn in "_qs + family));
+}
+
+QTEST_MAIN(TstPainterCanvas)
+#include "tst_paintercanvas.moc"

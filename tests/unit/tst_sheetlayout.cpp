@@ -1,0 +1,308 @@
+// The sheet layout, through the recording canvas.
+#include "sheet/sheetlayout.h"
+#include "tests/support/linediff.h"
+#include "tests/support/recordingcanvas.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace pelimo;
+using pelimo::test::sj;
+
+namespace {
+
+struct Sheet {
+    QList<QByteArray> questions;
+    int count = 0;
+    int number = 1;
+    QByteArray message = sj("問");
+    QByteArray messageFont = sj("ＭＳ ゴシック");
+    QByteArray questionFont = sj("ＭＳ 明朝");
+
+    QStringList paint(int width, int height, int crossLine = 1) const
+    {
+        RecordingCanvas canvas;
+        const SheetContent content{questions, count, number, message, messageFont, questionFont};
+        PaintStuff(canvas, width, height, content, FixedCrossLine(crossLine));
+        return canvas.lines();
+    }
+};
+
+Sheet sheetOf(int count, const QByteArray &first = QByteArray())
+{
+    Sheet s;
+    for (int i = 0; i < count; ++i)
+        s.questions << (i == 0 ? first : QByteArray());
+    s.count = count;
+    return s;
+}
+
+// What a recording says about the layout, in a form a table row can state.
+struct Layout {
+    QStringList frames;      // the rectangles drawn with the 2-pixel pen before the text
+    QString message;         // "height@x"
+    QString label;           // "height@x,y text"
+    int questionHeight = 0;
+    int cell = 0;            // side of the first question's box
+    QList<int> columns;      // x of each circled number
+};
+
+Layout parse(const QStringList &lines)
+{
+    static const QRegularExpression text(u"^text (-?\\d+),(-?\\d+) (.*)$"_qs);
+    static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)$"_qs);
+    Layout l;
+    int height = 0;
+    int phase = 0;  // 0 frames, 1 message, 2 label and questions: each face setting starts one
+    int messageHeight = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"font.name "))
+            ++phase;
+        if (line.startsWith(u"font.height ")) {
+            height = line.mid(12).toInt();
+            if (phase == 1 && !messageHeight)
+                messageHeight = height;
+        }
+        const QRegularExpressionMatch r = rect.match(line);
+        if (r.hasMatch() && phase == 0 && line != lines[3])
+            l.frames << line.mid(5);
+        if (r.hasMatch() && phase == 2 && !l.cell)
+            l.cell = r.captured(4).toInt() - r.captured(2).toInt();
+        const QRegularExpressionMatch t = text.match(line);
+        if (!t.hasMatch())
+            continue;
+        const QString s = t.captured(3);
+        if (phase == 1 && l.message.isEmpty())
+            l.message = QStringLiteral("%1@%2").arg(messageHeight).arg(t.captured(1));
+        else if (phase == 2 && s.startsWith(u"No."))
+            l.label = QStringLiteral("%1@%2,%3 %4").arg(height).arg(t.captured(1), t.captured(2), s);
+        else if (phase == 2 && QStringView(u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳").contains(s)) {
+            l.columns << t.captured(1).toInt();
+            l.questionHeight = height;
+        }
+    }
+    return l;
+}
+
+// The first rectangle drawn after the given line.
+QString firstRectAfter(const QStringList &lines, const QString &marker)
+{
+    for (qsizetype i = lines.indexOf(marker) + 1; i > 0 && i < lines.size(); ++i) {
+        if (lines[i].startsWith(u"rect "))
+            return lines[i].mid(5);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TstSheetLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void previewExample();
+    void printingExample();
+    void bands_data();
+    void bands();
+    void scale_data();
+    void scale();
+    void emptySheet();
+    void printNumberLabel_data();
+    void printNumberLabel();
+    void messageWithMarkup();
+    void circledNumbers();
+};
+
+void TstSheetLayout::previewExample()
+{
+    Sheet s = sheetOf(10);
+    s.questions[0] = sj("あ");
+    COMPARE_LINES(s.paint(441, 321), R"(
+        brush.style solid
+        brush.color #ffffff
+        pen.color #ffffff
+        rect 0,0 440,320
+        pen.color #000000
+        pen.width 2
+        rect 410,90 440,270
+        rect 410,272 440,302
+        pen.width 1
+        brush.style clear
+        font.name ＭＳ ゴシック
+        font.height 12
+        text 385,28 問
+        font.name ＭＳ 明朝
+        font.height 6
+        text 420,18 No.1
+        font.height 14
+        text 350,28 ①
+        text 350,42 あ
+        text 313,28 ②
+        text 276,28 ③
+        text 239,28 ④
+        text 202,28 ⑤
+        text 165,28 ⑥
+        text 128,28 ⑦
+        text 91,28 ⑧
+        text 54,28 ⑨
+        text 17,28 ⑩
+    )");
+    QCOMPARE(SheetScale, 1.0f);
+}
+
+void TstSheetLayout::printingExample()
+{
+    Sheet s = sheetOf(10, sj("「」"));
+    s.message = sj("「」");
+    const QStringList lines = s.paint(990, 700);
+    QCOMPARE(SheetScale, 2.1806853f);
+    QCOMPARE(lines[3], u"rect 0,0 960,698"_qs);
+    const Layout l = parse(lines);
+    QCOMPARE(l.frames, (QStringList{u"894,196 960,589"_qs, u"894,593 960,659"_qs}));
+    // The message's box: centre 840 + 26 / 2, side Scaled(10) = 22, from y = 61.
+    QVERIFY(lines.contains(u"font.height 26"_qs));
+    QVERIFY(lines.contains(u"rect 842,61 864,83"_qs));
+    QCOMPARE(l.label, u"13@916,39 No.1"_qs);
+    QCOMPARE(l.questionHeight, 31);
+    QCOMPARE(l.cell, 61);
+    QList<int> columns;
+    for (int i = 0; i < 10; ++i)
+        columns << 763 - 81 * i;
+    QCOMPARE(l.columns, columns);
+    QCOMPARE(l.columns.last(), 34);
+}
+
+void TstSheetLayout::bands_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("questionHeight");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("lastColumn");
+
+    // The last column: (L - W*N) div (N-1) + W pitch, W = question height in this font.
+    QTest::newRow("1") << 1 << "410,90 440,270" << "410,272 440,302" << "12@385" << "6@420,18 No.1" << 14 << 28 << 350;
+    QTest::newRow("10") << 10 << "410,90 440,270" << "410,272 440,302" << "12@385" << "6@420,18 No.1" << 14 << 28 << 17;
+    QTest::newRow("11") << 11 << "415,90 440,270" << "415,272 440,302" << "10@400" << "5@425,18 No.1" << 12 << 22 << 12 + (375 - 132) % 10;
+    QTest::newRow("12") << 12 << "415,90 440,270" << "415,272 440,302" << "10@400" << "5@425,18 No.1" << 12 << 22 << 12 + (375 - 144) % 11;
+    QTest::newRow("13") << 13 << "418,95 440,270" << "418,272 440,300" << "10@400" << "5@425,18 No.1" << 10 << 20 << 10 + (375 - 130) % 12;
+    QTest::newRow("15") << 15 << "418,95 440,270" << "418,272 440,300" << "10@400" << "5@425,18 No.1" << 10 << 20 << 10 + (375 - 150) % 14;
+    QTest::newRow("16") << 16 << "420,100 440,270" << "420,272 440,295" << "8@402" << "3@430,18 No.1" << 8 << 14 << 8 + (378 - 128) % 15;
+    QTest::newRow("17") << 17 << "420,100 440,270" << "420,272 440,295" << "8@402" << "3@430,18 No.1" << 8 << 14 << 8 + (378 - 136) % 16;
+    QTest::newRow("18") << 18 << "420,120 440,270" << "420,272 440,290" << "6@400" << "3@430,18 No.1" << 7 << 13 << 7 + (380 - 126) % 17;
+    QTest::newRow("20") << 20 << "420,120 440,270" << "420,272 440,290" << "6@400" << "3@430,18 No.1" << 7 << 13 << 7 + (380 - 140) % 19;
+}
+
+void TstSheetLayout::bands()
+{
+    QFETCH(int, count);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QFETCH(QString, message);
+    QFETCH(QString, label);
+    QFETCH(int, questionHeight);
+    QFETCH(int, cell);
+    QFETCH(int, lastColumn);
+
+    const Layout l = parse(sheetOf(count, sj("「」")).paint(441, 321));
+    QCOMPARE(l.frames, (QStringList{upper, lower}));
+    QCOMPARE(l.message, message);
+    QCOMPARE(l.label, label);
+    QCOMPARE(l.questionHeight, questionHeight);
+    QCOMPARE(l.cell, cell);
+    QCOMPARE(l.columns.size(), count);
+    QCOMPARE(l.columns.last(), lastColumn);
+}
+
+void TstSheetLayout::scale_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<QString>("background");
+
+    QTest::newRow("width 0 ignores the height") << 0 << 5000 << 1.0f << "rect 0,0 440,320";
+    QTest::newRow("negative width") << -7 << 100 << 1.0f << "rect 0,0 440,320";
+    QTest::newRow("exactly twice") << 882 << 642 << 2.0f << "rect 0,0 880,640";
+    // A wide page follows the height and leaves a strip at the right; a tall one the width.
+    QTest::newRow("wide page") << 3000 << 642 << 2.0f << "rect 0,0 880,640";
+    QTest::newRow("tall page") << 882 << 3000 << 2.0f << "rect 0,0 880,640";
+}
+
+void TstSheetLayout::scale()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, scale);
+    QFETCH(QString, background);
+
+    const QStringList lines = sheetOf(10, sj("「」")).paint(width, height);
+    QCOMPARE(SheetScale, scale);
+    QCOMPARE(lines[3], background);
+    if (scale == 2.0f) {
+        const Layout l = parse(lines);
+        QCOMPARE(l.frames, (QStringList{u"820,180 880,540"_qs, u"820,544 880,604"_qs}));
+        QCOMPARE(l.cell, 56);
+        QCOMPARE(l.questionHeight, 28);
+        QCOMPARE(l.columns.first(), 700);
+        // Pen widths are device pixels: the frames stay 2 wide, the boxes too.
+        QCOMPARE(lines.count(u"pen.width 2"_qs), 2);
+        QVERIFY(!lines.contains(u"pen.width 4"_qs));
+    }
+}
+
+void TstSheetLayout::emptySheet()
+{
+    COMPARE_LINES(sheetOf(0).paint(441, 321), R"(
+        brush.style solid
+        brush.color #ffffff
+        pen.color #ffffff
+        rect 0,0 440,320
+    )");
+}
+
+void TstSheetLayout::printNumberLabel_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("12") << 12 << "No.12";
+    QTest::newRow("0") << 0 << "No.0";
+    QTest::newRow("-3") << -3 << "No.-3";
+    QTest::newRow("lowest") << int(-2147483647 - 1) << "No.-2147483648";
+}
+
+void TstSheetLayout::printNumberLabel()
+{
+    QFETCH(int, number);
+    QFETCH(QString, label);
+    Sheet s = sheetOf(3);
+    s.number = number;
+    QCOMPARE(parse(s.paint(441, 321)).label, u"6@420,18 "_qs + label);
+}
+
+void TstSheetLayout::messageWithMarkup()
+{
+    // The message's boxes are Scaled(10) on a side in every band.
+    for (int count : {1, 12, 20}) {
+        Sheet s = sheetOf(count);
+        s.message = sj("「」");
+        const QStringList box = firstRectAfter(s.paint(882, 642), u"font.name ＭＳ ゴシック"_qs).split(u' ');
+        QCOMPARE(box.size(), 2);
+        const QStringList from = box[0].split(u','), to = box[1].split(u',');
+        QCOMPARE(to[0].toInt() - from[0].toInt(), 20);
+        QCOMPARE(to[1].toInt() - from[1].toInt(), 20);
+    }
+}
+
+void TstSheetLayout::circledNumbers()
+{
+    QCOMPARE(circledNumber(1), QByteArray("\x87\x40"));
+    QCOMPARE(circledNumber(20), QByteArray("\x87\x53"));
+    QCOMPARE(sjis::toUnicode(circledNumber(20)), u"⑳"_qs);
+}
+
+QTEST_GUILESS_MAIN(TstSheetLayout)
+#include "tst_sheetlayout.moc"

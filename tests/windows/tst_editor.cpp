@@ -1,0 +1,736 @@
+// The question-file editor and its about box, driven as a user drives them: menu items and
+// picture buttons are pressed, and every box and file dialog that comes up is answered by a
+// timer that finds the modal window and clicks or types in it. Files are checked byte by byte.
+#include "core/sjis.h"
+#include "ui/faboutbx.h"
+#include "ui/fedmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/filedialogs.h"
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace pelimo;
+
+namespace {
+
+const QString kA = u"漢字\nかな"_qs;  // a.txt as the edit shows it
+const QString kB = u"ＢＢＢ"_qs;       // b.txt
+const QString kD = u"問題"_qs;         // sub/d.txt
+
+QByteArray sj(const QString &text)
+{
+    return sjis::encode(text);
+}
+
+// What a file of the editor holds for a text of the edit: CR LF between lines.
+QByteArray fileBytes(const QString &text)
+{
+    return sj(QString(text).replace(u'\n', u"\r\n"_qs));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<none>";
+    return file.readAll();
+}
+
+QString kindOf(QWidget *w)
+{
+    if (auto *dialog = qobject_cast<QFileDialog *>(w))
+        return dialog->acceptMode() == QFileDialog::AcceptSave ? u"save"_qs : u"open"_qs;
+    if (qobject_cast<TAboutBox *>(w))
+        return u"about"_qs;
+    const QString name = w->objectName();
+    if (name == u"TavSaveQuestion")
+        return u"question"_qs;
+    if (name == u"PelimoErrorBox")
+        return u"error"_qs;
+    if (name == u"TavEncodingWarning")
+        return u"warning"_qs;
+    return u"other:"_qs + QString::fromLatin1(w->metaObject()->className());
+}
+
+// Answers the modal windows that come up, in order. A script step is "kind:answer":
+// question:yes|no|cancel|esc|close, open:NAME|cancel, save:NAME|cancel (NAME relative to the
+// folder, "NAME@1" picks the second file type first), error, warning, about.
+class Answers : public QObject {
+public:
+    Answers(const QString &folder, const QStringList &script)
+        : m_folder(folder), m_script(script)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Answers::poll);
+        m_timer.start(5);
+    }
+    bool finished() const { return m_script.isEmpty(); }
+    QStringList seen;   // the kind of each modal window, in order
+    QStringList texts;  // a box's text, or a file dialog's name field as it came up
+
+private:
+    void poll()
+    {
+        if (m_answered && m_answered->isVisible())
+            return;
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || qobject_cast<TTavMain *>(w))
+            return;
+        const QString kind = kindOf(w);
+        const QString step = m_script.isEmpty() ? QString() : m_script.takeFirst();
+        const QString answer = step.section(u':', 1);
+        seen << kind;
+        if (step.section(u':', 0, 0) != kind) {
+            seen.last() += u" (unexpected)"_qs;
+            qobject_cast<QDialog *>(w)->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            texts << box->text();
+            if (answer == u"esc")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (answer == u"close")
+                box->close();
+            else if (answer == u"no")
+                box->button(QMessageBox::No)->click();
+            else if (answer == u"cancel")
+                box->button(QMessageBox::Cancel)->click();
+            else
+                box->button(kind == u"question" ? QMessageBox::Yes : QMessageBox::Ok)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+            auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+            texts << nameField->text();
+            if (answer == u"cancel") {
+                dialog->reject();
+            } else {
+                if (answer.contains(u'@')) {
+                    auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+                    types->setCurrentIndex(answer.section(u'@', 1).toInt());
+                    emit types->activated(types->currentIndex());
+                }
+                // Accepted as the dialog's own checks would: a typed name must stay typed.
+                if (!pelimo::test::typeNameAndAccept(dialog, QDir(m_folder).filePath(answer.section(u'@', 0, 0))))
+                    seen.last() += u" (name not kept)"_qs;
+            }
+        } else if (auto *about = qobject_cast<TAboutBox *>(w)) {
+            QTest::keyClick(about, Qt::Key_Return);
+        }
+        m_answered = w->isVisible() ? w : nullptr;
+    }
+
+    QString m_folder;
+    QStringList m_script;
+    QTimer m_timer;
+    QPointer<QWidget> m_answered;
+};
+
+} // namespace
+
+class TstEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowAndMenu();
+    void toolButtons_data();
+    void toolButtons();
+    void dialogsSettings();
+    void saveQuestionBox();
+    void operations_data();
+    void operations();
+    void dialogsRememberLastChoice();
+    void roundTrip_data();
+    void roundTrip();
+    void openWarnsAboutBytesItCannotKeep_data();
+    void openWarnsAboutBytesItCannotKeep();
+    void saveRefusesCharactersOutsideShiftJis_data();
+    void saveRefusesCharactersOutsideShiftJis();
+    void clipboardCommands();
+    void pasteOfAnEmptyClipboard();
+    void showModalUntilClosed();
+    void aboutBox();
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    // Runs an action and answers what comes up; fails unless exactly the script was used.
+    QStringList run(QAction *action, const QStringList &script, QStringList *texts = nullptr);
+    void reachState(const QString &start);
+    QString text() const { return m_editor->Memo1->toPlainText(); }
+    bool modified() const { return m_editor->Memo1->document()->isModified(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TTavMain> m_editor;
+};
+
+void TstEditor::initTestCase()
+{
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    Faboutbx::AboutBox = new TAboutBox;
+}
+
+void TstEditor::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    writeFile(path(u"a.txt"_qs), fileBytes(kA));
+    writeFile(path(u"b.txt"_qs), sj(kB));
+    writeFile(path(u"sub/d.txt"_qs), sj(kD));
+    m_editor = std::make_unique<TTavMain>();
+    m_editor->show();
+}
+
+void TstEditor::cleanup()
+{
+    m_editor.reset();
+    m_dir.reset();
+}
+
+QStringList TstEditor::run(QAction *action, const QStringList &script, QStringList *texts)
+{
+    Answers answers(m_dir->path(), script);
+    action->trigger();
+    if (texts)
+        *texts = answers.texts;
+    if (!answers.finished())
+        answers.seen << u"(script not used up)"_qs;
+    return answers.seen;
+}
+
+static QStringList kinds(const QStringList &script)
+{
+    QStringList result;
+    for (const QString &step : script)
+        result << step.section(u':', 0, 0);
+    return result;
+}
+
+// "new" and "a" (a.txt opened); "gone" is a text saved as gone/c.txt whose folder has since
+// been removed, so that writing it fails. A trailing "*" means changed by typing.
+void TstEditor::reachState(const QString &start)
+{
+    const QString base = QString(start).remove(u'*');
+    if (base == u"a") {
+        QCOMPARE(run(m_editor->mnuOpen, {u"open:a.txt"_qs}), QStringList{u"open"_qs});
+    } else if (base == u"gone") {
+        QVERIFY(QDir().mkpath(path(u"gone"_qs)));
+        QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+        QCOMPARE(run(m_editor->mnuSaveAs, {u"save:gone/c.txt"_qs}), QStringList{u"save"_qs});
+        QCOMPARE(readBytes(path(u"gone/c.txt"_qs)), QByteArray("x"));
+        QVERIFY(QDir(path(u"gone"_qs)).removeRecursively());
+    }
+    QVERIFY(!modified());
+    if (start.endsWith(u'*')) {
+        QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+        QVERIFY(modified());
+    }
+}
+
+void TstEditor::windowAndMenu()
+{
+    QCOMPARE(m_editor->windowTitle(), u"Tav - NewFile"_qs);
+    QCOMPARE(Fedmain::EditorFileName, u"NewFile"_qs);
+    QCOMPARE(text(), QString());
+    QVERIFY(!modified());
+    QCOMPARE(m_editor->size(), QSize(468, 346));
+
+    QStringList menu;
+    for (QAction *top : m_editor->MainMenu1->actions()) {
+        menu << top->menu()->objectName() + u' ' + top->text();
+        for (QAction *item : top->menu()->actions()) {
+            menu << u"  "_qs + item->objectName() + u' '
+                    + (item->isSeparator() ? u"-"_qs : item->text())
+                    + (item->shortcut().isEmpty() ? QString() : u' ' + item->shortcut().toString());
+        }
+    }
+    const QStringList expected = {
+        u"KF1 ﾌｧｲﾙ(&F)"_qs,
+        u"  mnuNew 新規作成(&N)"_qs,
+        u"  mnuOpen 開く(&O)"_qs,
+        u"  mnuSave 上書き保存(&S)"_qs,
+        u"  mnuSaveAs 名前を付けて保存(&A)"_qs,
+        u"  N1 -"_qs,
+        u"  mnuExit 終了(&X)"_qs,
+        u"KE1 編集(&E)"_qs,
+        u"  mnuCut 切り取り(&T) Ctrl+X"_qs,
+        u"  mnuCopy コピー(&C) Ctrl+C"_qs,
+        u"  mnuPaste 貼り付け(&P) Ctrl+V"_qs,
+        u"  mnuSelAll すべてを選択"_qs,
+        u"H1 ﾍﾙﾌﾟ(&H)"_qs,
+        u"  mnuAbout ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs,
+    };
+    QCOMPARE(menu, expected);
+
+    // The tool bar on top, the text below it filling the rest, also after a resize.
+    QPlainTextEdit *memo = m_editor->Memo1;
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->font().pixelSize(), 16);
+    m_editor->resize(700, 500);
+    QTRY_COMPARE(memo->width(), m_editor->centralWidget()->width());
+    QCOMPARE(m_editor->Panel1->height(), 40);
+    QCOMPARE(m_editor->Panel1->y(), 0);
+    QCOMPARE(memo->y(), 40);
+    QCOMPARE(memo->height(), m_editor->centralWidget()->height() - 40);
+
+    // A long line scrolls sideways instead of wrapping.
+    memo->setPlainText(QString(400, u'長'));
+    QCOMPARE(memo->document()->lineCount(), 1);
+    QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
+}
+
+void TstEditor::toolButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("script");  // what pressing it brings up, answered to change nothing
+
+    QTest::newRow("new") << "SpeedButton1" << 5 << 30 << u"新規作成"_qs << "new*" << QStringList{u"question:cancel"_qs};
+    QTest::newRow("open") << "SpeedButton2" << 39 << 31 << u"開く"_qs << "new" << QStringList{u"open:cancel"_qs};
+    QTest::newRow("save") << "SpeedButton3" << 73 << 31 << u"上書き保存"_qs << "new*" << QStringList{u"save:cancel"_qs};
+    QTest::newRow("cut") << "SpeedButton6" << 108 << 30 << u"切り取り"_qs << "new" << QStringList{};
+    QTest::newRow("copy") << "SpeedButton7" << 142 << 30 << u"コピー"_qs << "new" << QStringList{};
+    QTest::newRow("paste") << "SpeedButton8" << 176 << 31 << u"貼り付け"_qs << "new" << QStringList{};
+    QTest::newRow("about") << "SpeedButton4" << 210 << 31 << u"ﾍﾙﾌﾟ"_qs << "new" << QStringList{u"about"_qs};
+    QTest::newRow("exit") << "SpeedButton5" << 244 << 31 << u"終了"_qs << "new*" << QStringList{u"question:cancel"_qs};
+}
+
+void TstEditor::toolButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(QString, hint);
+    QFETCH(QString, start);
+    QFETCH(QStringList, script);
+
+    auto *button = m_editor->Panel1->findChild<QToolButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(left, 5, width, 30));
+    QCOMPARE(button->toolTip(), hint);
+    const QIcon icon = button->icon();
+    const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    QCOMPARE(normal.size(), QSize(16, 16));
+    QVERIFY(normal != disabled);
+    QVERIFY(normal.pixelColor(8, 8).alpha() > 0 || normal.pixelColor(4, 4).alpha() > 0);
+
+    reachState(start);
+    Answers answers(m_dir->path(), script);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(answers.seen, kinds(script));
+    QVERIFY(m_editor->isVisible());
+}
+
+void TstEditor::dialogsSettings()
+{
+    const QStringList filters = {u"テキストファイル(*.txt) (*.txt)"_qs, u"すべてのファイル(*.*) (*)"_qs};
+    for (QFileDialog *dialog : {m_editor->OpenDialog1, m_editor->SaveDialog1}) {
+        QCOMPARE(dialog->nameFilters(), filters);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        // The user sees the file types as written, the patterns stay behind them.
+        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+        QCOMPARE(types->itemText(0), u"テキストファイル(*.txt)"_qs);
+        QCOMPARE(types->itemText(1), u"すべてのファイル(*.*)"_qs);
+        QCOMPARE(types->currentIndex(), 0);
+    }
+    QCOMPARE(m_editor->OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(m_editor->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(m_editor->SaveDialog1->defaultSuffix(), u"txt"_qs);
+    QVERIFY(m_editor->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+
+    // "*.*" stands for every file, also one without an extension.
+    QFileDialog *open = m_editor->OpenDialog1;
+    auto *model = open->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    QCOMPARE(model->nameFilters(), QStringList{u"*.txt"_qs});
+    open->selectNameFilter(filters.at(1));
+    QCOMPARE(model->nameFilters(), QStringList{u"*"_qs});
+}
+
+void TstEditor::saveQuestionBox()
+{
+    QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+    QString report;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        QStringList parts = {box->windowTitle(), QString::number(box->icon()), box->text()};
+        for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            parts << box->button(which)->text();
+        parts << QString::number(box->buttons().size());
+        parts << box->defaultButton()->text() << box->escapeButton()->text();
+        report = parts.join(u'|');
+        box->button(QMessageBox::Cancel)->click();
+    });
+    timer.start(5);
+    m_editor->mnuNew->trigger();
+    QCOMPARE(report, u"警告|2|ファイルが変更されています\r\nセーブしますか？|はい(&Y)|いいえ(&N)|キャンセル|3|はい(&Y)|キャンセル"_qs);
+}
+
+void TstEditor::operations_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("name");      // EditorFileName afterwards, relative to the folder
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changed");      // the modified flag afterwards
+    QTest::addColumn<bool>("visible");      // the window afterwards
+    QTest::addColumn<QString>("aFile");     // a.txt afterwards
+    QTest::addColumn<QString>("nFile");     // n.txt afterwards, "-" for none
+
+    const QString a = kA, xa = u"x"_qs + kA, nf = u"NewFile"_qs;
+    using L = QStringList;
+    auto row = [](const char *title) -> QTestData & { return QTest::newRow(title); };
+
+    row("new: unmodified, no question") << "new" << "a" << L{} << nf << "" << false << true << a << "-";
+    row("new: No drops the text") << "new" << "a*" << L{"question:no"} << nf << "" << false << true << a << "-";
+    row("new: Cancel keeps all") << "new" << "a*" << L{"question:cancel"} << "a.txt" << xa << true << true << a << "-";
+    row("new: Esc is Cancel") << "new" << "a*" << L{"question:esc"} << "a.txt" << xa << true << true << a << "-";
+    row("new: closing the box is Cancel") << "new" << "a*" << L{"question:close"} << "a.txt" << xa << true << true << a << "-";
+    row("new: Yes saves under the name") << "new" << "a*" << L{"question:yes"} << nf << "" << false << true << xa << "-";
+    row("new: Yes on NewFile asks a name") << "new" << "new*" << L{"question:yes", "save:n.txt"} << nf << "" << false << true << a << "x";
+    row("new: Yes, save dialog cancelled keeps the text") << "new" << "new*" << L{"question:yes", "save:cancel"} << nf << "x" << true << true << a << "-";
+    row("new: failed save after Yes changes nothing") << "new" << "gone*" << L{"question:yes", "error"} << "gone/c.txt" << "xx" << true << true << a << "-";
+
+    row("open: unmodified, straight to the dialog") << "open" << "a" << L{"open:b.txt"} << "b.txt" << kB << false << true << a << "-";
+    row("open: cancelled dialog changes nothing") << "open" << "a" << L{"open:cancel"} << "a.txt" << a << false << true << a << "-";
+    row("open: No, cancelled dialog, still modified") << "open" << "a*" << L{"question:no", "open:cancel"} << "a.txt" << xa << true << true << a << "-";
+    row("open: No, then a file") << "open" << "a*" << L{"question:no", "open:b.txt"} << "b.txt" << kB << false << true << a << "-";
+    row("open: Cancel shows no dialog") << "open" << "a*" << L{"question:cancel"} << "a.txt" << xa << true << true << a << "-";
+    row("open: Yes saves, then opens") << "open" << "a*" << L{"question:yes", "open:b.txt"} << "b.txt" << kB << false << true << xa << "-";
+    row("open: Yes on NewFile, saved, then opens") << "open" << "new*" << L{"question:yes", "save:n.txt", "open:b.txt"} << "b.txt" << kB << false << true << a << "x";
+    row("open: Yes on NewFile, save dialog cancelled, no open") << "open" << "new*" << L{"question:yes", "save:cancel"} << nf << "x" << true << true << a << "-";
+    row("open: failed save after Yes, no open") << "open" << "gone*" << L{"question:yes", "error"} << "gone/c.txt" << "xx" << true << true << a << "-";
+    row("open: missing file keeps everything") << "open" << "a*" << L{"question:no", "open:missing.txt", "error"} << "a.txt" << xa << true << true << a << "-";
+    row("open: missing file keeps the flag clear") << "open" << "a" << L{"open:missing.txt", "error"} << "a.txt" << a << false << true << a << "-";
+    row("open: file in a folder") << "open" << "new" << L{"open:sub/d.txt"} << "sub/d.txt" << kD << false << true << a << "-";
+
+    row("close: unmodified closes") << "close" << "a" << L{} << "a.txt" << a << false << false << a << "-";
+    row("close: Cancel keeps it open") << "close" << "a*" << L{"question:cancel"} << "a.txt" << xa << true << true << a << "-";
+    row("close: No closes, text kept") << "close" << "a*" << L{"question:no"} << "a.txt" << xa << true << false << a << "-";
+    row("close: Yes saves and closes") << "close" << "a*" << L{"question:yes"} << "a.txt" << xa << false << false << xa << "-";
+    row("close: Yes on NewFile, saved, closes") << "close" << "new*" << L{"question:yes", "save:n.txt"} << "n.txt" << "x" << false << false << a << "x";
+    row("close: Yes, save dialog cancelled, stays open") << "close" << "new*" << L{"question:yes", "save:cancel"} << nf << "x" << true << true << a << "-";
+    row("close: failed save after Yes, stays open") << "close" << "gone*" << L{"question:yes", "error"} << "gone/c.txt" << "xx" << true << true << a << "-";
+
+    row("save: unmodified NewFile, no dialog") << "save" << "new" << L{} << nf << "" << false << true << a << "-";
+    row("save: unmodified, no write") << "save" << "gone" << L{} << "gone/c.txt" << "x" << false << true << a << "-";
+    row("save: NewFile asks a name") << "save" << "new*" << L{"save:n.txt"} << "n.txt" << "x" << false << true << a << "x";
+    row("save: cancelled dialog writes nothing") << "save" << "new*" << L{"save:cancel"} << nf << "x" << true << true << a << "-";
+    row("save: writes under its name") << "save" << "a*" << L{} << "a.txt" << xa << false << true << xa << "-";
+    row("save: failed write keeps it modified") << "save" << "gone*" << L{"error"} << "gone/c.txt" << "xx" << true << true << a << "-";
+
+    row("save as: replaces a file without asking") << "saveas" << "new*" << L{"save:a.txt"} << "a.txt" << "x" << false << true << "x" << "-";
+    row("save as: unmodified text is written") << "saveas" << "a" << L{"save:n.txt"} << "n.txt" << a << false << true << a << a;
+    row("save as: default suffix") << "saveas" << "new*" << L{"save:n"} << "n.txt" << "x" << false << true << a << "x";
+    row("save as: failed write keeps the name") << "saveas" << "a*" << L{"save:gone2/x.txt", "error"} << "a.txt" << xa << true << true << a << "-";
+    row("save as: cancelled") << "saveas" << "a*" << L{"save:cancel"} << "a.txt" << xa << true << true << a << "-";
+}
+
+void TstEditor::operations()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, start);
+    QFETCH(QStringList, script);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, changed);
+    QFETCH(bool, visible);
+    QFETCH(QString, aFile);
+    QFETCH(QString, nFile);
+
+    reachState(start);
+    const QString captionBefore = m_editor->windowTitle();
+    QAction *action = op == u"new"    ? m_editor->mnuNew
+                    : op == u"open"   ? m_editor->mnuOpen
+                    : op == u"save"   ? m_editor->mnuSave
+                    : op == u"saveas" ? m_editor->mnuSaveAs
+                                      : m_editor->mnuExit;
+    QCOMPARE(run(action, script), kinds(script));
+
+    QCOMPARE(Fedmain::EditorFileName, name == u"NewFile" ? name : path(name));
+    QCOMPARE(this->text(), text);
+    QCOMPARE(modified(), changed);
+    QCOMPARE(m_editor->isVisible(), visible);
+    // The caption shows the name without its folder; a failed Save As leaves it alone.
+    QCOMPARE(m_editor->windowTitle(), u"Tav - "_qs + QFileInfo(name).fileName());
+    if (script.contains(u"error"_qs))
+        QCOMPARE(m_editor->windowTitle(), captionBefore);
+    QCOMPARE(readBytes(path(u"a.txt"_qs)), fileBytes(aFile));
+    QCOMPARE(readBytes(path(u"n.txt"_qs)), nFile == u"-" ? QByteArray("<none>") : fileBytes(nFile));
+    QCOMPARE(readBytes(path(u"b.txt"_qs)), sj(kB));
+}
+
+void TstEditor::dialogsRememberLastChoice()
+{
+    QStringList texts;
+    QCOMPARE(run(m_editor->mnuOpen, {u"open:sub/d.txt@1"_qs}, &texts), QStringList{u"open"_qs});
+    QCOMPARE(run(m_editor->mnuOpen, {u"open:cancel"_qs}, &texts), QStringList{u"open"_qs});
+    QCOMPARE(texts, QStringList{u"d.txt"_qs});
+    QCOMPARE(m_editor->OpenDialog1->directory().absolutePath(), path(u"sub"_qs));
+    QCOMPARE(m_editor->OpenDialog1->selectedNameFilter(), u"すべてのファイル(*.*)"_qs);
+    // The save dialog keeps its own memory.
+    QCOMPARE(run(m_editor->mnuSaveAs, {u"save:n.txt"_qs}, &texts), QStringList{u"save"_qs});
+    QCOMPARE(run(m_editor->mnuSaveAs, {u"save:cancel"_qs}, &texts), QStringList{u"save"_qs});
+    QCOMPARE(texts, QStringList{u"n.txt"_qs});
+    QCOMPARE(m_editor->SaveDialog1->selectedNameFilter(), u"テキストファイル(*.txt)"_qs);
+}
+
+void TstEditor::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("lone LF") << sj(u"一\n二\n三"_qs) << 3 << sj(u"一\r\n二\r\n三"_qs);
+    QTest::newRow("lone CR") << sj(u"一\r二"_qs) << 2 << sj(u"一\r\n二"_qs);
+    QTest::newRow("mixed, empty lines") << QByteArray("a\n\r\n\rb\r\n") << 5 << QByteArray("a\r\n\r\n\r\nb\r\n");
+    QTest::newRow("CR LF kept") << sj(u"表\r\nソ\r\n"_qs) << 3 << sj(u"表\r\nソ\r\n"_qs);
+    QTest::newRow("no break at the end") << QByteArray("abc") << 1 << QByteArray("abc");
+    QTest::newRow("empty file") << QByteArray() << 1 << QByteArray();
+    // Trail bytes that look like ASCII, circled numbers, half-width kana, an IBM extension.
+    QTest::newRow("tricky bytes") << QByteArray("\x95\x5c\x83\x5c\x87\x40\xb1\xfa\x5c") << 1
+                                  << QByteArray("\x95\x5c\x83\x5c\x87\x40\xb1\xfa\x5c");
+}
+
+void TstEditor::roundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, saved);
+
+    writeFile(path(u"in.txt"_qs), file);
+    QCOMPARE(run(m_editor->mnuOpen, {u"open:in.txt"_qs}), QStringList{u"open"_qs});
+    QCOMPARE(m_editor->Memo1->blockCount(), lines);
+    QVERIFY(!modified());
+    // An edit and its undoing leave the same text, saved in the editor's own line breaks.
+    QTest::keyClicks(m_editor->Memo1, u"z"_qs);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Backspace);
+    QVERIFY(modified());
+    QCOMPARE(run(m_editor->mnuSave, {}), QStringList{});
+    QVERIFY(!modified());
+    QCOMPARE(readBytes(path(u"in.txt"_qs)), saved);
+    // Save As writes an unmodified text as it is.
+    QCOMPARE(run(m_editor->mnuSaveAs, {u"save:out.txt"_qs}), QStringList{u"save"_qs});
+    QCOMPARE(readBytes(path(u"out.txt"_qs)), saved);
+}
+
+void TstEditor::openWarnsAboutBytesItCannotKeep_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");  // 0: no warning
+
+    QTest::newRow("valid") << sj(u"正しい\r\n文字"_qs) << 0;
+    QTest::newRow("not Shift_JIS") << QByteArray("ok\r\nab\xff\xfe") << 2;
+    QTest::newRow("unassigned pair") << QByteArray("\x85\x40") << 1;
+    QTest::newRow("lead byte at the end") << QByteArray("a\r\nb\r\nc\x81") << 3;
+    QTest::newRow("second code of a character") << QByteArray("\xed\x40") << 1;
+}
+
+void TstEditor::openWarnsAboutBytesItCannotKeep()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+
+    writeFile(path(u"odd.txt"_qs), file);
+    QStringList script = {u"open:odd.txt"_qs};
+    if (line > 0)
+        script << u"warning"_qs;
+    QStringList texts;
+    QCOMPARE(run(m_editor->mnuOpen, script, &texts), kinds(script));
+    // The text is shown all the same, under its name and unmodified.
+    QCOMPARE(Fedmain::EditorFileName, path(u"odd.txt"_qs));
+    QVERIFY(!modified());
+    if (line > 0) {
+        QVERIFY2(texts.last().contains(QStringLiteral("%1 行目").arg(line)), qPrintable(texts.last()));
+        QVERIFY(texts.last().contains(path(u"odd.txt"_qs)));
+    } else {
+        QCOMPARE(text(), u"正しい\n文字"_qs);
+    }
+}
+
+void TstEditor::saveRefusesCharactersOutsideShiftJis_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("named");  // how the message names the character
+
+    QTest::newRow("kanji") << u"森鷗外"_qs << u"「鷗」(U+9DD7)"_qs;
+    QTest::newRow("outside the BMP") << u"絵😀"_qs << u"「😀」(U+1F600)"_qs;
+    QTest::newRow("accent") << u"café"_qs << u"「é」(U+00E9)"_qs;
+}
+
+void TstEditor::saveRefusesCharactersOutsideShiftJis()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, named);
+
+    reachState(u"a"_qs);
+    QTextCursor cursor = m_editor->Memo1->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_editor->Memo1->setTextCursor(cursor);
+    QApplication::clipboard()->setText(pasted);
+    m_editor->mnuPaste->trigger();
+    QVERIFY(modified());
+
+    QStringList texts;
+    QCOMPARE(run(m_editor->mnuSave, {u"error"_qs}, &texts), QStringList{u"error"_qs});
+    QVERIFY2(texts.first().contains(u"2 行目"_qs) && texts.first().contains(named), qPrintable(texts.first()));
+    QVERIFY(modified());
+    QCOMPARE(readBytes(path(u"a.txt"_qs)), fileBytes(kA));
+    // Asked before New, the refused save keeps the text.
+    QCOMPARE(run(m_editor->mnuNew, {u"question:yes"_qs, u"error"_qs}), (QStringList{u"question"_qs, u"error"_qs}));
+    QCOMPARE(text(), kA + pasted);
+}
+
+void TstEditor::clipboardCommands()
+{
+    QTest::keyClicks(m_editor->Memo1, u"abc"_qs);
+    m_editor->Memo1->document()->setModified(false);
+    m_editor->mnuSelAll->trigger();
+    QCOMPARE(m_editor->Memo1->textCursor().selectedText(), u"abc"_qs);
+    QTest::mouseClick(m_editor->SpeedButton7, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), u"abc"_qs);
+    QVERIFY(!modified());
+    m_editor->mnuCut->trigger();
+    QCOMPARE(text(), QString());
+    QVERIFY(modified());
+    QTest::mouseClick(m_editor->SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(m_editor->SpeedButton8, Qt::LeftButton);
+    QCOMPARE(text(), u"abcabc"_qs);
+    m_editor->mnuSelAll->trigger();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(m_editor->SpeedButton6, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), u"abcabc"_qs);
+    m_editor->mnuPaste->trigger();
+    m_editor->mnuCopy->trigger();
+    QCOMPARE(text(), u"abcabc"_qs);
+}
+
+// A clipboard entry without any data (what X hands out when nobody owns the clipboard)
+// must not reach the edit, which would crash on it.
+void TstEditor::pasteOfAnEmptyClipboard()
+{
+    QTest::keyClicks(m_editor->Memo1, u"abc"_qs);
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    m_editor->mnuPaste->trigger();
+    QTest::mouseClick(m_editor->SpeedButton8, Qt::LeftButton);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::mouseClick(m_editor->Memo1->viewport(), Qt::MiddleButton);
+    QCOMPARE(text(), u"abc"_qs);
+    // Text on the clipboard still comes in by the keyboard.
+    QApplication::clipboard()->setText(u"字"_qs);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(), u"abc字"_qs);
+}
+
+void TstEditor::showModalUntilClosed()
+{
+    m_editor->hide();
+    QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+    Answers answers(m_dir->path(), {u"question:cancel"_qs, u"question:no"_qs});
+    bool openAfterCancel = false;
+    QTimer::singleShot(0, m_editor.get(), [&] {
+        m_editor->mnuExit->trigger();
+        openAfterCancel = m_editor->isVisible();
+        m_editor->mnuExit->trigger();
+    });
+    QCOMPARE(m_editor->ShowModal(), 2);
+    QVERIFY(openAfterCancel);
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(answers.seen, (QStringList{u"question"_qs, u"question"_qs}));
+    // Shown again: the text is still there and still modified.
+    QTimer::singleShot(0, m_editor.get(), [&] {
+        QVERIFY(m_editor->isVisible());
+        m_editor->hide();
+    });
+    m_editor->ShowModal();
+    QCOMPARE(text(), u"x"_qs);
+    QVERIFY(modified());
+}
+
+void TstEditor::aboutBox()
+{
+    TAboutBox *box = Faboutbx::AboutBox;
+    QCOMPARE(box->windowTitle(), u"バージョン情報"_qs);
+    QCOMPARE(box->size(), QSize(505, 361));
+    QCOMPARE(box->minimumSize(), box->maximumSize());
+    QCOMPARE(box->Panel1->geometry(), QRect(13, 13, 476, 273));
+    struct Expected { QLabel *label; QRect area; QString text; };
+    const Expected labels[] = {
+        {box->ProductName, {149, 27, 271, 22}, u"最小機能だけのエディタ(Tav)"_qs},
+        {box->Version, {149, 67, 104, 22}, u"Version 0.01"_qs},
+        {box->Comments, {23, 146, 426, 110},
+         u"　ほんのおまけのエディタです。検索や置換などの機能などを期待したり、MDIではないのかなどと不満を言うことは、"
+         "かたくお断りします。使い方は、Windowsに付属のメモ帳を参考にして下さい。"_qs},
+    };
+    for (const Expected &e : labels) {
+        QCOMPARE(e.label->parentWidget(), box->Panel1);
+        QCOMPARE(e.label->geometry(), e.area);
+        QCOMPARE(e.label->text(), e.text);
+    }
+    QVERIFY(box->Comments->wordWrap());
+    QCOMPARE(box->ProgramIcon->geometry(), QRect(13, 13, 110, 97));
+    QVERIFY(box->ProgramIcon->hasScaledContents());
+    QVERIFY(!box->ProgramIcon->pixmap().isNull());
+    QCOMPARE(box->OKButton->geometry(), QRect(188, 301, 130, 46));
+    QCOMPARE(box->OKButton->text(), u"OK"_qs);
+    QVERIFY(box->OKButton->isDefault());
+
+    // From the editor: Enter closes it with OK; the close box closes it too.
+    QCOMPARE(run(m_editor->mnuAbout, {u"about"_qs}), QStringList{u"about"_qs});
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Accepted));
+    QTimer::singleShot(0, box, [box] {
+        QCOMPARE(box->focusWidget(), box->OKButton);
+        box->close();
+    });
+    QCOMPARE(box->ShowModal(), 2);
+    QTimer::singleShot(0, box, [box] { QTest::mouseClick(box->OKButton, Qt::LeftButton); });
+    QCOMPARE(box->ShowModal(), 1);
+}
+
+QTEST_MAIN(TstEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,555 @@
+#include "core/settings.h"
+#include "core/sheetdefaults.h"
+#include "core/sjis.h"
+#include "ui/faboutbx.h"
+#include "ui/fedmain.h"
+#include "ui/ffntdlg.h"
+#include "ui/fmain.h"
+
+#include "tests/support/tst_fmain_common.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace pelimo;
+using namespace pelimo::Fmain;
+using namespace pelimo::testing;
+
+class TestFmain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsAtStart_data();
+    void controlsAtStart();
+    void stateAtStart();
+    void storedSettingsAreRead();
+    void unreadableSettingsFallBackToDefaults();
+
+    void open_data();
+    void open();
+    void openCancelledChangesNothing();
+    void openMissingFile();
+    void secondOpenReplacesFirst();
+
+    void previewInFileOrder();
+    void previewShuffled();
+    void shuffleReachesEveryOrder();
+    void refusedNumberInPreview();
+    void repaintDrawsCurrentState();
+
+    void otherWindowsShownModally_data();
+    void otherWindowsShownModally();
+    void closeEndsWindow_data();
+    void closeEndsWindow();
+    void closeOffersUnsavedEditorText_data();
+    void closeOffersUnsavedEditorText();
+
+    void screenshots();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    void loadLines(const QList<QByteArray> &lines);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestFmain::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    // Nothing stored, whatever an earlier run left behind.
+    QDir(settingsFilePath()).removeRecursively();
+    QFile::remove(settingsFilePath());
+    // The other windows exist for the whole run, as at program start.
+    Fmain::Form1 = new TForm1;
+    Ffntdlg::FontDlg = new TFontDlg;
+    Fedmain::TavMain = new TTavMain;
+    Faboutbx::AboutBox = new TAboutBox;
+}
+
+void TestFmain::init()
+{
+    // A fresh start: what FormCreate leaves alone starts at 0 in the program too.
+    QuestionCount = 0;
+    PrintNumber = 0;
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestFmain::cleanup()
+{
+    m_form.reset();
+}
+
+QString TestFmain::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestFmain::loadLines(const QList<QByteArray> &lines)
+{
+    openQuestionFile(*m_form, m_dir.filePath(u"questions.txt"_qs), lines.join("\r\n") + "\r\n");
+    QCOMPARE(FileOrderList, lines);
+}
+
+void TestFmain::controlsAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("fontPixels");
+
+    QTest::newRow("Button2") << u"Button2"_qs << u"ﾌｧｲﾙを作る"_qs << QRect(8, 4, 97, 25) << true << 17;
+    QTest::newRow("Button1") << u"Button1"_qs << u"ﾌｧｲﾙを開く"_qs << QRect(8, 36, 97, 25) << true << 17;
+    QTest::newRow("RadioGroup1") << u"RadioGroup1"_qs << u"ﾗﾝﾀﾞﾑ指定"_qs << QRect(12, 71, 85, 62) << true << 15;
+    QTest::newRow("Label2") << u"Label2"_qs << u"ﾌﾟﾘﾝﾄ番号"_qs << QRect(12, 140, 81, 17) << true << 17;
+    QTest::newRow("Edit1") << u"Edit1"_qs << u"1"_qs << QRect(20, 160, 73, 26) << true << 13;
+    QTest::newRow("BtnPreview") << u"BtnPreview"_qs << u"ﾌﾟﾚﾋﾞｭｰ"_qs << QRect(16, 196, 77, 25) << false << 17;
+    QTest::newRow("btnPrint") << u"btnPrint"_qs << u"印刷"_qs << QRect(16, 228, 77, 25) << false << 16;
+    QTest::newRow("BitBtn1") << u"BitBtn1"_qs << u"ﾍﾙﾌﾟ"_qs << QRect(16, 264, 77, 29) << true << 15;
+    QTest::newRow("BitBtn2") << u"BitBtn2"_qs << u"終了(&C)"_qs << QRect(16, 300, 77, 29) << true << 13;
+    QTest::newRow("QEdit") << u"QEdit"_qs << u"問題文修正"_qs << QRect(8, 4, 97, 23) << false << 16;
+    QTest::newRow("btnSetPrn") << u"btnSetPrn"_qs << u"印刷の設定"_qs << QRect(8, 36, 97, 25) << true << 16;
+    QTest::newRow("rgCrossLine") << u"rgCrossLine"_qs << u"十字点線"_qs << QRect(12, 72, 93, 65) << true << 11;
+    QTest::newRow("PaintBox1") << u"PaintBox1"_qs << QString() << QRect(20, 48, 441, 321) << true << 13;
+    QTest::newRow("Bevel1") << u"Bevel1"_qs << QString() << QRect(12, 40, 457, 337) << true << 13;
+    QTest::newRow("Bevel2") << u"Bevel2"_qs << QString() << QRect(12, 8, 453, 25) << true << 13;
+    QTest::newRow("PageControl1") << u"PageControl1"_qs << QString() << QRect(480, 8, 125, 369) << true << 13;
+}
+
+void TestFmain::controlsAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, enabled);
+    QFETCH(int, fontPixels);
+
+    auto *widget = m_form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->isEnabled(), enabled);
+    QCOMPARE(widget->font().pixelSize(), fontPixels);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        QCOMPARE(group->title(), text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(edit->text(), text);
+}
+
+void TestFmain::stateAtStart()
+{
+    TForm1 &f = *m_form;
+    QCOMPARE(f.windowTitle(), u"Pelimo Ver.1.65"_qs);
+    QCOMPARE(f.size(), QSize(610, 384));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+
+    QCOMPARE(f.PageControl1->count(), 2);
+    QCOMPARE(f.PageControl1->tabText(0), u"メイン"_qs);
+    QCOMPARE(f.PageControl1->tabText(1), u" 設定"_qs);
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+
+    QCOMPARE(f.RadioGroup1->itemIndex(), 1);
+    QCOMPARE(f.RadioGroup1->item(0)->text(), u"あり"_qs);
+    QCOMPARE(f.RadioGroup1->item(1)->text(), u"なし"_qs);
+    QCOMPARE(f.rgCrossLine->itemIndex(), 0);
+    QCOMPARE(f.crossLineItemIndex(), 0);
+    f.rgCrossLine->item(1)->click();
+    QCOMPARE(f.crossLineItemIndex(), 1);
+
+    QVERIFY(!f.BitBtn1->icon().isNull());
+    QVERIFY(!f.btnPrint->icon().isNull());
+    QVERIFY(!f.BitBtn2->icon().isNull());
+
+    // First start with nothing stored.
+    const SheetDefaults defaults = programDefaults();
+    QCOMPARE(QuestionFontName, defaults.questionFontName);
+    QCOMPARE(MessageFontName, defaults.messageFontName);
+    QCOMPARE(QuestionMessage, sjis::encode(u"◆かん字を　書きましょう。"));
+    QVERIFY(QuestionList.isEmpty());
+    QVERIFY(FileOrderList.isEmpty());
+    QCOMPARE(PreviewShown, 0);
+
+    // The preview area shows the window's colour until a sheet is drawn.
+    const QImage before = previewImage(f);
+    QCOMPARE(before.size(), QSize(441, 321));
+    QCOMPARE(countPixels(before, f.palette().color(QPalette::Window).rgb()), 441 * 321);
+}
+
+void TestFmain::storedSettingsAreRead()
+{
+    WriteSetting("MivoUseFont", "IPAGothic");
+    WriteSetting("MivoUseFont2", "IPAMincho");
+    WriteSetting("QuestionMes", sjis::encode(u"よく読んで"));
+    TForm1 form;
+    QCOMPARE(QuestionFontName, QByteArray("IPAGothic"));
+    QCOMPARE(MessageFontName, QByteArray("IPAMincho"));
+    QCOMPARE(QuestionMessage, sjis::encode(u"よく読んで"));
+    QVERIFY(QFile::remove(settingsFilePath()));
+}
+
+void TestFmain::unreadableSettingsFallBackToDefaults()
+{
+    // A folder where the store's file should be: each read fails on its own.
+    QVERIFY(QDir().mkpath(settingsFilePath()));
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown), acknowledgeError(&shown), acknowledgeError(&shown)});
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    QVERIFY(QDir(settingsFilePath()).removeRecursively());
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[0].contains(u"'MivoUseFont'"_qs));
+    QVERIFY(shown[1].contains(u"'MivoUseFont2'"_qs));
+    QVERIFY(shown[2].contains(u"'QuestionMes'"_qs));
+
+    const SheetDefaults defaults = programDefaults();
+    QCOMPARE(QuestionFontName, defaults.questionFontName);
+    QCOMPARE(MessageFontName, defaults.messageFontName);
+    QCOMPARE(QuestionMessage, defaults.questionMessage);
+    QCOMPARE(PreviewShown, 0);
+    QVERIFY(QuestionList.isEmpty());
+}
+
+void TestFmain::open_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("empty lines dropped") << QByteArray("A\r\n\r\nB\r\n\r\n") << QList<QByteArray>{"A", "B"} << 2;
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{} << 0;
+    QTest::newRow("line ends only") << QByteArray("\r\n\n\r") << QList<QByteArray>{} << 0;
+    QTest::newRow("ideographic space") << QByteArray("\x81\x40") << QList<QByteArray>{"\x81\x40"} << 1;
+    QList<QByteArray> twentyFive;
+    for (int i = 1; i <= 25; ++i)
+        twentyFive << QByteArray("Q") + QByteArray::number(i);
+    QTest::newRow("25 lines") << twentyFive.join("\n") << twentyFive << 20;
+}
+
+void TestFmain::open()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(int, count);
+
+    QDir(m_dir.path()).mkpath(u"sub"_qs);
+    const QString path = writeFile(u"sub/q.txt"_qs, bytes);
+    ModalAnswers answers({chooseFile(path)});
+    m_form->Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+
+    QCOMPARE(QuestionList, lines);
+    QCOMPARE(FileOrderList, lines);
+    QCOMPARE(QuestionCount, count);
+    QVERIFY(m_form->BtnPreview->isEnabled());
+    QVERIFY(m_form->QEdit->isEnabled());
+    QVERIFY(!m_form->btnPrint->isEnabled());
+    QCOMPARE(PreviewShown, 0);
+    QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(m_dir.filePath(u"sub"_qs)).canonicalFilePath());
+}
+
+void TestFmain::openCancelledChangesNothing()
+{
+    loadLines({"A", "B", "C"});
+    ModalAnswers answers({cancelDialog()});
+    m_form->Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(QuestionList, (QList<QByteArray>{"A", "B", "C"}));
+    QCOMPARE(FileOrderList, QuestionList);
+    QCOMPARE(QuestionCount, 3);
+}
+
+void TestFmain::openMissingFile()
+{
+    const QString missing = m_dir.filePath(u"missing.txt"_qs);
+
+    // On a fresh window: the buttons keep their disabled state.
+    {
+        QStringList shown;
+        ModalAnswers answers({chooseFile(missing), acknowledgeError(&shown)});
+        m_form->Button1->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(u"ファイル \""_qs + missing + u"\" は開けません。"_qs), qPrintable(shown[0]));
+        QVERIFY(!m_form->BtnPreview->isEnabled());
+        QVERIFY(!m_form->QEdit->isEnabled());
+    }
+
+    // After a load and a preview: the lists are emptied and nothing reads past their end.
+    loadLines({"A", "B", "C"});
+    m_form->BtnPreview->click();
+    QCOMPARE(PreviewShown, 1);
+    QStringList shown;
+    ModalAnswers answers({chooseFile(missing), acknowledgeError(&shown)});
+    m_form->Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(QuestionList.isEmpty());
+    QVERIFY(FileOrderList.isEmpty());
+    QCOMPARE(QuestionCount, 0);
+    QVERIFY(m_form->BtnPreview->isEnabled());
+    // A repaint now draws the empty sheet.
+    const QImage image = previewImage(*m_form);
+    QVERIFY(countPixels(image, qRgb(255, 255, 255)) > 441 * 321 * 9 / 10);
+}
+
+void TestFmain::secondOpenReplacesFirst()
+{
+    loadLines({"A", "B", "C", "D"});
+    loadLines({"E"});
+    QCOMPARE(QuestionList, (QList<QByteArray>{"E"}));
+    QCOMPARE(QuestionCount, 1);
+}
+
+void TestFmain::previewInFileOrder()
+{
+    const QList<QByteArray> lines{"A", "B", "C", "D"};
+    loadLines(lines);
+    m_form->Edit1->setText(u"  7"_qs);
+    for (int round = 0; round < 3; ++round) {
+        m_form->BtnPreview->click();
+        QCOMPARE(QuestionList, lines);
+    }
+    QCOMPARE(QuestionCount, 4);
+    QCOMPARE(PrintNumber, 7);
+    QCOMPARE(PreviewShown, 1);
+    QVERIFY(m_form->btnPrint->isEnabled());
+    const QImage image = previewImage(*m_form);
+    QVERIFY(countPixels(image, qRgb(255, 255, 255)) > 441 * 321 * 8 / 10);
+    QVERIFY(countPixels(image, qRgb(0, 0, 0)) > 0);
+}
+
+void TestFmain::previewShuffled()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 25; ++i)
+        lines << QByteArray("Q") + QByteArray::number(i);
+    loadLines(lines);
+    m_form->RadioGroup1->item(0)->click();
+
+    const QList<QByteArray> first20 = lines.mid(0, 20);
+    QList<QByteArray> sortedFirst20 = first20;
+    std::sort(sortedFirst20.begin(), sortedFirst20.end());
+    QSet<QList<QByteArray>> orders;
+    for (int round = 0; round < 20; ++round) {
+        m_form->BtnPreview->click();
+        QCOMPARE(QuestionList.size(), 25);
+        QCOMPARE(QuestionList.mid(20), lines.mid(20));
+        QList<QByteArray> drawn = QuestionList.mid(0, 20);
+        orders.insert(drawn);
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, sortedFirst20);
+    }
+    QCOMPARE(FileOrderList, lines);
+    QCOMPARE(QuestionCount, 20);
+    // Each preview shuffles anew.
+    QVERIFY(orders.size() > 1);
+}
+
+void TestFmain::shuffleReachesEveryOrder()
+{
+    loadLines({"A", "B", "C"});
+    m_form->RadioGroup1->item(0)->click();
+    QHash<QList<QByteArray>, int> seen;
+    for (int round = 0; round < 300; ++round) {
+        m_form->BtnPreview->click();
+        ++seen[QuestionList];
+    }
+    QCOMPARE(seen.size(), 6);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        QVERIFY2(it.value() > 20, "an order came up far less often than the others");
+}
+
+void TestFmain::refusedNumberInPreview()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QByteArray("Q") + QByteArray::number(i);
+    loadLines(lines);
+    m_form->RadioGroup1->item(0)->click();
+    m_form->Edit1->setText(u"7 "_qs);
+    QuestionCount = 3;  // step 1 must set it from the lists again
+
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown)});
+    m_form->BtnPreview->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown, QStringList{u"'7 ' は整数ではありません."_qs});
+
+    QCOMPARE(QuestionCount, 20);
+    QVERIFY(m_form->btnPrint->isEnabled());
+    QVERIFY(QuestionList != lines);  // shuffled: file order has a chance of 1 in 20!
+    QCOMPARE(PrintNumber, 0);
+    QCOMPARE(PreviewShown, 0);
+    const QImage image = previewImage(*m_form);
+    QCOMPARE(countPixels(image, m_form->palette().color(QPalette::Window).rgb()), 441 * 321);
+}
+
+void TestFmain::repaintDrawsCurrentState()
+{
+    const QByteArray box = sjis::encode(u"「かん」字");
+    loadLines({"A", box});
+    m_form->BtnPreview->click();
+    const QImage first = previewImage(*m_form);
+
+    // The cross guide line choice is read at every drawing.
+    m_form->rgCrossLine->item(1)->click();
+    const QImage withoutCross = previewImage(*m_form);
+    QVERIFY(withoutCross != first);
+    m_form->rgCrossLine->item(0)->click();
+    QCOMPARE(previewImage(*m_form), first);
+
+    // Loading another file: the next repaint shows it, in file order, without a preview.
+    loadLines({box, "B", "C"});
+    m_form->RadioGroup1->item(0)->click();
+    const QImage repainted = previewImage(*m_form);
+    QVERIFY(repainted != first);
+    m_form->RadioGroup1->item(1)->click();
+    m_form->BtnPreview->click();
+    QCOMPARE(previewImage(*m_form), repainted);
+
+    // The number is the one of the working state, not of the field.
+    m_form->Edit1->setText(u"12"_qs);
+    QCOMPARE(previewImage(*m_form), repainted);
+}
+
+void TestFmain::otherWindowsShownModally_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("windowClass");
+    QTest::newRow("editor") << u"Button2"_qs << u"pelimo::TTavMain"_qs;
+    QTest::newRow("font dialog") << u"QEdit"_qs << u"pelimo::TFontDlg"_qs;
+}
+
+void TestFmain::otherWindowsShownModally()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, windowClass);
+
+    loadLines({"A", "B"});
+    m_form->BtnPreview->click();
+    const QImage before = previewImage(*m_form);
+    QString seenClass;
+    ModalAnswers answers({[&seenClass](QWidget *w) {
+        seenClass = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+        return QString();
+    }});
+    m_form->findChild<QPushButton *>(button)->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(seenClass, windowClass);
+    QCOMPARE(QuestionList, (QList<QByteArray>{"A", "B"}));
+    QCOMPARE(previewImage(*m_form), before);
+}
+
+void TestFmain::closeEndsWindow_data()
+{
+    QTest::addColumn<bool>("accessKey");
+    QTest::newRow("button") << false;
+    QTest::newRow("Alt+C") << true;
+}
+
+void TestFmain::closeEndsWindow()
+{
+    QFETCH(bool, accessKey);
+    loadLines({"A"});
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->Edit1->setFocus();
+    if (accessKey)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    else
+        m_form->BitBtn2->click();
+    // An access key presses the button as a click would, after its short animation.
+    QTRY_VERIFY(!m_form->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFmain::closeOffersUnsavedEditorText_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel keeps the program") << u"キャンセル"_qs << false;
+    QTest::newRow("no drops the text") << u"いいえ(&N)"_qs << true;
+}
+
+void TestFmain::closeOffersUnsavedEditorText()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    // A text typed in the editor, which was then closed with No: it is hidden, still unsaved.
+    Fedmain::TavMain->Memo1->setPlainText(u"「やま」"_qs);
+    Fedmain::TavMain->Memo1->document()->setModified(true);
+    QString question;
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || box->objectName() != u"TavSaveQuestion"_qs) {
+            w->close();
+            return u"expected the editor's save question"_qs;
+        }
+        question = box->text();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == answer)
+                b->click();
+        }
+        return QString();
+    }});
+    m_form->BitBtn2->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(question, u"ファイルが変更されています\r\nセーブしますか？"_qs);
+    QCOMPARE(m_form->isVisible(), !closes);
+
+    // Nothing unsaved: no question at all.
+    Fedmain::TavMain->Memo1->document()->setModified(false);
+    m_form->show();
+    m_form->BitBtn2->click();
+    QVERIFY(!m_form->isVisible());
+}
+
+// Pictures of the window for the documentation, when PELIMO_SCREENSHOT_DIR names a folder.
+void TestFmain::screenshots()
+{
+    const QString folder = qEnvironmentVariable("PELIMO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("PELIMO_SCREENSHOT_DIR is not set");
+    const QImage before = m_form->grab().toImage();
+    QVERIFY(before.save(folder + u"/main-window.png"_qs));
+
+    QList<QByteArray> lines;
+    for (const char16_t *line : {u"「いと」を　引く。", u"<つばめ>が　とぶ。", u"「あか」い　（はな）。",
+                                 u"ゆうやけ　「ぞら」", u"「はやし」の　なか", u"大きな　「き」"})
+        lines << sjis::encode(line);
+    loadLines(lines);
+    m_form->Edit1->setText(u"7"_qs);
+    m_form->BtnPreview->click();
+    const QImage after = m_form->grab().toImage();
+    QVERIFY(after != before);
+    QVERIFY(after.save(folder + u"/main-window-preview.png"_qs));
+}
+
+QTEST_MAIN(TestFmain)
+#include "tst_fmain.moc"

@@ -1,0 +1,542 @@
+// The question message and font dialog, driven as a user drives it: its buttons, its font
+// chooser and the error box, with the working state and the settings file checked afterwards.
+#include "core/failure.h"
+#include "core/settings.h"
+#include "core/sjis.h"
+#include "ui/ffntdlg.h"
+#include "ui/fmain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace pelimo;
+
+namespace {
+
+QByteArray sj(const QString &text)
+{
+    return sjis::encode(text);
+}
+
+const QByteArray kQuestionFace = sj(u"ＭＳ 明朝"_qs);
+const QByteArray kMessageFace = sj(u"ＭＳ ゴシック"_qs);
+const QByteArray kMessage = sj(u"◆かん字を　書きましょう。"_qs);
+const QString kOtherFace = u"IPAMincho"_qs;
+
+QString storeFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + u"/pelimo"_qs;
+}
+
+QString storeFile()
+{
+    return storeFolder() + u"/registry.reg"_qs;
+}
+
+void clearStore()
+{
+    const QFileInfo folder(storeFolder());
+    if (folder.isDir())
+        QDir(folder.filePath()).removeRecursively();
+    else if (folder.exists())
+        QFile::remove(folder.filePath());
+}
+
+// The stored value, or a text that names the failure so that a comparison shows it.
+QByteArray stored(const QByteArray &name)
+{
+    try {
+        return ReadSetting(name);
+    } catch (const Failure &failure) {
+        return "read failed: " + failure.message().toUtf8();
+    }
+}
+
+// Plays a user's part in nested modal loops: each step waits until its window is the active
+// modal one and then acts on it. Actions are queued, so a click that opens another modal loop
+// does not block the polling timer.
+class ModalScript : public QObject {
+public:
+    enum class Where { Dialog, FontChooser, ErrorBox };
+
+    explicit ModalScript(QWidget *dialog) : m_dialog(dialog)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+        m_timer.setInterval(10);
+    }
+
+    ModalScript &then(Where where, std::function<void(QWidget *)> action)
+    {
+        m_steps.append({where, std::move(action)});
+        return *this;
+    }
+    ModalScript &inDialog(std::function<void()> action)
+    {
+        return then(Where::Dialog, [action](QWidget *) { action(); });
+    }
+    ModalScript &inChooser(std::function<void(QFontDialog *)> action)
+    {
+        return then(Where::FontChooser, [action](QWidget *w) { action(static_cast<QFontDialog *>(w)); });
+    }
+    // Records the error box's text and closes it.
+    ModalScript &inErrorBox(QString *text)
+    {
+        return then(Where::ErrorBox, [text](QWidget *w) {
+            auto *box = static_cast<QMessageBox *>(w);
+            *text = box->icon() == QMessageBox::Critical ? box->text() : u"(not an error icon) "_qs + box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
+
+    void start()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    // Empty when every step ran; else what the script was waiting for.
+    QString failure() const { return m_failure; }
+
+private:
+    struct Step {
+        Where where;
+        std::function<void(QWidget *)> action;
+    };
+
+    bool matches(Where where, QWidget *modal) const
+    {
+        switch (where) {
+        case Where::Dialog:
+            return modal == m_dialog;
+        case Where::FontChooser:
+            return qobject_cast<QFontDialog *>(modal) != nullptr;
+        case Where::ErrorBox:
+            return modal && modal->objectName() == u"PelimoErrorBox"_qs;
+        }
+        return false;
+    }
+
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!m_failure.isEmpty()) {
+            // Unwind whatever is still open so that the test ends.
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->done(QDialog::Rejected);
+            else if (!modal)
+                m_timer.stop();
+            return;
+        }
+        if (m_next == m_steps.size()) {
+            m_timer.stop();
+            return;
+        }
+        const Step &step = m_steps[m_next];
+        if (matches(step.where, modal)) {
+            ++m_next;
+            QMetaObject::invokeMethod(this, [action = step.action, modal] { action(modal); }, Qt::QueuedConnection);
+        } else if (m_clock.elapsed() > 10000) {
+            m_failure = u"step %1 never found its window; active modal: %2"_qs.arg(m_next).arg(
+                modal ? QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->objectName() : u"none"_qs);
+        }
+    }
+
+    QWidget *m_dialog;
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QString m_failure;
+};
+
+// Shows the dialog modally while the script plays.
+int run(TFontDlg &dialog, ModalScript &script)
+{
+    script.start();
+    return dialog.ShowModal();
+}
+
+void click(QPushButton *button)
+{
+    button->click();
+}
+
+// A face confirmed in the chooser as a user would pick it.
+void pick(QFontDialog *chooser, const QString &family)
+{
+    chooser->setCurrentFont(QFont(family));
+    chooser->accept();
+}
+
+enum class Press { OK, Enter, Cancel, Escape, CloseBox };
+
+void press(TFontDlg &dialog, Press how)
+{
+    switch (how) {
+    case Press::OK:
+        click(dialog.OKBtn);
+        break;
+    case Press::Enter:
+        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+        break;
+    case Press::Cancel:
+        click(dialog.CancelBtn);
+        break;
+    case Press::Escape:
+        QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+        break;
+    case Press::CloseBox:
+        dialog.close();
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Press)
+
+class TstFontDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { clearStore(); }
+
+    void firstShowing();
+    void okStoresTheEditText_data();
+    void okStoresTheEditText();
+    void cancelKeepsTheMessage_data();
+    void cancelKeepsTheMessage();
+    void unencodableMessageIsRefused();
+    void confirmedFaceIsSavedAtOnce_data();
+    void confirmedFaceIsSavedAtOnce();
+    void cancelledChooserChangesNothing();
+    void chooserStartsFromTheLastConfirmedFace();
+    void failedWriteIsShown_data();
+    void failedWriteIsShown();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+};
+
+void TstFontDlg::initTestCase()
+{
+    // Run by hand, the test must not touch the user's own settings.
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    }
+    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+}
+
+void TstFontDlg::init()
+{
+    clearStore();
+    Fmain::QuestionFontName = kQuestionFace;
+    Fmain::MessageFontName = kMessageFace;
+    Fmain::QuestionMessage = kMessage;
+}
+
+void TstFontDlg::firstShowing()
+{
+    TFontDlg dialog;
+    QCOMPARE(dialog.windowTitle(), u"問題文の編集"_qs);
+    QCOMPARE(dialog.minimumSize(), QSize(401, 178));
+    QCOMPARE(dialog.maximumSize(), QSize(401, 178));
+    QCOMPARE(dialog.Label1->text(), u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs);
+    QCOMPARE(dialog.Edit1->text(), u"◆かん字を　書きましょう。"_qs);
+
+    QWidget *focused = nullptr;
+    ModalScript script(&dialog);
+    script.inDialog([&] { focused = QApplication::focusWidget(); })
+        .inDialog([&] { press(dialog, Press::Cancel); });
+    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
+    QCOMPARE(script.failure(), QString());
+    QCOMPARE(focused, dialog.OKBtn);
+}
+
+void TstFontDlg::okStoresTheEditText_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Press>("how");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("untouched") << kMessage << false << QString() << Press::OK << kMessage;
+    QTest::newRow("typed") << kMessage << true << u"  漢字の読みを書こう "_qs << Press::OK
+                           << sj(u"  漢字の読みを書こう "_qs);
+    QTest::newRow("typed, Enter") << kMessage << true << u"読みを書こう"_qs << Press::Enter << sj(u"読みを書こう"_qs);
+    QTest::newRow("emptied") << kMessage << true << QString() << Press::OK << QByteArray("");
+    const QByteArray longMessage = QByteArray(40000, 'a') + sj(u"終わり"_qs);
+    QTest::newRow("longer than a line edit's default limit") << longMessage << false << QString() << Press::OK
+                                                             << longMessage;
+    // FA 54 and 81 CA are the same character; the bytes the user had must stay.
+    QTest::newRow("bytes a round trip would change") << QByteArray("\xFA\x54") << false << QString() << Press::OK
+                                                     << QByteArray("\xFA\x54");
+}
+
+void TstFontDlg::okStoresTheEditText()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, type);
+    QFETCH(QString, typed);
+    QFETCH(Press, how);
+    QFETCH(QByteArray, expected);
+
+    Fmain::QuestionMessage = message;
+    TFontDlg dialog;
+    ModalScript script(&dialog);
+    script.inDialog([&] {
+        if (type)
+            dialog.Edit1->setText(typed);
+        press(dialog, how);
+    });
+    QCOMPARE(run(dialog, script), int(QDialog::Accepted));
+    QCOMPARE(script.failure(), QString());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(Fmain::QuestionMessage, expected);
+    QCOMPARE(stored("QuestionMes"), expected);
+    QCOMPARE(stored("MivoUseFont"), kAbsentSetting);
+    QCOMPARE(stored("MivoUseFont2"), kAbsentSetting);
+    QCOMPARE(Fmain::QuestionFontName, kQuestionFace);
+    QCOMPARE(Fmain::MessageFontName, kMessageFace);
+}
+
+void TstFontDlg::cancelKeepsTheMessage_data()
+{
+    QTest::addColumn<Press>("how");
+    QTest::newRow("Cancel button") << Press::Cancel;
+    QTest::newRow("Esc") << Press::Escape;
+    QTest::newRow("close box") << Press::CloseBox;
+}
+
+void TstFontDlg::cancelKeepsTheMessage()
+{
+    QFETCH(Press, how);
+    const QString typed = u"新しい問題文"_qs;
+
+    TFontDlg dialog;
+    ModalScript first(&dialog);
+    first.inDialog([&] {
+        dialog.Edit1->setText(typed);
+        press(dialog, how);
+    });
+    QCOMPARE(run(dialog, first), int(QDialog::Rejected));
+    QCOMPARE(first.failure(), QString());
+    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QVERIFY(!QFile::exists(storeFile()));
+
+    // The abandoned text is still there at the next showing, and OK then saves it.
+    QString shown;
+    ModalScript second(&dialog);
+    second.inDialog([&] {
+        shown = dialog.Edit1->text();
+        press(dialog, Press::OK);
+    });
+    QCOMPARE(run(dialog, second), int(QDialog::Accepted));
+    QCOMPARE(second.failure(), QString());
+    QCOMPARE(shown, typed);
+    QCOMPARE(Fmain::QuestionMessage, sj(typed));
+    QCOMPARE(stored("QuestionMes"), sj(typed));
+}
+
+void TstFontDlg::unencodableMessageIsRefused()
+{
+    const QString typed = u"𠮷野家の問題"_qs; // U+20BB7 is not in Shift_JIS
+    TFontDlg dialog;
+    QString error;
+    ModalScript script(&dialog);
+    script.inDialog([&] {
+              dialog.Edit1->setText(typed);
+              press(dialog, Press::OK);
+          })
+        .inErrorBox(&error);
+    // The OK kind closes the dialog even though its handler failed.
+    QCOMPARE(run(dialog, script), int(QDialog::Accepted));
+    QCOMPARE(script.failure(), QString());
+    QVERIFY2(error.contains(u"𠮷"_qs) && error.contains(u"U+20BB7"_qs), qPrintable(error));
+    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QVERIFY(!QFile::exists(storeFile()));
+    QCOMPARE(dialog.Edit1->text(), typed);
+}
+
+void TstFontDlg::confirmedFaceIsSavedAtOnce_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QByteArray>("setting");
+    QTest::newRow("message face") << 1 << QByteArray("MivoUseFont2");
+    QTest::newRow("question face") << 2 << QByteArray("MivoUseFont");
+}
+
+void TstFontDlg::confirmedFaceIsSavedAtOnce()
+{
+    QFETCH(int, button);
+    QFETCH(QByteArray, setting);
+    QByteArray &changed = button == 1 ? Fmain::MessageFontName : Fmain::QuestionFontName;
+    const QByteArray &other = button == 1 ? Fmain::QuestionFontName : Fmain::MessageFontName;
+    const QByteArray otherBefore = other;
+    const QByteArray face = sj(kOtherFace);
+
+    TFontDlg dialog;
+    QByteArray storedWhileOpen;
+    ModalScript script(&dialog);
+    script.inDialog([&] { click(button == 1 ? dialog.Button1 : dialog.Button2); })
+        .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
+        .inDialog([&] {
+            storedWhileOpen = stored(setting);
+            press(dialog, Press::Cancel);
+        });
+    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
+    QCOMPARE(script.failure(), QString());
+    QCOMPARE(storedWhileOpen, face);
+    QCOMPARE(changed, face);
+    QCOMPARE(stored(setting), face);
+    QCOMPARE(other, otherBefore);
+    QCOMPARE(stored(button == 1 ? "MivoUseFont" : "MivoUseFont2"), kAbsentSetting);
+    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QCOMPARE(stored("QuestionMes"), kAbsentSetting);
+}
+
+void TstFontDlg::cancelledChooserChangesNothing()
+{
+    TFontDlg dialog;
+    QString startFirst, startSecond;
+    ModalScript script(&dialog);
+    script.inDialog([&] { click(dialog.Button1); })
+        .inChooser([&](QFontDialog *chooser) {
+            startFirst = chooser->currentFont().family();
+            chooser->setCurrentFont(QFont(kOtherFace));
+            chooser->reject();
+        })
+        .inDialog([&] { click(dialog.Button2); })
+        .inChooser([&](QFontDialog *chooser) {
+            startSecond = chooser->currentFont().family();
+            chooser->reject();
+        })
+        .inDialog([&] { press(dialog, Press::Cancel); });
+    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
+    QCOMPARE(script.failure(), QString());
+    QCOMPARE(Fmain::MessageFontName, kMessageFace);
+    QCOMPARE(Fmain::QuestionFontName, kQuestionFace);
+    QVERIFY(!QFile::exists(storeFile()));
+    // Browsing that was cancelled does not move the starting point.
+    QVERIFY(!startFirst.isEmpty());
+    QVERIFY(startFirst != kOtherFace);
+    QCOMPARE(startSecond, startFirst);
+}
+
+void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
+{
+    TFontDlg dialog;
+    QString startFirst;
+    ModalScript first(&dialog);
+    // Confirmed at once, the first choice is the face the chooser starts from.
+    first.inDialog([&] { click(dialog.Button1); })
+        .inChooser([&](QFontDialog *chooser) {
+            startFirst = chooser->currentFont().family();
+            chooser->accept();
+        })
+        .inDialog([&] { click(dialog.Button2); })
+        .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
+        .inDialog([&] { click(dialog.Button1); })
+        .inChooser([](QFontDialog *chooser) { chooser->accept(); })
+        .inDialog([&] { press(dialog, Press::Cancel); });
+    QCOMPARE(run(dialog, first), int(QDialog::Rejected));
+    QCOMPARE(first.failure(), QString());
+    QVERIFY(!startFirst.isEmpty());
+    QVERIFY(startFirst != kOtherFace);
+    const QByteArray face = sj(kOtherFace);
+    QCOMPARE(Fmain::QuestionFontName, face);
+    QCOMPARE(Fmain::MessageFontName, face);
+    QCOMPARE(stored("MivoUseFont"), face);
+    QCOMPARE(stored("MivoUseFont2"), face);
+
+    // The chooser keeps its font from one showing of the dialog to the next, and browsing
+    // that is cancelled goes back to it.
+    Fmain::MessageFontName = kMessageFace;
+    QString startNext;
+    ModalScript next(&dialog);
+    next.inDialog([&] { click(dialog.Button1); })
+        .inChooser([&](QFontDialog *chooser) {
+            chooser->setCurrentFont(QFont(startFirst));
+            chooser->reject();
+        })
+        .inDialog([&] { click(dialog.Button1); })
+        .inChooser([&](QFontDialog *chooser) {
+            startNext = chooser->currentFont().family();
+            chooser->accept();
+        })
+        .inDialog([&] { press(dialog, Press::Cancel); });
+    run(dialog, next);
+    QCOMPARE(next.failure(), QString());
+    QCOMPARE(startNext, kOtherFace);
+    QCOMPARE(Fmain::MessageFontName, face);
+}
+
+void TstFontDlg::failedWriteIsShown_data()
+{
+    QTest::addColumn<int>("button"); // 0 for OK
+    QTest::newRow("message face") << 1;
+    QTest::newRow("question face") << 2;
+    QTest::newRow("OK") << 0;
+}
+
+void TstFontDlg::failedWriteIsShown()
+{
+    QFETCH(int, button);
+    // A regular file where the store's folder should be: no write can succeed, even as root.
+    {
+        QFile blocker(storeFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("in the way");
+    }
+
+    TFontDlg dialog;
+    QString error;
+    ModalScript script(&dialog);
+    if (button == 0) {
+        script.inDialog([&] {
+                  dialog.Edit1->setText(u"新しい問題文"_qs);
+                  press(dialog, Press::OK);
+              })
+            .inErrorBox(&error);
+    } else {
+        script.inDialog([&] { click(button == 1 ? dialog.Button1 : dialog.Button2); })
+            .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
+            .inErrorBox(&error)
+            .inDialog([&] { press(dialog, Press::Cancel); });
+    }
+    const int result = run(dialog, script);
+    QCOMPARE(script.failure(), QString());
+    QVERIFY2(!error.isEmpty() && !error.startsWith(u"(not"_qs), qPrintable(error));
+    QVERIFY(!dialog.isVisible());
+    // The working state keeps the new value; the store is as it was.
+    if (button == 0) {
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(Fmain::QuestionMessage, sj(u"新しい問題文"_qs));
+    } else {
+        QCOMPARE(button == 1 ? Fmain::MessageFontName : Fmain::QuestionFontName, sj(kOtherFace));
+    }
+    QVERIFY(QFileInfo(storeFolder()).isFile());
+    QFile blocker(storeFolder());
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("in the way"));
+}
+
+QTEST_MAIN(TstFontDlg)
+#include "tst_fontdlg.moc"

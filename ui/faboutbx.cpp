@@ -1,0 +1,98 @@
+#include "ui/faboutbx.h"
+
+#include "core/fontmap.h"
+#include "ui/icons.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <qdrawutil.h>
+
+namespace pelimo {
+
+namespace Faboutbx {
+TAboutBox *AboutBox = nullptr;
+} // namespace Faboutbx
+
+namespace {
+
+// A panel framed by a lowered outer and a raised inner bevel.
+class BevelPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+        qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+    }
+};
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &area, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(area);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"AboutBox"_qs);
+    setWindowTitle(u"バージョン情報"_qs);
+    setFixedSize(505, 361);
+    QFont font;
+    font.setFamilies(familiesForFace(u"System"_qs));
+    font.setPixelSize(16);
+    setFont(font);
+
+    Panel1 = new BevelPanel(this);
+    Panel1->setObjectName(u"Panel1"_qs);
+    Panel1->setGeometry(13, 13, 476, 273);
+
+    ProgramIcon = makeLabel(Panel1, "ProgramIcon", QRect(13, 13, 110, 97), QString());
+    ProgramIcon->setScaledContents(true);
+    ProgramIcon->setPixmap(editorPicture(u"program"_qs, QSize(110, 97)));
+    ProductName = makeLabel(Panel1, "ProductName", QRect(149, 27, 271, 22), u"最小機能だけのエディタ(Tav)"_qs);
+    Version = makeLabel(Panel1, "Version", QRect(149, 67, 104, 22), u"Version 0.01"_qs);
+    Comments = makeLabel(Panel1, "Comments", QRect(23, 146, 426, 110),
+                         u"　ほんのおまけのエディタです。検索や置換などの機能などを期待したり、MDIではないのかなどと"
+                         "不満を言うことは、かたくお断りします。使い方は、Windowsに付属のメモ帳を参考にして下さい。"_qs);
+    Comments->setWordWrap(true);
+
+    OKButton = new QPushButton(u"OK"_qs, this);
+    OKButton->setObjectName(u"OKButton"_qs);
+    OKButton->setGeometry(188, 301, 130, 46);
+    OKButton->setIcon(editorIcon(u"ok"_qs));
+    OKButton->setDefault(true);
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TAboutBox::~TAboutBox()
+{
+    if (Faboutbx::AboutBox == this)
+        Faboutbx::AboutBox = nullptr;
+}
+
+int TAboutBox::ShowModal()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    OKButton->setFocus();
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+} // namespace pelimo

@@ -1,0 +1,536 @@
+#include "ui/fedmain.h"
+
+#include "core/failure.h"
+#include "core/fontmap.h"
+#include "core/sjis.h"
+#include "ui/errorhandler.h"
+#include "ui/faboutbx.h"
+#include "ui/icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pelimo {
+
+namespace Fedmain {
+TTavMain *TavMain = nullptr;
+QString EditorFileName = kNewFile;
+} // namespace Fedmain
+
+using Fedmain::EditorFileName;
+using Fedmain::kNewFile;
+
+namespace {
+
+// Windows' "*.*" matches every name; the text before the pattern is what the user sees.
+const QStringList kFileFilters = {
+    QStringLiteral("テキストファイル(*.txt) (*.txt)"),
+    QStringLiteral("すべてのファイル(*.*) (*)"),
+};
+
+// The lines of a file: CR LF, a lone CR and a lone LF each end a line; a break at the very
+// end leaves an empty last line, so that writing the lines back restores it.
+QList<QByteArray> splitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(bytes.mid(start));
+    return lines;
+}
+
+// Where the first character of a line lies that code page 932 lacks, or -1. Taken one
+// character at a time, so that nothing before the culprit is blamed for it.
+qsizetype firstUnencodable(const QString &line)
+{
+    if (sjis::fromUnicode(line).firstUnencodable < 0)
+        return -1;
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype length = (line[i].isHighSurrogate() && i + 1 < line.size()) ? 2 : 1;
+        if (sjis::fromUnicode(QStringView(line).mid(i, length)).firstUnencodable >= 0)
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+QStringList blockTexts(const QPlainTextEdit *edit)
+{
+    QStringList lines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QByteArray readFile(const QString &path)
+{
+    auto fail = [&](const QString &cause) -> QByteArray {
+        throw Failure(QStringLiteral("ファイル \"%1\" は開けません。%2").arg(path, cause));
+    };
+    const QFileInfo info(path);
+    // A folder or a device is no text file, and reading /dev/zero would never end.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("通常のファイルではありません"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return bytes;
+}
+
+// Qt 6.4 crashes when the edit pastes a clipboard entry without any data in it, which is
+// what an X clipboard that nobody owns hands out; such a paste is dropped.
+bool hasPasteData(QClipboard::Mode mode)
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    return data && !data->formats().isEmpty();
+}
+
+QToolButton *makeButton(QWidget *panel, const char *name, int left, int width, const QString &hint,
+                        const QString &picture)
+{
+    auto *button = new QToolButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, 5, width, 30);
+    button->setToolTip(hint);
+    button->setIcon(editorIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    // Picture buttons never take the focus away from the text.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TTavMain::TTavMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(u"TavMain"_qs);
+    resize(468, 346);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(u"MainMenu1"_qs);
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    KF1 = MainMenu1->addMenu(u"ﾌｧｲﾙ(&F)"_qs);
+    KF1->setObjectName(u"KF1"_qs);
+    mnuNew = addItem(KF1, "mnuNew", u"新規作成(&N)"_qs);
+    mnuOpen = addItem(KF1, "mnuOpen", u"開く(&O)"_qs);
+    mnuSave = addItem(KF1, "mnuSave", u"上書き保存(&S)"_qs);
+    mnuSaveAs = addItem(KF1, "mnuSaveAs", u"名前を付けて保存(&A)"_qs);
+    N1 = KF1->addSeparator();
+    N1->setObjectName(u"N1"_qs);
+    mnuExit = addItem(KF1, "mnuExit", u"終了(&X)"_qs);
+    KE1 = MainMenu1->addMenu(u"編集(&E)"_qs);
+    KE1->setObjectName(u"KE1"_qs);
+    mnuCut = addItem(KE1, "mnuCut", u"切り取り(&T)"_qs);
+    mnuCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuCopy = addItem(KE1, "mnuCopy", u"コピー(&C)"_qs);
+    mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuPaste = addItem(KE1, "mnuPaste", u"貼り付け(&P)"_qs);
+    mnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuSelAll = addItem(KE1, "mnuSelAll", u"すべてを選択"_qs);
+    H1 = MainMenu1->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
+    H1->setObjectName(u"H1"_qs);
+    mnuAbout = addItem(H1, "mnuAbout", u"ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs);
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(u"Panel1"_qs);
+    Panel1->setFixedHeight(40);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SpeedButton1 = makeButton(Panel1, "SpeedButton1", 5, 30, u"新規作成"_qs, u"new"_qs);
+    SpeedButton2 = makeButton(Panel1, "SpeedButton2", 39, 31, u"開く"_qs, u"open"_qs);
+    SpeedButton3 = makeButton(Panel1, "SpeedButton3", 73, 31, u"上書き保存"_qs, u"save"_qs);
+    SpeedButton6 = makeButton(Panel1, "SpeedButton6", 108, 30, u"切り取り"_qs, u"cut"_qs);
+    SpeedButton7 = makeButton(Panel1, "SpeedButton7", 142, 30, u"コピー"_qs, u"copy"_qs);
+    SpeedButton8 = makeButton(Panel1, "SpeedButton8", 176, 31, u"貼り付け"_qs, u"paste"_qs);
+    SpeedButton4 = makeButton(Panel1, "SpeedButton4", 210, 31, u"ﾍﾙﾌﾟ"_qs, u"help"_qs);
+    SpeedButton5 = makeButton(Panel1, "SpeedButton5", 244, 31, u"終了"_qs, u"exit"_qs);
+    layout->addWidget(Panel1);
+
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setObjectName(u"Memo1"_qs);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font;
+    font.setFamilies(familiesForFace(u"System"_qs));
+    font.setPixelSize(16);
+    Memo1->setFont(font);
+    layout->addWidget(Memo1);
+    Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+    setCentralWidget(client);
+    Memo1->setFocus();
+
+    OpenDialog1 = new QFileDialog(this);
+    SaveDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(u"OpenDialog1"_qs);
+    SaveDialog1->setObjectName(u"SaveDialog1"_qs);
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1}) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
+        // A typed name of a file that does not exist is taken as it is.
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilters(kFileFilters);
+    }
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(u"txt"_qs);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    connect(mnuNew, &QAction::triggered, this, guard(this, &TTavMain::mnuNewClick));
+    connect(mnuOpen, &QAction::triggered, this, guard(this, &TTavMain::mnuOpenClick));
+    connect(mnuSave, &QAction::triggered, this, guard(this, &TTavMain::mnuSaveClick));
+    connect(mnuSaveAs, &QAction::triggered, this, guard(this, &TTavMain::mnuSaveAsClick));
+    connect(mnuExit, &QAction::triggered, this, guard(this, &TTavMain::mnuExitClick));
+    connect(mnuCut, &QAction::triggered, this, guard(this, &TTavMain::mnuCutClick));
+    connect(mnuCopy, &QAction::triggered, this, guard(this, &TTavMain::mnuCopyClick));
+    connect(mnuPaste, &QAction::triggered, this, guard(this, &TTavMain::mnuPasteClick));
+    connect(mnuSelAll, &QAction::triggered, this, guard(this, &TTavMain::mnuSelAllClick));
+    connect(mnuAbout, &QAction::triggered, this, guard(this, &TTavMain::mnuAboutClick));
+    connect(SpeedButton1, &QToolButton::clicked, this, guard(this, &TTavMain::mnuNewClick));
+    connect(SpeedButton2, &QToolButton::clicked, this, guard(this, &TTavMain::mnuOpenClick));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard(this, &TTavMain::mnuSaveClick));
+    connect(SpeedButton6, &QToolButton::clicked, this, guard(this, &TTavMain::mnuCutClick));
+    connect(SpeedButton7, &QToolButton::clicked, this, guard(this, &TTavMain::mnuCopyClick));
+    connect(SpeedButton8, &QToolButton::clicked, this, guard(this, &TTavMain::mnuPasteClick));
+    connect(SpeedButton4, &QToolButton::clicked, this, guard(this, &TTavMain::mnuAboutClick));
+    connect(SpeedButton5, &QToolButton::clicked, this, guard(this, &TTavMain::mnuExitClick));
+
+    guarded([this] { FormCreate(this); });
+}
+
+TTavMain::~TTavMain()
+{
+    if (Fedmain::TavMain == this)
+        Fedmain::TavMain = nullptr;
+}
+
+void TTavMain::FormCreate(QObject *)
+{
+    EditorFileName = kNewFile;
+    showFileName();
+    setModified(false);
+}
+
+int TTavMain::ShowModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+    Memo1->setFocus();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+    return 2;
+}
+
+void TTavMain::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
+}
+
+bool TTavMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool selection = key->key() == Qt::Key_Insert && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+        if ((key->matches(QKeySequence::Paste) || selection)
+            && !hasPasteData(selection ? QClipboard::Selection : QClipboard::Clipboard))
+            return true;
+    } else if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+               && !hasPasteData(QClipboard::Selection)) {
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TTavMain::closeEvent(QCloseEvent *event)
+{
+    // A failure in the close query (a save after Yes) keeps the window open.
+    bool canClose = false;
+    guarded([&] {
+        bool allowed = true;
+        FormCloseQuery(this, allowed);
+        canClose = allowed;
+    });
+    event->setAccepted(canClose);
+}
+
+bool TTavMain::modified() const
+{
+    return Memo1->document()->isModified();
+}
+
+void TTavMain::setModified(bool on)
+{
+    Memo1->document()->setModified(on);
+}
+
+void TTavMain::showFileName()
+{
+    setWindowTitle(u"Tav - "_qs + nameOf(EditorFileName));
+}
+
+TTavMain::Answer TTavMain::askSave()
+{
+    QMessageBox box(QMessageBox::Warning, u"警告"_qs,
+                    u"ファイルが変更されています\r\nセーブしますか？"_qs,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(u"TavSaveQuestion"_qs);
+    box.button(QMessageBox::Yes)->setText(u"はい(&Y)"_qs);
+    box.button(QMessageBox::No)->setText(u"いいえ(&N)"_qs);
+    box.button(QMessageBox::Cancel)->setText(u"キャンセル"_qs);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Yes))
+        return Answer::Yes;
+    if (clicked == box.button(QMessageBox::No))
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+bool TTavMain::saveBeforeDropping(QObject *Sender)
+{
+    if (!modified())
+        return true;
+    switch (askSave()) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        break;
+    }
+    // A failed write throws and so ends the caller. A cancelled save dialog leaves the text
+    // unsaved as well; going on would throw away a text the user has just asked to keep.
+    mnuSaveClick(Sender);
+    return !modified();
+}
+
+void TTavMain::mnuNewClick(QObject *Sender)
+{
+    if (!saveBeforeDropping(Sender))
+        return;
+    EditorFileName = kNewFile;
+    showFileName();
+    Memo1->clear();
+    setModified(false);
+}
+
+QString TTavMain::runFileDialog(QFileDialog *dialog, QString &lastChoice)
+{
+    // The dialog offers the name chosen last time, as it keeps the filter and the folder.
+    if (!lastChoice.isEmpty())
+        dialog->selectFile(lastChoice);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty())
+        return {};
+    lastChoice = QFileInfo(files.first()).absoluteFilePath();
+    return lastChoice;
+}
+
+void TTavMain::mnuOpenClick(QObject *Sender)
+{
+    if (!saveBeforeDropping(Sender))
+        return;
+    const QString path = runFileDialog(OpenDialog1, m_lastOpened);
+    if (path.isEmpty())
+        return;
+    // Reading comes first, so a failure leaves name, flag, text and caption as they were.
+    const QList<QByteArray> fileLines = splitLines(readFile(path));
+    QStringList lines;
+    lines.reserve(fileLines.size());
+    for (const QByteArray &line : fileLines)
+        lines.append(sjis::toUnicode(line));
+    EditorFileName = path;
+    Memo1->setPlainText(lines.join(u'\n'));
+    showFileName();
+    setModified(false);
+
+    // The edit holds Unicode; bytes that do not come back the same when written (not valid
+    // Shift_JIS, or a second code of the same character) would be changed by a save.
+    const QStringList shown = blockTexts(Memo1);
+    for (qsizetype i = 0; i < fileLines.size(); ++i) {
+        const sjis::Encoded back = sjis::fromUnicode(i < shown.size() ? shown[i] : QString());
+        if (back.firstUnencodable < 0 && back.bytes == fileLines[i])
+            continue;
+        QMessageBox box(QMessageBox::Warning, u"警告"_qs,
+                        QStringLiteral("ファイル \"%1\" の %2 行目に、読み込んだとおりには書き戻せないバイト"
+                                       "（Shift_JIS として正しくないバイト、または同じ文字の別の符号）があります。"
+                                       "このまま保存すると、そのバイトはファイルの元の内容とは変わります。")
+                            .arg(path)
+                            .arg(i + 1),
+                        QMessageBox::Ok, this);
+        box.setObjectName(u"TavEncodingWarning"_qs);
+        box.exec();
+        break;
+    }
+}
+
+void TTavMain::mnuSaveClick(QObject *Sender)
+{
+    if (!modified())
+        return;
+    if (EditorFileName == kNewFile) {
+        mnuSaveAsClick(Sender);
+        return;
+    }
+    writeText(EditorFileName);
+}
+
+void TTavMain::mnuSaveAsClick(QObject *)
+{
+    const QString path = runFileDialog(SaveDialog1, m_lastSaved);
+    if (path.isEmpty())
+        return;
+    // The user asked for this file, so it is written even when the text is unchanged; a
+    // failed write leaves the text with the name it had.
+    const QString previous = EditorFileName;
+    EditorFileName = path;
+    try {
+        writeText(path);
+    } catch (...) {
+        EditorFileName = previous;
+        throw;
+    }
+    showFileName();
+}
+
+void TTavMain::writeText(const QString &path)
+{
+    const QStringList lines = blockTexts(Memo1);
+    QList<QByteArray> encoded;
+    encoded.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype at = firstUnencodable(lines[i]);
+        if (at >= 0) {
+            // Writing a '?' in its place would change the file without a word.
+            const QString &text = lines[i];
+            const qsizetype length = (text[at].isHighSurrogate() && at + 1 < text.size()) ? 2 : 1;
+            const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+            throw Failure(QStringLiteral("%1 行目の文字「%2」(U+%3) は Shift_JIS のファイルに書けないため、"
+                                         "保存しませんでした。この文字を消すか書き換えてから保存して下さい")
+                              .arg(i + 1)
+                              .arg(text.mid(at, length))
+                              .arg(QString::number(uint(code), 16).toUpper().rightJustified(4, u'0')));
+        }
+        encoded.append(sjis::fromUnicode(lines[i]).bytes);
+    }
+    const QByteArray bytes = encoded.join("\r\n");
+
+    auto fail = [&](const QString &cause) {
+        throw Failure(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, cause));
+    };
+    if (QFileInfo(path).isDir())
+        fail(u"フォルダです"_qs);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString cause = file.errorString();
+        file.cancelWriting();
+        fail(cause);
+    }
+    if (!file.commit())
+        fail(file.errorString());
+    setModified(false);
+}
+
+void TTavMain::mnuExitClick(QObject *)
+{
+    close();
+}
+
+void TTavMain::FormCloseQuery(QObject *Sender, bool &CanClose)
+{
+    if (!saveBeforeDropping(Sender))
+        CanClose = false;
+}
+
+void TTavMain::mnuCutClick(QObject *)
+{
+    Memo1->cut();
+}
+
+void TTavMain::mnuCopyClick(QObject *)
+{
+    Memo1->copy();
+}
+
+void TTavMain::mnuPasteClick(QObject *)
+{
+    if (hasPasteData(QClipboard::Clipboard))
+        Memo1->paste();
+}
+
+void TTavMain::mnuSelAllClick(QObject *)
+{
+    Memo1->selectAll();
+}
+
+void TTavMain::mnuAboutClick(QObject *)
+{
+    QApplication::beep();
+    if (!Faboutbx::AboutBox)
+        Faboutbx::AboutBox = new TAboutBox(this);
+    Faboutbx::AboutBox->ShowModal();
+}
+
+} // namespace pelimo

@@ -1,0 +1,194 @@
+#include "ui/ffntdlg.h"
+
+#include "core/failure.h"
+#include "core/fontmap.h"
+#include "core/settings.h"
+#include "core/sjis.h"
+#include "core/workingstate.h"
+#include "ui/errorhandler.h"
+
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <limits>
+
+namespace pelimo {
+
+namespace Ffntdlg {
+TFontDlg *FontDlg = nullptr;
+} // namespace Ffntdlg
+
+namespace {
+
+// "System" is no family here; its Japanese gothic stand-in is what the canvas draws for it.
+// The height is the character cell (ascent plus descent), as the canvas takes font heights.
+QFont systemFont(int cellHeight)
+{
+    QFont font;
+    font.setFamilies(familiesForFace(u"System"_qs));
+    font.setPixelSize(cellHeight);
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.ascent() + metrics.descent();
+    if (cell > 0)
+        font.setPixelSize(qMax(1, qRound(cellHeight * cellHeight / cell)));
+    return font;
+}
+
+// The text with the first character that Shift_JIS lacks, for the message that refuses it.
+QString describeCharacter(const QString &text, qsizetype index)
+{
+    const qsizetype length = (text[index].isHighSurrogate() && index + 1 < text.size()) ? 2 : 1;
+    const QString character = text.mid(index, length);
+    const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
+    return u"「%1」(U+%2)"_qs.arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TFontDlg::TFontDlg(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(u"問題文の編集"_qs);
+    setFixedSize(401, 178);
+    setFont(systemFont(13));
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 385, 129);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit1->setGeometry(16, 24, 369, 26);
+
+    Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 56, 153, 25));
+    Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 56, 129, 25));
+
+    Label1 = new QLabel(u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs, this);
+    Label1->setGeometry(24, 88, 350, 36);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setFont(systemFont(19));
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(red);
+    // Grown like an auto-sized label, so that the second line of the warning is not cut off.
+    Label1->resize(350, qMax(36, Label1->heightForWidth(350)));
+
+    OKBtn = makeButton(this, u"OK"_qs, QRect(160, 148, 113, 27));
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setDefault(true);
+    CancelBtn = makeButton(this, u"キャンセル"_qs, QRect(280, 148, 113, 27));
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    CancelBtn->setFont(systemFont(11));
+
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    OKBtn->setFocus();
+
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    m_confirmedFont = systemFont(13);
+    FontDialog1->setCurrentFont(m_confirmedFont);
+
+    connect(Button1, &QPushButton::clicked, this, guard(this, &TFontDlg::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guard(this, &TFontDlg::Button2Click));
+    // The OK kind settles the result first, so the dialog closes even when the handler fails.
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        guard(this, &TFontDlg::OKBtnClick)();
+        done(QDialog::Accepted);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    guard(this, &TFontDlg::FormCreate)();
+}
+
+TFontDlg::~TFontDlg() = default;
+
+int TFontDlg::ShowModal()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    return exec();
+}
+
+void TFontDlg::FormCreate(QObject *)
+{
+    m_filledBytes = Fmain::QuestionMessage;
+    m_filledText = sjis::toUnicode(m_filledBytes);
+    Edit1->setText(m_filledText);
+}
+
+void TFontDlg::Button1Click(QObject *)
+{
+    if (const std::optional<QByteArray> face = chooseFace()) {
+        Fmain::MessageFontName = *face;
+        WriteSetting("MivoUseFont2", Fmain::MessageFontName);
+    }
+}
+
+void TFontDlg::Button2Click(QObject *)
+{
+    if (const std::optional<QByteArray> face = chooseFace()) {
+        Fmain::QuestionFontName = *face;
+        WriteSetting("MivoUseFont", Fmain::QuestionFontName);
+    }
+}
+
+void TFontDlg::OKBtnClick(QObject *)
+{
+    Fmain::QuestionMessage = editText();
+    WriteSetting("QuestionMes", Fmain::QuestionMessage);
+}
+
+std::optional<QByteArray> TFontDlg::chooseFace()
+{
+    const bool confirmed = FontDialog1->exec() == QDialog::Accepted;
+    if (confirmed) {
+        const QFont chosen = FontDialog1->selectedFont();
+        const QString face = chosen.family();
+        const sjis::Encoded encoded = sjis::fromUnicode(face);
+        if (encoded.firstUnencodable < 0) {
+            m_confirmedFont = chosen;
+            return encoded.bytes;
+        }
+        FontDialog1->setCurrentFont(m_confirmedFont);
+        throw Failure(u"フォント名 %1 の %2 は Shift_JIS で表せない文字なので、このフォントは使えません"_qs.arg(
+            face, describeCharacter(face, encoded.firstUnencodable)));
+    }
+    // Browsing that was cancelled does not move the chooser's starting point.
+    FontDialog1->setCurrentFont(m_confirmedFont);
+    return std::nullopt;
+}
+
+QByteArray TFontDlg::editText() const
+{
+    const QString text = Edit1->text();
+    // Untouched text keeps its bytes, even those that a round trip through Unicode would change.
+    if (text == m_filledText)
+        return m_filledBytes;
+    const sjis::Encoded encoded = sjis::fromUnicode(text);
+    if (encoded.firstUnencodable >= 0) {
+        throw Failure(u"問題文の %1 は Shift_JIS で表せない文字なので、問題文を変更できません"_qs.arg(
+            describeCharacter(text, encoded.firstUnencodable)));
+    }
+    return encoded.bytes;
+}
+
+} // namespace pelimo

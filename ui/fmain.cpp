@@ -1,0 +1,480 @@
+#include "ui/fmain.h"
+
+#include "core/failure.h"
+#include "core/fontmap.h"
+#include "core/paintercanvas.h"
+#include "core/printnumber.h"
+#include "core/questionfile.h"
+#include "core/settings.h"
+#include "core/sheetdefaults.h"
+#include "core/shuffle.h"
+#include "output/printer.h"
+#include "sheet/sheetlayout.h"
+#include "sheet/tate.h"
+#include "ui/chmhelp.h"
+#include "ui/errorhandler.h"
+#include "ui/fedmain.h"
+#include "ui/ffntdlg.h"
+#include "ui/printsetupdialog.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QSvgRenderer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The icons live in a static library, so their resource has to be pulled in by name.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
+
+namespace pelimo {
+
+namespace Fmain {
+
+TForm1 *Form1 = nullptr;
+
+} // namespace Fmain
+
+using namespace Fmain;
+
+namespace {
+
+// A control's font: a face of the system the window was designed on, by character height.
+QFont faceFont(const QString &face, int pixels)
+{
+    QFont font;
+    font.setFamilies(familiesForFace(face));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Drawn from our own pictures, sharp at 16 px and at twice that for dense screens.
+QIcon svgIcon(const QString &normal, const QString &disabled = QString())
+{
+    QIcon icon;
+    auto add = [&icon](const QString &file, QIcon::Mode mode) {
+        QSvgRenderer renderer(file);
+        for (int size : {16, 32}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    };
+    add(normal, QIcon::Normal);
+    if (!disabled.isEmpty())
+        add(disabled, QIcon::Disabled);
+    return icon;
+}
+
+QPushButton *makeButton(const QString &text, QWidget *parent, int x, int y, int w, int h, const QFont &font)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(x, y, w, h);
+    button->setFont(font);
+    return button;
+}
+
+} // namespace
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 2, 4, 2);
+    layout->setSpacing(0);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        auto *radio = new QRadioButton(items[i], this);
+        m_buttons->addButton(radio, int(i));
+        layout->addWidget(radio);
+    }
+}
+
+int TRadioGroup::itemIndex() const
+{
+    return m_buttons->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (QAbstractButton *button = m_buttons->button(index))
+        button->setChecked(true);
+}
+
+QRadioButton *TRadioGroup::item(int index) const
+{
+    return qobject_cast<QRadioButton *>(m_buttons->button(index));
+}
+
+int TRadioGroup::count() const
+{
+    return int(m_buttons->buttons().size());
+}
+
+// ---- TPaintBox
+
+TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent)
+{
+    // No background of its own: the window's colour shows until a sheet is drawn.
+    setAutoFillBackground(false);
+}
+
+void TPaintBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PainterCanvas canvas(painter);
+    m_canvas = &canvas;
+    emit OnPaint();
+    m_canvas = nullptr;
+}
+
+// ---- TForm1
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    initAppResources();
+    setWindowTitle(u"Pelimo Ver.1.65"_qs);
+    setWindowIcon(svgIcon(u":/icons/pelimo.svg"_qs));
+    setFixedSize(610, 384);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(faceFont(u"System"_qs, 13));
+
+    createControls();
+
+    // F1 opens the same help as the help button.
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
+
+    guarded([this] { FormCreate(this); });
+
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+TForm1::~TForm1()
+{
+    guarded([this] { FormDestroy(this); });
+}
+
+void TForm1::createControls()
+{
+    const QString mincho = u"ＭＳ 明朝"_qs;
+
+    // Created first, so that they lie under the preview area.
+    Bevel2 = new QFrame(this);
+    Bevel2->setObjectName(u"Bevel2"_qs);
+    Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel2->setLineWidth(1);
+    Bevel2->setGeometry(12, 8, 453, 25);
+    Bevel2->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(u"Bevel1"_qs);
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bevel1->setLineWidth(1);
+    Bevel1->setGeometry(12, 40, 457, 337);
+    Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    PaintBox1 = new TPaintBox(this);
+    PaintBox1->setObjectName(u"PaintBox1"_qs);
+    PaintBox1->setGeometry(20, 48, kSheetWidth, kSheetHeight);
+    connect(PaintBox1, &TPaintBox::OnPaint, this, guard(this, &TForm1::PaintBox1Paint));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_qs);
+    PageControl1->setGeometry(480, 8, 125, 369);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_qs);
+    TabSheet1->setFont(faceFont(u"System"_qs, 13));
+    PageControl1->addTab(TabSheet1, u"メイン"_qs);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_qs);
+    PageControl1->addTab(TabSheet2, u" 設定"_qs);
+    PageControl1->setCurrentIndex(0);
+
+    // The main page.
+    Button2 = makeButton(u"ﾌｧｲﾙを作る"_qs, TabSheet1, 8, 4, 97, 25, faceFont(mincho, 17));
+    Button2->setObjectName(u"Button2"_qs);
+    connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
+
+    Button1 = makeButton(u"ﾌｧｲﾙを開く"_qs, TabSheet1, 8, 36, 97, 25, faceFont(mincho, 17));
+    Button1->setObjectName(u"Button1"_qs);
+    connect(Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
+
+    RadioGroup1 = new TRadioGroup(u"ﾗﾝﾀﾞﾑ指定"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet1);
+    RadioGroup1->setObjectName(u"RadioGroup1"_qs);
+    RadioGroup1->setGeometry(12, 71, 85, 62);
+    RadioGroup1->setFont(faceFont(mincho, 15));
+    RadioGroup1->setItemIndex(1);
+
+    Label2 = new QLabel(u"ﾌﾟﾘﾝﾄ番号"_qs, TabSheet1);
+    Label2->setObjectName(u"Label2"_qs);
+    Label2->setGeometry(12, 140, 81, 17);
+    Label2->setFont(faceFont(mincho, 17));
+
+    Edit1 = new QLineEdit(u"1"_qs, TabSheet1);
+    Edit1->setObjectName(u"Edit1"_qs);
+    Edit1->setGeometry(20, 160, 73, 26);
+
+    BtnPreview = makeButton(u"ﾌﾟﾚﾋﾞｭｰ"_qs, TabSheet1, 16, 196, 77, 25, faceFont(mincho, 17));
+    BtnPreview->setObjectName(u"BtnPreview"_qs);
+    BtnPreview->setEnabled(false);
+    connect(BtnPreview, &QPushButton::clicked, this, guard(this, &TForm1::BtnPreviewClick));
+
+    btnPrint = makeButton(u"印刷"_qs, TabSheet1, 16, 228, 77, 25, faceFont(mincho, 16));
+    btnPrint->setObjectName(u"btnPrint"_qs);
+    btnPrint->setIcon(svgIcon(u":/icons/printer.svg"_qs));
+    btnPrint->setIconSize(QSize(16, 16));
+    btnPrint->setEnabled(false);
+    connect(btnPrint, &QPushButton::clicked, this, guard(this, &TForm1::btnPrintClick));
+
+    BitBtn1 = makeButton(u"ﾍﾙﾌﾟ"_qs, TabSheet1, 16, 264, 77, 29, faceFont(mincho, 15));
+    BitBtn1->setObjectName(u"BitBtn1"_qs);
+    BitBtn1->setIcon(svgIcon(u":/icons/help.svg"_qs, u":/icons/help-disabled.svg"_qs));
+    BitBtn1->setIconSize(QSize(16, 16));
+    connect(BitBtn1, &QPushButton::clicked, this, guard(this, &TForm1::BitBtn1Click));
+
+    BitBtn2 = makeButton(u"終了(&C)"_qs, TabSheet1, 16, 300, 77, 29, faceFont(mincho, 13));
+    BitBtn2->setObjectName(u"BitBtn2"_qs);
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn2->setIconSize(QSize(16, 16));
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+
+    QWidget::setTabOrder(Button2, Button1);
+    QWidget::setTabOrder(Button1, RadioGroup1->item(0));
+    QWidget::setTabOrder(RadioGroup1->item(0), RadioGroup1->item(1));
+    QWidget::setTabOrder(RadioGroup1->item(1), Edit1);
+    QWidget::setTabOrder(Edit1, btnPrint);
+    QWidget::setTabOrder(btnPrint, BtnPreview);
+    QWidget::setTabOrder(BtnPreview, BitBtn1);
+    QWidget::setTabOrder(BitBtn1, BitBtn2);
+
+    // The settings page.
+    QEdit = makeButton(u"問題文修正"_qs, TabSheet2, 8, 4, 97, 23, faceFont(mincho, 16));
+    QEdit->setObjectName(u"QEdit"_qs);
+    QEdit->setEnabled(false);
+    connect(QEdit, &QPushButton::clicked, this, guard(this, &TForm1::QEditClick));
+
+    btnSetPrn = makeButton(u"印刷の設定"_qs, TabSheet2, 8, 36, 97, 25, faceFont(mincho, 16));
+    btnSetPrn->setObjectName(u"btnSetPrn"_qs);
+    connect(btnSetPrn, &QPushButton::clicked, this, guard(this, &TForm1::btnSetPrnClick));
+
+    rgCrossLine = new TRadioGroup(u"十字点線"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
+    rgCrossLine->setObjectName(u"rgCrossLine"_qs);
+    rgCrossLine->setGeometry(12, 72, 93, 65);
+    rgCrossLine->setFont(faceFont(u"System"_qs, 11));
+    rgCrossLine->setItemIndex(0);
+
+    QWidget::setTabOrder(QEdit, btnSetPrn);
+    QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
+    QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
+
+    // Created once, so that each showing starts from the file and filter chosen last.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(u"OpenDialog1"_qs);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a missing file is accepted; the read then reports it.
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // "(*.*)" stays in the caption as users know it; the pattern that lists every file is "*".
+    OpenDialog1->setNameFilters({u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
+    OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
+    OpenDialog1->setDirectory(QDir::current());
+    // Enter in the name field accepts the dialog while the field's completion list is still
+    // open. That list is a window of its own that outlives the hidden dialog, and would stay
+    // on screen holding the keyboard; so it closes with the dialog.
+    connect(OpenDialog1, &QDialog::finished, OpenDialog1, [dialog = OpenDialog1] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
+                list->hide();
+        }
+    });
+}
+
+int TForm1::crossLineItemIndex() const
+{
+    return rgCrossLine->itemIndex();
+}
+
+void TForm1::PaintStuff(Canvas &canvas, int Width, int Height)
+{
+    const SheetContent content{QuestionList,    QuestionCount,   PrintNumber,
+                               QuestionMessage, MessageFontName, QuestionFontName};
+    pelimo::PaintStuff(canvas, Width, Height, content, *this);
+}
+
+void TForm1::Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text)
+{
+    pelimo::Tate(canvas, X, Y, CellSize, Text, *this);
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    // A setting that cannot be read is reported and replaced by its default, so that the
+    // window still starts with a complete working state.
+    auto read = [](const QByteArray &name, const QByteArray &fallback) {
+        try {
+            const QByteArray value = ReadSetting(name);
+            return value == kAbsentSetting ? fallback : value;
+        } catch (const Failure &failure) {
+            showFailure(failure.message());
+            return fallback;
+        }
+    };
+    const SheetDefaults defaults = programDefaults();
+    const QByteArray questionFont = read("MivoUseFont", defaults.questionFontName);
+    const QByteArray messageFont = read("MivoUseFont2", defaults.messageFontName);
+    const QByteArray message = read("QuestionMes", defaults.questionMessage);
+
+    QuestionFontName = questionFont;
+    MessageFontName = messageFont;
+    QuestionMessage = message;
+
+    QuestionList.clear();
+    FileOrderList.clear();
+    Random = std::make_unique<RandomGenerator>();
+    PreviewShown = 0;
+}
+
+void TForm1::FormDestroy(QObject *)
+{
+    QuestionList.clear();
+    FileOrderList.clear();
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    OpenDialog1->selectFile(path);
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+
+    QuestionList.clear();
+    FileOrderList.clear();
+    // Nothing may ask the emptied lists for lines they no longer hold.
+    QuestionCount = 0;
+    QuestionList = readQuestionFile(path);
+    QuestionList.removeIf([](const QByteArray &line) { return line.isEmpty(); });
+    FileOrderList = QuestionList;
+    BtnPreview->setEnabled(true);
+    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
+    QEdit->setEnabled(true);
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    Fedmain::TavMain->ShowModal();
+}
+
+void TForm1::QEditClick(QObject *)
+{
+    Ffntdlg::FontDlg->ShowModal();
+}
+
+void TForm1::BitBtn1Click(QObject *)
+{
+    ChmHelp::ShowChmHelp(this, u"MivoHelp.chm"_qs);
+}
+
+void TForm1::BtnPreviewClick(QObject *)
+{
+    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
+    QuestionList = FileOrderList;
+    if (RadioGroup1->itemIndex() == 0)
+        shuffleQuestions(QuestionList, FileOrderList, QuestionCount, *Random);
+    btnPrint->setEnabled(true);
+    PrintNumber = StrToInt(Edit1->text());
+    PreviewShown = 1;
+    // Drawn at once, through the preview area's paint handler.
+    PaintBox1->repaint();
+}
+
+void TForm1::PaintBox1Paint(QObject *)
+{
+    if (PreviewShown != 1)
+        return;
+    if (Canvas *canvas = PaintBox1->canvas())
+        PaintStuff(*canvas, PaintBox1->width(), PaintBox1->height());
+}
+
+void TForm1::btnPrintClick(QObject *)
+{
+    PrintNumber = StrToInt(Edit1->text());
+    Printer &printer = Printer::instance();
+    printer.setLandscape();
+    const int H = printer.pageHeight();
+    const int W = printer.pageWidth();
+    printer.beginDoc(u"Pelimo"_qs);
+    // A document left open would make every later print fail as "already printing".
+    try {
+        PaintStuff(printer.canvas(), W, H);
+        printer.endDoc();
+    } catch (...) {
+        if (printer.printing())
+            printer.abort();
+        throw;
+    }
+    PrintNumber = nextPrintNumber(PrintNumber);
+    Edit1->setText(QString::number(PrintNumber));
+}
+
+void TForm1::btnSetPrnClick(QObject *)
+{
+    printSetupDialog(Printer::instance(), this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The main window itself asks nothing, whatever the lists hold; but the editor only hides
+    // when it closes, and ending the program would silently drop a text still unsaved in it.
+    bool canClose = true;
+    if (Fedmain::TavMain && Fedmain::TavMain->modified()) {
+        canClose = false;
+        guarded([&] {
+            bool allowed = true;
+            Fedmain::TavMain->FormCloseQuery(this, allowed);
+            canClose = allowed;
+        });
+    }
+    event->setAccepted(canClose);
+}
+
+} // namespace pelimo

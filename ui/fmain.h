@@ -1,0 +1,125 @@
+// The main window Form1.
+#pragma once
+
+#include "core/canvas.h"
+#include "core/workingstate.h"
+#include "sheet/crossline.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class QButtonGroup;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace pelimo {
+
+class TForm1;
+
+namespace Fmain {
+
+// The main window of the run; its working state is in core/workingstate.h.
+extern TForm1 *Form1;
+
+} // namespace Fmain
+
+// A group box of radio buttons in one column; itemIndex() is the chosen one, or -1.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent);
+    int itemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton *item(int index) const;
+    int count() const;
+
+private:
+    QButtonGroup *m_buttons;
+};
+
+// The preview area: no background of its own; its paint event hands a canvas on the
+// widget to whoever listens to OnPaint.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QWidget *parent);
+    // The canvas on the widget; only valid while OnPaint is being emitted.
+    Canvas *canvas() const { return m_canvas; }
+
+signals:
+    void OnPaint();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Canvas *m_canvas = nullptr;
+};
+
+class TForm1 : public QWidget, public CrossLineChoice {
+    Q_OBJECT
+public:
+    // Builds the controls and runs FormCreate.
+    explicit TForm1(QWidget *parent = nullptr);
+    // Runs FormDestroy.
+    ~TForm1() override;
+
+    // One sheet of the working state on a canvas, scaled to Width × Height.
+    void PaintStuff(Canvas &canvas, int Width, int Height);
+    // One vertical line of text, in device pixels.
+    void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text);
+
+    // The cross guide line choice of rgCrossLine, read at every box opening.
+    int crossLineItemIndex() const override;
+
+    // Handlers.
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void BtnPreviewClick(QObject *Sender);
+    void PaintBox1Paint(QObject *Sender);
+    void btnPrintClick(QObject *Sender);
+    void btnSetPrnClick(QObject *Sender);
+    void QEditClick(QObject *Sender);
+    void BitBtn1Click(QObject *Sender);
+
+    // Controls of the window.
+    QFrame *Bevel2;
+    QFrame *Bevel1;
+    TPaintBox *PaintBox1;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QPushButton *Button2;
+    QPushButton *Button1;
+    TRadioGroup *RadioGroup1;
+    QLabel *Label2;
+    QLineEdit *Edit1;
+    QPushButton *BtnPreview;
+    QPushButton *btnPrint;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QPushButton *QEdit;
+    QPushButton *btnSetPrn;
+    TRadioGroup *rgCrossLine;
+    QFileDialog *OpenDialog1;
+
+protected:
+    // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+};
+
+} // namespace pelimo
