@@ -12,10 +12,17 @@ namespace pelimo {
 // Failure("'<text>' は整数ではありません").
 qint32 StrToInt(const QString &text);
 
-// value + 1 with 32-bit wrap-around: 2147483647 counts up to -2147483648.
+// The number `steps` sheets after `first`, with 32-bit wrap-around: 2147483647 counts up to
+// -2147483648.
+constexpr qint32 printNumberAfter(qint32 first, qint32 steps)
+{
+    return static_cast<qint32>(static_cast<quint32>(first) + static_cast<quint32>(steps));
+}
+
+// The number of the next sheet.
 constexpr qint32 nextPrintNumber(qint32 value)
 {
-    return static_cast<qint32>(static_cast<quint32>(value) + 1u);
+    return printNumberAfter(value, 1);
 }
 
 } // namespace pelimo

@@ -1,13 +1,15 @@
 #include "core/registry.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/sjis.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -38,29 +40,16 @@ QByteArray trimBlanks(QByteArrayView text)
     return text.sliced(begin, end - begin).toByteArray();
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// 1 to 8 hex digits and nothing else.
+// 1 to 8 hex digits and nothing else: toUInt alone would also take blanks, a sign and "0x".
 std::optional<quint32> parseHexNumber(QByteArrayView text)
 {
-    if (text.isEmpty() || text.size() > 8)
+    const bool digitsOnly = text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    bool ok = false;
+    const uint n = digitsOnly ? text.toUInt(&ok, 16) : 0;
+    if (!ok)
         return std::nullopt;
-    quint32 n = 0;
-    for (char c : text) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        n = n * 16 + quint32(d);
-    }
     return n;
 }
 
@@ -186,23 +175,14 @@ struct PhysicalLine {
     QByteArray raw;  // with it
 };
 
+// Lines end at LF alone: a lone CR inside a line is the line's own.
 QList<PhysicalLine> splitLines(const QByteArray &bytes)
 {
     QList<PhysicalLine> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', start);
-        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-        PhysicalLine line;
-        line.raw = bytes.mid(start, end - start);
-        line.text = line.raw;
-        if (line.text.endsWith('\n'))
-            line.text.chop(1);
-        if (line.text.endsWith('\r'))
-            line.text.chop(1);
-        lines.append(line);
-        start = end;
-    }
+    files::forEachLine(bytes, files::LineEnds::LfOnly, [&](const files::Line &line) {
+        if (!line.raw.isEmpty())
+            lines.append({line.text.toByteArray(), line.raw.toByteArray()});
+    });
     return lines;
 }
 
@@ -481,17 +461,22 @@ QByteArray formatValueLine(const QByteArray &name, const Value &value)
 
 Document readFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return Document();
-    if (!info.isFile())
-        throw Failure(QStringLiteral("設定ファイル \"%1\" は通常のファイルではありません").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("設定ファイル \"%1\" は開けません。%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("設定ファイル \"%1\" は読めません。%2").arg(path, file.errorString()));
+    QByteArray bytes;
+    try {
+        bytes = files::readWholeFile(path);
+    } catch (const files::ReadError &e) {
+        const QString file = QStringLiteral("設定ファイル \"%1\" ").arg(path);
+        switch (e.kind) {
+        case files::ReadError::NotRegular:
+            throw Failure(file + QStringLiteral("は通常のファイルではありません"));
+        case files::ReadError::CannotOpen:
+            throw Failure(file + QStringLiteral("は開けません。") + e.cause);
+        case files::ReadError::CannotRead:
+            throw Failure(file + QStringLiteral("は読めません。") + e.cause);
+        }
+    }
     return Document::parse(bytes, path);
 }
 
@@ -539,19 +524,11 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     if (existed && after == before)
         return;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
-    // A short write (a full disk, a size limit) sets no error; the write of the rest does.
-    qint64 written = 0;
-    while (written < after.size()) {
-        const qint64 n = file.write(after.constData() + written, after.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
+    try {
+        files::writeAtomically(path, after);
+    } catch (const files::WriteError &e) {
+        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, e.cause));
     }
-    if (written != after.size() || !file.commit())
-        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, file.errorString()));
 }
 
 } // namespace pelimo::registry

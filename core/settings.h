@@ -7,6 +7,12 @@
 
 namespace pelimo {
 
+// The names of the three settings: the face of the questions and the number, the face of the
+// message, and the message.
+inline constexpr char kQuestionFontSetting[] = "MivoUseFont";
+inline constexpr char kMessageFontSetting[] = "MivoUseFont2";
+inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
+
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");
 

@@ -14,30 +14,25 @@ SheetDefaults programDefaults()
             QByteArray("\x81\x9F\x82\xA9\x82\xF1\x8E\x9A\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42")};
 }
 
-namespace {
-
-// The stored setting, or `fallback` when it is absent or cannot be read; a failed read is
-// told on the console so that a broken store does not go unnoticed.
-QByteArray settingOr(const char *name, const QByteArray &fallback)
+SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report)
 {
-    try {
-        const QByteArray stored = ReadSetting(name);
-        return stored == kAbsentSetting ? fallback : stored;
-    } catch (const Failure &f) {
-        qWarning("%s", qPrintable(f.message()));
-        return fallback;
-    }
-}
-
-} // namespace
-
-SheetDefaults loadSheetDefaults()
-{
+    auto settingOr = [&](const char *name, const QByteArray &fallback) {
+        try {
+            const QByteArray stored = ReadSetting(name);
+            return stored == kAbsentSetting ? fallback : stored;
+        } catch (const Failure &f) {
+            if (report)
+                report(f.message());
+            else
+                qWarning("%s", qPrintable(f.message()));
+            return fallback;
+        }
+    };
     const SheetDefaults defaults = programDefaults();
     SheetDefaults result;
-    result.questionFontName = settingOr("MivoUseFont", defaults.questionFontName);
-    result.messageFontName = settingOr("MivoUseFont2", defaults.messageFontName);
-    result.questionMessage = settingOr("QuestionMes", defaults.questionMessage);
+    result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
+    result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);
+    result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
     return result;
 }
 

@@ -1,7 +1,11 @@
-// The message and the two faces a sheet is drawn with when nothing else is said.
+// The message and the two faces a sheet is drawn with when nothing else is said. The names
+// of the settings they are kept in are in core/settings.h.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
 
 namespace pelimo {
 
@@ -14,7 +18,9 @@ struct SheetDefaults {
 // The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。".
 SheetDefaults programDefaults();
 
-// What the sheet command starts from.
-SheetDefaults loadSheetDefaults();
+// What the program starts from: each stored setting, or its default when it is absent or
+// cannot be read. The message of a setting that cannot be read goes to `report`, by default
+// a warning on the console, so that a broken store does not go unnoticed.
+SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report = {});
 
 } // namespace pelimo

@@ -121,6 +121,14 @@ Encoded fromUnicode(QStringView text)
     return result;
 }
 
+QString describeCharacter(QStringView text, qsizetype index)
+{
+    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
+    return QStringLiteral("「%1」(U+%2)")
+        .arg(text.mid(index, pair ? 2 : 1), QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+}
+
 QByteArray encode(QStringView text)
 {
     return fromUnicode(text).bytes;

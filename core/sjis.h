@@ -24,7 +24,7 @@ inline qsizetype charLength(QByteArrayView text, qsizetype pos)
 
 QString toUnicode(QByteArrayView bytes);
 
-// Bytes that do not form valid code page 932 text.
+// True when the bytes are valid code page 932 text throughout.
 bool isValid(QByteArrayView bytes);
 
 struct Encoded {
@@ -33,6 +33,10 @@ struct Encoded {
     qsizetype firstUnencodable = -1;
 };
 Encoded fromUnicode(QStringView text);
+
+// The character at text[index] (a surrogate pair whole) and its code point, as messages
+// name a character that code page 932 lacks: 「😀」(U+1F600).
+QString describeCharacter(QStringView text, qsizetype index);
 
 // For texts that are known to be encodable, such as the program's own captions and
 // messages; characters outside code page 932 become '?'.

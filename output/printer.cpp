@@ -6,18 +6,21 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <ctime>
 #include <cups/cups.h>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,7 +80,7 @@ std::vector<std::pair<QByteArray, QByteArray>> jobOptions(QPrinter &printer)
     return options;
 }
 
-// Runs on a thread of its own; the CUPS library keeps its connection and last error per thread.
+// Runs on a thread of its own (see Printer::Impl::handOverThreads).
 HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const QByteArray &title,
                         std::vector<std::pair<QByteArray, QByteArray>> options)
 {
@@ -141,6 +144,12 @@ struct Printer::Impl {
     bool open = false;
     bool handingOver = false;
     int lastJobId = 0;
+    // The CUPS library keeps its connection, its server and its last error per thread: each
+    // hand-over runs on a thread of its own, which ends with it, so that every print asks the
+    // scheduler named now.
+    QThreadPool handOverThreads;
+
+    Impl() { handOverThreads.setExpiryTimeout(0); }
 
     // The printer list is asked anew at every print, so that printers added or removed while
     // the program runs are seen.
@@ -269,10 +278,7 @@ void Printer::endDoc()
 {
     if (!d->open || !d->painter)
         return;
-    struct Closer {
-        Impl *d;
-        ~Closer() { d->close(); }
-    } closer{d.get()};
+    const auto closer = qScopeGuard([this] { d->close(); });
 
     d->canvas.reset();
     const bool written = d->painter->end();
@@ -292,18 +298,16 @@ void Printer::endDoc()
     auto options = jobOptions(d->printer);
     d->printer.setOutputFileName(QString());
 
-    // The spooler may take its time; the application's events go on meanwhile, and a print
-    // started from one of them finds this document still open.
+    // The spooler may take its time; the application's events go on meanwhile (the windows
+    // keep painting), and a print started from one of them finds this document still open.
     d->handingOver = true;
-    HandOverResult result;
     QEventLoop loop;
-    std::thread worker([&] {
-        result = handOver(queue, file, title, std::move(options));
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
+    QFutureWatcher<HandOverResult> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<HandOverResult>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&d->handOverThreads, handOver, queue, file, title, std::move(options)));
     loop.exec();
     // The loop also ends when the application quits; the job is waited for all the same.
-    worker.join();
+    const HandOverResult result = watcher.future().result();
 
     if (result.jobId <= 0) {
         switch (result.status) {

@@ -87,18 +87,26 @@ void TestPrintNumber::refused()
 void TestPrintNumber::countsUpWithWrap_data()
 {
     QTest::addColumn<qint32>("value");
-    QTest::addColumn<qint32>("next");
-    QTest::newRow("one") << 1 << 2;
-    QTest::newRow("minus three") << -3 << -2;
-    QTest::newRow("minus one") << -1 << 0;
-    QTest::newRow("largest wraps") << 2147483647 << qint32(-2147483647 - 1);
+    QTest::addColumn<qint32>("steps");
+    QTest::addColumn<qint32>("after");
+    QTest::newRow("one") << 1 << 1 << 2;
+    QTest::newRow("minus three") << -3 << 1 << -2;
+    QTest::newRow("minus one") << -1 << 1 << 0;
+    QTest::newRow("largest wraps") << 2147483647 << 1 << qint32(-2147483647 - 1);
+    QTest::newRow("no step") << 7 << 0 << 7;
+    QTest::newRow("sheets across the wrap") << 2147483646 << 3 << qint32(-2147483647);
+    QTest::newRow("the whole range on") << qint32(-2147483647 - 1) << 2147483647 << -1;
 }
 
+// The next sheet's number and the number of a later sheet in a batch wrap the same way.
 void TestPrintNumber::countsUpWithWrap()
 {
     QFETCH(qint32, value);
-    QFETCH(qint32, next);
-    QCOMPARE(nextPrintNumber(value), next);
+    QFETCH(qint32, steps);
+    QFETCH(qint32, after);
+    QCOMPARE(printNumberAfter(value, steps), after);
+    if (steps == 1)
+        QCOMPARE(nextPrintNumber(value), after);
 }
 
 QTEST_APPLESS_MAIN(TestPrintNumber)

@@ -1,4 +1,4 @@
-// Shift_JIS conversion and the error box's full stop.
+// Shift_JIS conversion, how a character it lacks is named, and the error box's full stop.
 #include "core/failure.h"
 #include "core/sjis.h"
 
@@ -16,6 +16,8 @@ private slots:
     void everyCharacterAsTheCodecSays();
     void encodeReportsTheFirstUnencodable_data();
     void encodeReportsTheFirstUnencodable();
+    void isValidRefusesBrokenBytes_data();
+    void isValidRefusesBrokenBytes();
     void fullStop_data();
     void fullStop();
 };
@@ -61,14 +63,17 @@ void TstSjis::everyCharacterAsTheCodecSays()
     QCOMPARE(checked, 0x100 + 0x10000 - 0x8100);
 }
 
+// The first character that code page 932 lacks, and how a message names it.
 void TstSjis::encodeReportsTheFirstUnencodable_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("first");
-    QTest::newRow("all encodable, with a real ?") << u"あ?"_qs << QByteArray("\x82\xA0?") << qsizetype(-1);
-    QTest::newRow("one outside") << u"あ鷗い"_qs << QByteArray("\x82\xA0?\x82\xA2") << qsizetype(1);
-    QTest::newRow("surrogate pair, then more") << u"a😀b😀"_qs << QByteArray("a?b?") << qsizetype(1);
+    QTest::addColumn<QString>("named");
+    QTest::newRow("all encodable, with a real ?") << u"あ?"_qs << QByteArray("\x82\xA0?") << qsizetype(-1) << QString();
+    QTest::newRow("one outside") << u"あ鷗い"_qs << QByteArray("\x82\xA0?\x82\xA2") << qsizetype(1) << u"「鷗」(U+9DD7)"_qs;
+    QTest::newRow("surrogate pair, then more") << u"a😀b😀"_qs << QByteArray("a?b?") << qsizetype(1) << u"「😀」(U+1F600)"_qs;
+    QTest::newRow("code below 0x1000") << u"café"_qs << QByteArray("caf?") << qsizetype(3) << u"「é」(U+00E9)"_qs;
 }
 
 void TstSjis::encodeReportsTheFirstUnencodable()
@@ -76,9 +81,30 @@ void TstSjis::encodeReportsTheFirstUnencodable()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, first);
+    QFETCH(QString, named);
     const sjis::Encoded e = sjis::fromUnicode(text);
     QCOMPARE(e.bytes, bytes);
     QCOMPARE(e.firstUnencodable, first);
+    if (first >= 0)
+        QCOMPARE(sjis::describeCharacter(text, first), named);
+}
+
+// True for valid text only: a lone lead byte or an unassigned code is not.
+void TstSjis::isValidRefusesBrokenBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("kana") << QByteArray("\x82\xA9") << true;
+    QTest::newRow("lone lead byte at the end") << QByteArray("a\x82") << false;
+    QTest::newRow("trail byte out of range") << QByteArray("\x82\x20") << false;
+}
+
+void TstSjis::isValidRefusesBrokenBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(sjis::isValid(bytes), valid);
 }
 
 void TstSjis::fullStop_data()

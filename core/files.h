@@ -1,0 +1,81 @@
+// Files as the program reads and writes them: a whole regular file read at once, its lines,
+// and a file replaced atomically, so that a failed write leaves the old file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace pelimo::files {
+
+// Why a read failed; `cause` is the text that follows the caller's own message.
+struct ReadError {
+    enum Kind { NotRegular, CannotOpen, CannotRead } kind;
+    QString cause;  // "通常のファイルではありません", or QFile's error
+};
+
+// The whole file. A folder, a pipe or a device is refused, since reading /dev/zero would
+// never end. Throws ReadError.
+QByteArray readWholeFile(const QString &path);
+
+// readWholeFile for the files the user names: throws Failure
+// ("ファイル "<path>" は開けません。<cause>").
+QByteArray readUserFile(const QString &path);
+
+enum class LineEnds {
+    Any,     // CR LF, a lone LF and a lone CR each end a line
+    LfOnly,  // only LF does; a CR before it, or at the very end, belongs to the line end
+};
+
+struct Line {
+    QByteArrayView text;  // without its line end
+    QByteArrayView raw;   // with it
+};
+
+// Calls take(const Line &) for each line of `bytes`, in order, with views into it. The text
+// after the last line end is a line of its own, empty when the bytes end in a line end (or
+// are empty). A template, so that a file of millions of lines builds no list of them.
+template <typename Take>
+void forEachLine(QByteArrayView bytes, LineEnds ends, Take &&take)
+{
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && (c != '\r' || ends == LineEnds::LfOnly))
+            continue;
+        qsizetype textEnd = i;
+        if (c == '\n' && ends == LineEnds::LfOnly && textEnd > start && bytes[textEnd - 1] == '\r')
+            --textEnd;
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        take(Line{bytes.sliced(start, textEnd - start), bytes.sliced(start, i + 1 - start)});
+        start = i + 1;
+    }
+    const QByteArrayView rest = bytes.sliced(start);
+    const bool crAtEnd = ends == LineEnds::LfOnly && rest.endsWith('\r');
+    take(Line{crAtEnd ? rest.chopped(1) : rest, rest});
+}
+
+// Why an atomic write failed; `cause` is QSaveFile's error.
+struct WriteError {
+    enum Stage {
+        Open,    // the temporary file could not be made
+        Write,   // a write fell short or the data did not all reach the disk
+        Commit,  // the finished file could not take the old one's place
+    } stage;
+    QString cause;
+};
+
+// Writes `path` through a QSaveFile that `fill` writes into. Only when everything written
+// has reached the disk does the new file replace the old one; on any failure nothing is
+// committed and the old file stays. Throws WriteError, or whatever `fill` throws.
+void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill);
+void writeAtomically(const QString &path, QByteArrayView bytes);
+
+} // namespace pelimo::files
