@@ -1,0 +1,176 @@
+// core/files: reading a whole file, splitting lines both ways, and the atomic write that
+// leaves the old file when anything goes wrong.
+#include "core/failure.h"
+#include "core/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace pelimo;
+
+using Pieces = QList<QByteArray>;
+
+namespace {
+
+// Each line as "text|raw", so that a table shows both.
+Pieces linesOf(const QByteArray &bytes, files::LineEnds ends)
+{
+    Pieces pieces;
+    files::forEachLine(bytes, ends, [&](const files::Line &line) {
+        pieces << line.text.toByteArray() + '|' + line.raw.toByteArray();
+    });
+    return pieces;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TstFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_data();
+    void lines();
+    void readRefuses();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void writeReplaces();
+};
+
+void TstFiles::lines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Pieces>("any");
+    QTest::addColumn<Pieces>("lfOnly");
+    QTest::newRow("empty") << QByteArray() << Pieces{"|"} << Pieces{"|"};
+    QTest::newRow("no line end") << QByteArray("ab") << Pieces{"ab|ab"} << Pieces{"ab|ab"};
+    QTest::newRow("CR LF, then nothing") << QByteArray("a\r\n") << Pieces{"a|a\r\n", "|"} << Pieces{"a|a\r\n", "|"};
+    QTest::newRow("lone CR inside") << QByteArray("a\rb\n") << Pieces{"a|a\r", "b|b\n", "|"}
+                                    << Pieces{"a\rb|a\rb\n", "|"};
+    QTest::newRow("CR at the very end") << QByteArray("a\nb\r") << Pieces{"a|a\n", "b|b\r", "|"}
+                                        << Pieces{"a|a\n", "b|b\r"};
+    QTest::newRow("LF CR is two ends or one") << QByteArray("a\n\rb") << Pieces{"a|a\n", "|\r", "b|b"}
+                                              << Pieces{"a|a\n", "\rb|\rb"};
+    QTest::newRow("two CRs before LF") << QByteArray("a\r\r\n") << Pieces{"a|a\r", "|\r\n", "|"}
+                                       << Pieces{"a\r|a\r\r\n", "|"};
+}
+
+void TstFiles::lines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Pieces, any);
+    QFETCH(Pieces, lfOnly);
+    QCOMPARE(linesOf(bytes, files::LineEnds::Any), any);
+    QCOMPARE(linesOf(bytes, files::LineEnds::LfOnly), lfOnly);
+}
+
+void TstFiles::readRefuses()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto kindOf = [](const QString &path) {
+        try {
+            files::readWholeFile(path);
+        } catch (const files::ReadError &e) {
+            return e.kind;
+        }
+        return files::ReadError::Kind(-1);
+    };
+    QCOMPARE(kindOf(dir.path()), files::ReadError::NotRegular);
+    QCOMPARE(kindOf(u"/dev/zero"_qs), files::ReadError::NotRegular);
+    QCOMPARE(kindOf(dir.filePath(u"missing.txt"_qs)), files::ReadError::CannotOpen);
+    try {
+        files::readUserFile(dir.path());
+        QFAIL("a folder was read");
+    } catch (const Failure &f) {
+        QCOMPARE(f.message(), u"ファイル \""_qs + dir.path() + u"\" は開けません。通常のファイルではありません"_qs);
+    }
+}
+
+// A write that fails at any stage leaves the old file whole and nothing beside it.
+void TstFiles::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("stage");  // of the WriteError; -1: what `fill` threw
+    QTest::newRow("fill throws") << 0 << -1;
+    QTest::newRow("short write of bytes") << 1 << int(files::WriteError::Write);
+    QTest::newRow("short write through a device") << 2 << int(files::WriteError::Write);
+}
+
+void TstFiles::failedWriteKeepsOldFile()
+{
+    QFETCH(int, fault);
+    QFETCH(int, stage);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"keep.txt"_qs);
+    const QByteArray old("old contents\r\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    // The size limit cuts writes short as a full disk does; the signal would end the test.
+    const QByteArray big(1 << 20, 'x');
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    int got = -2;
+    if (fault > 0)
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    try {
+        if (fault == 0)
+            files::writeAtomically(path, [](QIODevice &file) {
+                file.write("new");
+                throw 42;
+            });
+        else if (fault == 1)
+            files::writeAtomically(path, big);
+        else
+            files::writeAtomically(path, [&](QIODevice &file) {
+                // Like an image writer that does not look at what write() returns.
+                for (int i = 0; i < 64; ++i)
+                    file.write(big.constData(), 16 << 10);
+            });
+    } catch (const files::WriteError &e) {
+        got = e.stage;
+    } catch (int) {
+        got = -1;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(got, stage);
+    QCOMPARE(contents(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"keep.txt"_qs});
+}
+
+void TstFiles::writeReplaces()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"new.txt"_qs);
+    files::writeAtomically(path, QByteArrayView("first"));
+    files::writeAtomically(path, QByteArrayView("second"));
+    QCOMPARE(contents(path), QByteArray("second"));
+    try {
+        files::writeAtomically(dir.filePath(u"no/such/folder/x.txt"_qs), QByteArrayView("x"));
+        QFAIL("written into a missing folder");
+    } catch (const files::WriteError &e) {
+        QCOMPARE(e.stage, files::WriteError::Open);
+        QVERIFY(!e.cause.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstFiles)
+#include "tst_files.moc"
