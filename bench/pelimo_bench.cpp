@@ -91,6 +91,9 @@ double medianMs(int runs, const std::function<void()> &work, int warmUp = 2)
 
 // ---- what is drawn
 
+// Timed with the cross guide lines, as the program starts.
+constexpr bool kCrossLines = true;
+
 struct Sheet {
     QList<QByteArray> questions;
     SheetDefaults defaults = programDefaults();
@@ -116,7 +119,7 @@ void paint(QPaintDevice &device, int width, int height, const Sheet &sheet)
 {
     QPainter painter(&device);
     PainterCanvas canvas(painter);
-    PaintStuff(canvas, width, height, sheet.content(), FixedCrossLine(0));
+    PaintStuff(canvas, width, height, sheet.content(), kCrossLines);
 }
 
 // ---- child processes
@@ -191,7 +194,7 @@ void figurePdfPage(const Sheet &sheet)
             writer.newPage();
         first = false;
         PainterCanvas canvas(painter);
-        PaintStuff(canvas, area.width(), area.height(), sheet.content(), FixedCrossLine(0));
+        PaintStuff(canvas, area.width(), area.height(), sheet.content(), kCrossLines);
     }, 5);
     painter.end();
     report(u"PaintStuff, A4 landscape PDF page (vector)"_qs, ms(t), u"median <= 1 ms"_qs, t <= 1.0);
@@ -361,7 +364,7 @@ void figurePrint(const Sheet &sheet, const QString &cupsDir)
             const int h = printer.pageHeight();
             const int w = printer.pageWidth();
             printer.beginDoc(u"Pelimo"_qs);
-            PaintStuff(printer.canvas(), w, h, sheet.content(), FixedCrossLine(0));
+            PaintStuff(printer.canvas(), w, h, sheet.content(), kCrossLines);
             printer.endDoc();
         } catch (const Failure &f) {
             return fail(u"print"_qs, f.message());

@@ -14,7 +14,7 @@
 
 namespace pelimo {
 
-// One character of a font: its width, and for raster devices what drawText would draw.
+// One character of a font: its width, and for raster and PDF devices what drawText would draw.
 struct Glyph {
     int width = 0;
     bool measured = false;

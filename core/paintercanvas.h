@@ -63,8 +63,8 @@ private:
 
     // Fonts, their metrics and the glyphs of each character are built once per face, height
     // and resolution for the whole run (every repaint has a canvas of its own), not per
-    // character. Raster devices draw the prepared glyphs; the others get text they can
-    // keep as text (PDF, SVG, printers), so they are given strings to lay out.
+    // character. Raster and PDF paint engines draw the prepared glyphs (a PDF keeps them as
+    // text, in its embedded font); the others, SVG among them, are given strings to lay out.
     int m_dpi = 0;
     bool m_drawGlyphs = false;
     FontEntry *m_current = nullptr;

@@ -92,7 +92,7 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
                 writer.newPage();
                 canvas.startPage();
             }
-            PaintStuff(canvas, area.width(), area.height(), content, FixedCrossLine(batch.crossLineItemIndex));
+            PaintStuff(canvas, area.width(), area.height(), content, batch.crossLines);
         });
         painter.end();
     }
@@ -112,7 +112,7 @@ QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double 
         {
             QPainter painter(&image);
             PainterCanvas canvas(painter);
-            PaintStuff(canvas, width, height, content, FixedCrossLine(batch.crossLineItemIndex));
+            PaintStuff(canvas, width, height, content, batch.crossLines);
         }
         QSaveFile file(numberedPath(path, content.printNumber, batch.sheets));
         openForWriting(file);
@@ -138,7 +138,7 @@ QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomG
             generator.setTitle(u"Pelimo"_qs);
             QPainter painter(&generator);
             PainterCanvas canvas(painter);
-            PaintStuff(canvas, 0, 0, content, FixedCrossLine(batch.crossLineItemIndex));
+            PaintStuff(canvas, 0, 0, content, batch.crossLines);
         }
         commit(file);
         written << file.fileName();

@@ -18,7 +18,7 @@ struct SheetBatch {
     int firstNumber = 1;
     int sheets = 1;
     bool shuffle = false;
-    int crossLineItemIndex = 0;  // 0 draws the cross guide lines
+    bool crossLines = true;  // the dotted cross guide lines in writing boxes
 };
 
 // One landscape page per sheet, the sheet scaled to the printable area from its top-left

@@ -7,11 +7,17 @@
 
 namespace pelimo {
 
-float SheetScale = 1.0f;
-
-int Scaled(double v)
+float sheetScale(int Width, int Height)
 {
-    const double pixels = std::nearbyint(static_cast<double>(SheetScale) * v);
+    if (Width <= 0)
+        return 1.0f;
+    return static_cast<float>(std::min(static_cast<double>(Width) / kSheetWidth,
+                                       static_cast<double>(Height) / kSheetHeight));
+}
+
+int Scaled(float scale, double v)
+{
+    const double pixels = std::nearbyint(static_cast<double>(scale) * v);
     // Saturate rather than overflow on absurd page sizes.
     return static_cast<int>(std::clamp(pixels, -2147483648.0, 2147483647.0));
 }
@@ -58,9 +64,9 @@ const Band *bandFor(int count)
     return nullptr;
 }
 
-void drawFrame(Canvas &canvas, const Frame &f)
+void drawFrame(Canvas &canvas, float scale, const Frame &f)
 {
-    canvas.rectangle(Scaled(f.x1), Scaled(f.y1), Scaled(f.x2), Scaled(f.y2));
+    canvas.rectangle(Scaled(scale, f.x1), Scaled(scale, f.y1), Scaled(scale, f.x2), Scaled(scale, f.y2));
 }
 
 const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
@@ -73,14 +79,11 @@ QByteArray circledNumber(int k)
     return QByteArray(bytes, 2);
 }
 
-void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content,
-                const CrossLineChoice &crossLine)
+void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines)
 {
-    if (Width <= 0)
-        SheetScale = 1.0f;
-    else
-        SheetScale = static_cast<float>(std::min(static_cast<double>(Width) / kSheetWidth,
-                                                 static_cast<double>(Height) / kSheetHeight));
+    const float scale = sheetScale(Width, Height);
+    // Sheet units in device pixels at the scale of this paint.
+    const auto Scaled = [scale](double v) { return pelimo::Scaled(scale, v); };
 
     canvas.setBrushStyle(BrushStyle::Solid);
     canvas.setBrushColor(qRgb(255, 255, 255));
@@ -94,16 +97,15 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
 
     canvas.setPenColor(qRgb(0, 0, 0));
     canvas.setPenWidth(2);
-    drawFrame(canvas, band->upper);
-    drawFrame(canvas, band->lower);
+    drawFrame(canvas, scale, band->upper);
+    drawFrame(canvas, scale, band->lower);
 
     canvas.setPenWidth(1);
     canvas.setBrushStyle(BrushStyle::Clear);
 
     canvas.setFontName(content.messageFontName);
     canvas.setFontHeight(Scaled(band->messageHeight));
-    Tate(canvas, Scaled(band->messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage,
-         crossLine);
+    Tate(canvas, Scaled(band->messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage, crossLines);
 
     canvas.setFontName(content.questionFontName);
     canvas.setFontHeight(Scaled(band->labelHeight));
@@ -117,7 +119,7 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     const int cell = Scaled(band->cell);
     for (int i = 0; i < n; ++i)
         Tate(canvas, a - pitch * i, Scaled(kTop), cell, circledNumber(i + 1) + content.questionList.at(i),
-             crossLine);
+             crossLines);
 }
 
 } // namespace pelimo

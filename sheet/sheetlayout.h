@@ -5,7 +5,6 @@
 
 #include "core/canvas.h"
 #include "core/questionfile.h"
-#include "sheet/crossline.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,25 +14,25 @@ namespace pelimo {
 constexpr int kSheetWidth = 441;
 constexpr int kSheetHeight = 321;
 
-// What a sheet shows, as the run state holds it. Nothing is copied.
+// What a sheet shows. Qt's lists and byte arrays share their data, so a copy costs nothing.
 struct SheetContent {
-    const QList<QByteArray> &questionList;  // at least questionCount lines, in display order
-    int questionCount;                      // 0 to 20
+    QList<QByteArray> questionList;  // at least questionCount lines, in display order
+    int questionCount;               // 0 to 20
     int printNumber;
-    const QByteArray &questionMessage;
-    const QByteArray &messageFontName;
-    const QByteArray &questionFontName;
+    QByteArray questionMessage;
+    QByteArray messageFontName;
+    QByteArray questionFontName;
 };
 
-// Device pixels per sheet unit, set at the start of every PaintStuff.
-extern float SheetScale;
+// Device pixels per sheet unit on a Width × Height device: the whole sheet fits. A Width of
+// 0 or less draws at scale 1.
+float sheetScale(int Width, int Height);
 
-// v sheet units in device pixels, rounded to the nearest with halves to even.
-int Scaled(double v);
+// v sheet units in device pixels at that scale, rounded to the nearest with halves to even.
+int Scaled(float scale, double v);
 
-// A Width of 0 or less draws at scale 1.
-void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content,
-                const CrossLineChoice &crossLine);
+// With crossLines, the writing boxes get their dotted guide lines.
+void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines);
 
 // The circled number k (1 to 20) in Shift_JIS: ① is 87 40, ⑳ is 87 53.
 QByteArray circledNumber(int k);

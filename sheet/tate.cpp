@@ -2,12 +2,10 @@
 
 #include "core/sjis.h"
 
-#include <QHash>
 #include <QRect>
 #include <algorithm>
-#include <memory>
+#include <array>
 #include <optional>
-#include <vector>
 
 namespace pelimo {
 
@@ -72,28 +70,6 @@ int charCode(QByteArrayView ch)
                           : static_cast<unsigned char>(ch[0]);
 }
 
-// What the functions above say of each character, by its code (one-byte codes are below
-// 0x100, two-byte ones above 0x8100), so that a long line asks once per character.
-struct CharClass {
-    Mark mark = Mark::None;
-    bool smallKana = false;
-    bool commaOrStop = false;
-};
-
-const CharClass &classOf(int code)
-{
-    static const std::vector<CharClass> table = [] {
-        std::vector<CharClass> t(0x10000);
-        for (int code = 0; code < 0x10000; ++code) {
-            char bytes[2] = {char(code >> 8), char(code & 0xFF)};
-            const QByteArrayView ch = code < 0x100 ? QByteArrayView(bytes + 1, 1) : QByteArrayView(bytes, 2);
-            t[size_t(code)] = CharClass{markOf(ch), isSmallKana(ch), isCommaOrStop(ch)};
-        }
-        return t;
-    }();
-    return table[size_t(code)];
-}
-
 // The canvas as Tate uses it. Drawing that cannot show on the device is left out; the state
 // calls around it are then held back and made, merged, before the next drawing that shows
 // and at the end, so that the canvas ends as the full drawing leaves it. Until something
@@ -110,8 +86,6 @@ public:
     void setFontHeight(int height)
     {
         m_fontHeight = height;
-        if (m_holding)
-            choosePage();
         if (!m_holding) {
             m_canvas.setFontHeight(height);
             m_canvasFontHeight = height;
@@ -134,18 +108,19 @@ public:
             m_canvas.setPenStyle(style);
     }
 
-    // Height and width of one character in the current font; the canvas is asked once per
-    // character and height.
-    std::pair<int, int> measure(QByteArrayView ch) { return measure(ch, charCode(ch)); }
-
+    // Height and width of one character in the current font.
     std::pair<int, int> measure(QByteArrayView ch, int code)
     {
-        if (m_page) {
-            const Size &known = m_page->sizes[code];
-            if (known.known) [[likely]]
-                return {known.height, known.width};
-        }
-        return lookUp(ch, code);
+        // A line that runs on far past the device walks the same few characters again and
+        // again; asking the canvas each time (a lock and a font lookup) makes the preview of a
+        // 10 MB line take five times as long. One slot per code and height.
+        Known &known = m_known[(quint32(code) * 2654435761u + quint32(m_fontHeight) * 40503u) >> 24];
+        if (known.code == code && known.fontHeight == m_fontHeight) [[likely]]
+            return {known.height, known.width};
+        syncFontHeight();
+        const QByteArray text(ch.data(), ch.size());
+        known = Known{code, m_fontHeight, m_canvas.textHeight(text), m_canvas.textWidth(text)};
+        return {known.height, known.width};
     }
 
     void textOut(int x, int y, QByteArrayView ch, int th, int tw)
@@ -183,63 +158,6 @@ public:
     void finish() { release(); }
 
 private:
-    std::pair<int, int> lookUp(QByteArrayView ch, int code)
-    {
-        if (m_holding && ++m_heldLookUps == kPagesAfter)
-            choosePage();
-        const quint64 key = quint64(quint32(m_fontHeight)) << 16 | quint64(code);
-        const auto known = m_sizes.constFind(key);
-        if (known != m_sizes.constEnd())
-            return remember(code, known->first, known->second);
-        syncFontHeight();
-        const QByteArray text(ch.data(), ch.size());
-        const int h = m_canvas.textHeight(text);
-        const int w = m_canvas.textWidth(text);
-        m_sizes.insert(key, {h, w});
-        return remember(code, h, w);
-    }
-
-    // A line that runs on far past the device walks the same few characters again and again:
-    // once drawing has been held back for a while, each height used gets a table straight by
-    // code. A column that only just overflows never pays for one.
-    static constexpr size_t kPagesAfter = 4096;
-    struct Size {
-        int height = 0;
-        int width = 0;
-        bool known = false;
-    };
-    struct Page {
-        int fontHeight;
-        std::unique_ptr<Size[]> sizes;
-    };
-
-    std::pair<int, int> remember(int code, int h, int w)
-    {
-        if (m_page)
-            m_page->sizes[code] = Size{h, w, true};
-        return {h, w};
-    }
-
-    // The table of the current height, once drawing is being held back.
-    void choosePage()
-    {
-        m_page = nullptr;
-        if (!m_holding || m_heldLookUps < kPagesAfter)
-            return;
-        for (Page &page : m_pages) {
-            if (page.fontHeight == m_fontHeight) {
-                m_page = &page;
-                return;
-            }
-        }
-        // Nested boxes shrink the font a step each: a line can ask for many heights, but
-        // only the last few are worth a table.
-        if (m_pages.size() >= 8)
-            return;
-        m_pages.push_back(Page{m_fontHeight, std::make_unique<Size[]>(0x10000)});
-        m_page = &m_pages.back();
-    }
-
     bool shows(const QRect &r, int margin) const
     {
         // Either corner order; in 64 bits, as the column may run far beyond the device.
@@ -258,13 +176,7 @@ private:
         }
     }
 
-    void leftOut()
-    {
-        if (!m_holding) {
-            m_holding = true;
-            choosePage();
-        }
-    }
+    void leftOut() { m_holding = true; }
 
     void release()
     {
@@ -281,8 +193,15 @@ private:
         m_penStyle.reset();
         m_pointHeld = false;
         m_holding = false;
-        m_page = nullptr;
     }
+
+    // The size of a character by its code and font height; a code of -1 is an empty slot.
+    struct Known {
+        int code = -1;
+        int fontHeight = 0;
+        int height = 0;
+        int width = 0;
+    };
 
     Canvas &m_canvas;
     const QRect m_area;
@@ -293,17 +212,12 @@ private:
     std::optional<PenStyle> m_penStyle;
     QPoint m_point;
     bool m_pointHeld = false;
-    // Height and width by font height and character code.
-    QHash<quint64, std::pair<int, int>> m_sizes;
-    size_t m_heldLookUps = 0;
-    std::vector<Page> m_pages;
-    Page *m_page = nullptr;
+    std::array<Known, 256> m_known;
 };
 
 } // namespace
 
-void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
-          const CrossLineChoice &crossLine)
+void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines)
 {
     Column canvas(target);
     const int S = CellSize;
@@ -318,12 +232,12 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
     int savedY = Y;
     int savedHeight = canvas.fontHeight();
 
-    auto openBox = [&](QByteArrayView bracket, int height, bool square) {
+    auto openBox = [&](QByteArrayView bracket, int code, int height, bool square) {
         boxMode = true;
-        const int cx = x + canvas.measure(bracket).first / 2;
+        const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
-        if (crossLine.crossLineItemIndex() == 0) {
+        if (crossLines) {
             canvas.setPenWidth(1);
             canvas.setPenStyle(PenStyle::Dot);
             canvas.line(cx, y, cx, y + height);
@@ -353,11 +267,10 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
         QByteArrayView ch(Text.constData() + pos, len);
         pos += len;
         int code = charCode(ch);
-        const CharClass &kind = classOf(code);
 
-        switch (kind.mark) {
-        case Mark::OpenSingle: openBox(ch, S, true); continue;
-        case Mark::OpenLong: openBox(ch, L, false); continue;
+        switch (markOf(ch)) {
+        case Mark::OpenSingle: openBox(ch, code, S, true); continue;
+        case Mark::OpenLong: openBox(ch, code, L, false); continue;
         case Mark::SideOn: sideLine = true; continue;
         case Mark::SideOff: sideLine = false; continue;
         case Mark::CloseSingle: closeBox(S - 1); continue;
@@ -370,14 +283,15 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
         }
 
         const auto [th, tw] = canvas.measure(ch, code);
+        const bool smallKana = isSmallKana(ch);
         if (!boxMode) {
             savedX = x;
             savedY = y;
-            if (kind.commaOrStop) {
+            if (isCommaOrStop(ch)) {
                 y -= (2 * th) / 3;
                 x += (2 * tw) / 3;
             }
-            if (kind.smallKana) {
+            if (smallKana) {
                 y -= th / 4;
                 x += tw / 4;
             }
@@ -392,7 +306,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text,
         } else {
             const int readingX = x;
             const int readingY = y;
-            if (kind.smallKana) {
+            if (smallKana) {
                 y -= th / 4;
                 x += tw / 4;
             }

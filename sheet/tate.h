@@ -10,13 +10,12 @@
 #pragma once
 
 #include "core/canvas.h"
-#include "sheet/crossline.h"
 
 #include <QByteArray>
 
 namespace pelimo {
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text,
-          const CrossLineChoice &crossLine);
+// With crossLines, each writing box gets dotted guide lines through its middle.
+void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines);
 
 } // namespace pelimo

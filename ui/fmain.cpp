@@ -10,7 +10,6 @@
 #include "core/shuffle.h"
 #include "output/printer.h"
 #include "sheet/sheetlayout.h"
-#include "sheet/tate.h"
 #include "ui/chmhelp.h"
 #include "ui/errorhandler.h"
 #include "ui/fedmain.h"
@@ -325,21 +324,12 @@ void TForm1::createControls()
     });
 }
 
-int TForm1::crossLineItemIndex() const
-{
-    return rgCrossLine->itemIndex();
-}
-
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height)
 {
     const SheetContent content{QuestionList,    QuestionCount,   PrintNumber,
                                QuestionMessage, MessageFontName, QuestionFontName};
-    pelimo::PaintStuff(canvas, Width, Height, content, *this);
-}
-
-void TForm1::Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text)
-{
-    pelimo::Tate(canvas, X, Y, CellSize, Text, *this);
+    // Item 0 ("あり") draws the guide lines.
+    pelimo::PaintStuff(canvas, Width, Height, content, rgCrossLine->itemIndex() == 0);
 }
 
 void TForm1::FormCreate(QObject *)

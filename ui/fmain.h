@@ -3,7 +3,6 @@
 
 #include "core/canvas.h"
 #include "core/workingstate.h"
-#include "sheet/crossline.h"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -65,7 +64,7 @@ private:
     Canvas *m_canvas = nullptr;
 };
 
-class TForm1 : public QWidget, public CrossLineChoice {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // Builds the controls and runs FormCreate.
@@ -73,13 +72,9 @@ public:
     // Runs FormDestroy.
     ~TForm1() override;
 
-    // One sheet of the working state on a canvas, scaled to Width × Height.
+    // One sheet of the working state on a canvas, scaled to Width × Height, with the cross
+    // guide lines that rgCrossLine chooses now.
     void PaintStuff(Canvas &canvas, int Width, int Height);
-    // One vertical line of text, in device pixels.
-    void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text);
-
-    // The cross guide line choice of rgCrossLine, read at every box opening.
-    int crossLineItemIndex() const override;
 
     // Handlers.
     void FormCreate(QObject *Sender);

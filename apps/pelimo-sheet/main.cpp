@@ -119,7 +119,7 @@ int run(const QStringList &args)
                 throw UsageError{QStringLiteral("option --seed: '%1' is not a whole number of 0 or more").arg(text)};
             seed = s;
         } else if (arg == u"--no-cross-lines") {
-            batch.crossLineItemIndex = 1;
+            batch.crossLines = false;
         } else if (arg == u"--page") {
             pageName = value();
         } else if (arg == u"--scale") {

@@ -5,8 +5,9 @@
 // must still draw all that reaches into it and end with the canvas as the full one does.
 //
 // Input: width (2 bytes, signed), height (2), question count (1), print number (4), cross
-// line item (1), visible area x, y, width, height (2 each; the painter canvas uses its image
-// instead), then lines split at LF: message font, question font, message, questions.
+// lines (1; drawn when a multiple of 3), visible area x, y, width, height (2 each; the
+// painter canvas uses its image instead), then lines split at LF: message font, question
+// font, message, questions.
 #include "fuzzcheck.h"
 #include "sheetinput.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int height = in.u16();
     const int count = in.byte() % (kMaxQuestions + 1);
     const int printNumber = in.i32();
-    const FixedCrossLine crossLine(in.byte() % 3);
+    const bool crossLines = in.byte() % 3 == 0;
     const int ax = in.i16(), ay = in.i16(), aw = in.u16() % 8192, ah = in.u16() % 8192;
     QList<QByteArray> fields = in.rest().split('\n');
     while (fields.size() < 3 + count)
@@ -72,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QPainter fullPainter(&fullImage), painter(&image);
     TextKeepingCanvas<PainterCanvas> full(fullPainter), partial(painter);
     full.area = Canvas::unlimitedArea();
-    PaintStuff(full, width, height, content, crossLine);
-    PaintStuff(partial, width, height, content, crossLine);
+    PaintStuff(full, width, height, content, crossLines);
+    PaintStuff(partial, width, height, content, crossLines);
     check(full, partial, width, height, content);
 #else
     TextKeepingCanvas<RecordingCanvas> full, partial;
     partial.area = QRect(ax, ay, aw, ah);
-    PaintStuff(full, width, height, content, crossLine);
-    PaintStuff(partial, width, height, content, crossLine);
+    PaintStuff(full, width, height, content, crossLines);
+    PaintStuff(partial, width, height, content, crossLines);
     check(full, partial, width, height, content);
     FUZZ_CHECK(partial.state() == full.state(), "ends as" << partial.state() << "not" << full.state());
 #endif

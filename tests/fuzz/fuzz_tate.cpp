@@ -4,9 +4,9 @@
 // leaves out what lies outside the visible area must still draw all that reaches into it
 // and end with the canvas as the full drawing leaves it.
 //
-// Input: X (2 bytes), Y (2), cell size (2), font height (2), cross line item (1), visible
-// area x, y, width, height (2 each; the painter canvas uses its image instead), length of
-// the font name (1), the font name, then the text.
+// Input: X (2 bytes), Y (2), cell size (2), font height (2), cross lines (1; drawn when a
+// multiple of 3), visible area x, y, width, height (2 each; the painter canvas uses its
+// image instead), length of the font name (1), the font name, then the text.
 #include "fuzzcheck.h"
 #include "sheetinput.h"
 
@@ -24,13 +24,13 @@ struct Line {
     QByteArray face;
     int fontHeight, x, y, cell;
     QByteArray text;
-    int crossItem;
+    bool crossLines;
 
     void draw(Canvas &canvas) const
     {
         canvas.setFontName(face);
         canvas.setFontHeight(fontHeight);
-        Tate(canvas, x, y, cell, text, FixedCrossLine(crossItem));
+        Tate(canvas, x, y, cell, text, crossLines);
     }
 };
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Cells and fonts as large as a sheet scaled to a 2400 dpi page, and no larger.
     line.cell = in.u16() % 2048;
     line.fontHeight = in.u16() % 2048;
-    line.crossItem = in.byte() % 3;
+    line.crossLines = in.byte() % 3 == 0;
     const int ax = in.i16(), ay = in.i16(), aw = in.u16() % 4096, ah = in.u16() % 4096;
     line.face = in.bytes(in.byte() % 32);
     line.text = in.rest();

@@ -104,7 +104,7 @@ void drawSheet(Printer &printer, int number)
     const SheetContent content{sheet.questions, int(sheet.questions.size()), number,
                                sheet.defaults.questionMessage, sheet.defaults.messageFontName,
                                sheet.defaults.questionFontName};
-    PaintStuff(printer.canvas(), width, height, content, FixedCrossLine(0));
+    PaintStuff(printer.canvas(), width, height, content, true);
 }
 
 int printSheet(int number)

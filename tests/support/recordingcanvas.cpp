@@ -40,48 +40,6 @@ RecordingCanvas::RecordingCanvas() : RecordingCanvas(&RecordingCanvas::defaultMe
 
 RecordingCanvas::RecordingCanvas(Metrics metrics) : m_metrics(std::move(metrics)) {}
 
-void RecordingCanvas::setPenColor(QRgb color)
-{
-    m_penColor = color;
-    m_lines << u"pen.color "_qs + colorName(color);
-}
-
-void RecordingCanvas::setPenWidth(int width)
-{
-    m_penWidth = width;
-    m_lines << u"pen.width "_qs + QString::number(width);
-}
-
-void RecordingCanvas::setPenStyle(PenStyle style)
-{
-    m_penStyle = style;
-    m_lines << (style == PenStyle::Dot ? u"pen.style dot"_qs : u"pen.style solid"_qs);
-}
-
-void RecordingCanvas::setBrushColor(QRgb color)
-{
-    m_brushColor = color;
-    m_lines << u"brush.color "_qs + colorName(color);
-}
-
-void RecordingCanvas::setBrushStyle(BrushStyle style)
-{
-    m_brushStyle = style;
-    m_lines << (style == BrushStyle::Clear ? u"brush.style clear"_qs : u"brush.style solid"_qs);
-}
-
-void RecordingCanvas::setFontName(const QByteArray &face)
-{
-    m_fontName = face;
-    m_lines << u"font.name "_qs + printableText(face);
-}
-
-void RecordingCanvas::setFontHeight(int height)
-{
-    m_fontHeight = height;
-    m_lines << u"font.height "_qs + QString::number(height);
-}
-
 QSize RecordingCanvas::measure(const QByteArray &text) const
 {
     // Sum over the characters, for strings longer than one character.
@@ -110,38 +68,39 @@ int RecordingCanvas::textHeight(const QByteArray &text)
 
 void RecordingCanvas::textOut(int x, int y, const QByteArray &text)
 {
-    m_lines << u"text "_qs + point(x, y) + u' ' + printableText(text);
+    m_lines << u"text "_qs + point(x, y) + u' ' + printableText(text) + u"; "_qs + font();
 }
 
 void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    m_lines << u"rect "_qs + point(x1, y1) + u' ' + point(x2, y2);
-}
-
-void RecordingCanvas::moveTo(int x, int y)
-{
-    m_x = x;
-    m_y = y;
-    m_lines << u"move "_qs + point(x, y);
+    m_lines << u"rect "_qs + point(x1, y1) + u' ' + point(x2, y2) + u"; "_qs + pen() + u"; "_qs + brush();
 }
 
 void RecordingCanvas::lineTo(int x, int y)
 {
-    m_x = x;
-    m_y = y;
-    m_lines << u"line "_qs + point(x, y);
+    m_lines << u"line "_qs + point(m_at.x(), m_at.y()) + u' ' + point(x, y) + u"; "_qs + pen();
+    m_at = QPoint(x, y);
+}
+
+QString RecordingCanvas::pen() const
+{
+    return u"pen "_qs + colorName(m_penColor) + u" w"_qs + QString::number(m_penWidth)
+        + (m_penStyle == PenStyle::Dot ? u" dot"_qs : u" solid"_qs);
+}
+
+QString RecordingCanvas::brush() const
+{
+    return u"brush "_qs + colorName(m_brushColor) + (m_brushStyle == BrushStyle::Clear ? u" clear"_qs : u" solid"_qs);
+}
+
+QString RecordingCanvas::font() const
+{
+    return u"font "_qs + printableText(m_fontName) + u' ' + QString::number(m_fontHeight);
 }
 
 QString RecordingCanvas::state() const
 {
-    return QStringLiteral("pen %1 w%2 %3; brush %4 %5; font %6 %7; at %8")
-        .arg(colorName(m_penColor))
-        .arg(m_penWidth)
-        .arg(m_penStyle == PenStyle::Dot ? u"dot"_qs : u"solid"_qs)
-        .arg(colorName(m_brushColor), m_brushStyle == BrushStyle::Clear ? u"clear"_qs : u"solid"_qs,
-             printableText(m_fontName))
-        .arg(m_fontHeight)
-        .arg(point(m_x, m_y));
+    return pen() + u"; "_qs + brush() + u"; "_qs + font() + u"; at "_qs + point(m_at.x(), m_at.y());
 }
 
 } // namespace pelimo

@@ -1,11 +1,18 @@
-// A canvas that draws nothing and writes each drawing or state call as one compact line of
-// text, so that tests of the sheet compare what was drawn as a diff of lines. Measurements
-// come from a simple model: every character is as high as the font height, a two-byte
-// character as wide as that and a one-byte character half as wide.
+// A canvas that draws nothing and writes each drawing call as one compact line of text with
+// the settings it is drawn with, so that tests of the sheet compare what was drawn as a diff
+// of lines and the order in which the settings were made does not matter:
+//
+//   rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff clear
+//   line 107,20 107,48; pen #000000 w1 dot      a line from the current point
+//   text 121,23 が; font System 6
+//
+// Measurements come from a simple model: every character is as high as the font height, a
+// two-byte character as wide as that and a one-byte character half as wide.
 #pragma once
 
 #include "core/canvas.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QStringList>
 #include <functional>
@@ -20,19 +27,19 @@ public:
     RecordingCanvas();
     explicit RecordingCanvas(Metrics metrics);
 
-    void setPenColor(QRgb color) override;
-    void setPenWidth(int width) override;
-    void setPenStyle(PenStyle style) override;
-    void setBrushColor(QRgb color) override;
-    void setBrushStyle(BrushStyle style) override;
-    void setFontName(const QByteArray &face) override;
-    void setFontHeight(int height) override;
+    void setPenColor(QRgb color) override { m_penColor = color; }
+    void setPenWidth(int width) override { m_penWidth = width; }
+    void setPenStyle(PenStyle style) override { m_penStyle = style; }
+    void setBrushColor(QRgb color) override { m_brushColor = color; }
+    void setBrushStyle(BrushStyle style) override { m_brushStyle = style; }
+    void setFontName(const QByteArray &face) override { m_fontName = face; }
+    void setFontHeight(int height) override { m_fontHeight = height; }
     int fontHeight() const override { return m_fontHeight; }
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
     void textOut(int x, int y, const QByteArray &text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
-    void moveTo(int x, int y) override;
+    void moveTo(int x, int y) override { m_at = QPoint(x, y); }
     void lineTo(int x, int y) override;
 
     // Unlimited unless a test sets an area, so that every call is recorded.
@@ -45,11 +52,15 @@ public:
     // The settings as they stand, as one line: "pen #rrggbb w1 solid; brush #rrggbb clear;
     // font <face> 14; at 0,0".
     QString state() const;
+    QPoint currentPoint() const { return m_at; }
 
     static QSize defaultMetrics(const QByteArray &character, int fontHeight);
 
 private:
     QSize measure(const QByteArray &text) const;
+    QString pen() const;
+    QString brush() const;
+    QString font() const;
 
     Metrics m_metrics;
     QRect m_visibleArea = unlimitedArea();
@@ -61,8 +72,7 @@ private:
     BrushStyle m_brushStyle = BrushStyle::Solid;
     QByteArray m_fontName = "System";
     int m_fontHeight = 13;
-    int m_x = 0;
-    int m_y = 0;
+    QPoint m_at;
 };
 
 // Text as the recorder writes it: readable Unicode, or \xNN for bytes that are not text.

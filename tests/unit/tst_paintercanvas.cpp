@@ -30,7 +30,7 @@ QImage sheetImage(int width, int height, int count, const QByteArray &question =
     const QByteArray message, face = sj("ＭＳ 明朝");
     QPainter painter(&image);
     PainterCanvas canvas(painter);
-    PaintStuff(canvas, width, height, SheetContent{questions, count, 1, message, face, face}, FixedCrossLine(0));
+    PaintStuff(canvas, width, height, SheetContent{questions, count, 1, message, face, face}, true);
     return image;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <climits>
 
 using namespace pelimo;
 using pelimo::test::sj;
@@ -19,11 +20,14 @@ struct Sheet {
     QByteArray messageFont = sj("ＭＳ ゴシック");
     QByteArray questionFont = sj("ＭＳ 明朝");
 
-    QStringList paint(int width, int height, int crossLine = 1) const
+    // The recorded drawing calls; `state` gets the settings the canvas is left with.
+    QStringList paint(int width, int height, QString *state = nullptr) const
     {
         RecordingCanvas canvas;
         const SheetContent content{questions, count, number, message, messageFont, questionFont};
-        PaintStuff(canvas, width, height, content, FixedCrossLine(crossLine));
+        PaintStuff(canvas, width, height, content, false);
+        if (state)
+            *state = canvas.state();
         return canvas.lines();
     }
 };
@@ -39,59 +43,46 @@ Sheet sheetOf(int count, const QByteArray &first = QByteArray())
 
 // What a recording says about the layout, in a form a table row can state.
 struct Layout {
-    QStringList frames;      // the rectangles drawn with the 2-pixel pen before the text
-    QString message;         // "height@x"
+    QStringList frames;      // the rectangles filled white after the background
+    QString message;         // "height@x" of the message's first character
     QString label;           // "height@x,y text"
     int questionHeight = 0;
     int cell = 0;            // side of the first question's box
     QList<int> columns;      // x of each circled number
+    QString messageBox;      // "x1,y1 x2,y2" of the message's first box
 };
 
 Layout parse(const QStringList &lines)
 {
-    static const QRegularExpression text(u"^text (-?\\d+),(-?\\d+) (.*)$"_qs);
-    static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)$"_qs);
+    static const QRegularExpression text(u"^text (-?\\d+),(-?\\d+) (.*); font .* (-?\\d+)$"_qs);
+    static const QRegularExpression rect(u"^rect ((-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)); pen .*; brush #\\w+ (\\w+)$"_qs);
     Layout l;
-    int height = 0;
-    int phase = 0;  // 0 frames, 1 message, 2 label and questions: each face setting starts one
-    int messageHeight = 0;
-    for (const QString &line : lines) {
-        if (line.startsWith(u"font.name "))
-            ++phase;
-        if (line.startsWith(u"font.height ")) {
-            height = line.mid(12).toInt();
-            if (phase == 1 && !messageHeight)
-                messageHeight = height;
-        }
+    bool labelSeen = false;  // the message comes before the sheet number, the questions after
+    for (qsizetype i = 1; i < lines.size(); ++i) {  // after the background
+        const QString &line = lines[i];
         const QRegularExpressionMatch r = rect.match(line);
-        if (r.hasMatch() && phase == 0 && line != lines[3])
-            l.frames << line.mid(5);
-        if (r.hasMatch() && phase == 2 && !l.cell)
-            l.cell = r.captured(4).toInt() - r.captured(2).toInt();
+        if (r.hasMatch() && r.captured(6) == u"solid")
+            l.frames << r.captured(1);
+        else if (r.hasMatch() && !labelSeen && l.messageBox.isEmpty())
+            l.messageBox = r.captured(1);
+        else if (r.hasMatch() && labelSeen && !l.cell)
+            l.cell = r.captured(5).toInt() - r.captured(3).toInt();
         const QRegularExpressionMatch t = text.match(line);
         if (!t.hasMatch())
             continue;
         const QString s = t.captured(3);
-        if (phase == 1 && l.message.isEmpty())
-            l.message = QStringLiteral("%1@%2").arg(messageHeight).arg(t.captured(1));
-        else if (phase == 2 && s.startsWith(u"No."))
-            l.label = QStringLiteral("%1@%2,%3 %4").arg(height).arg(t.captured(1), t.captured(2), s);
-        else if (phase == 2 && QStringView(u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳").contains(s)) {
+        const QString height = t.captured(4);
+        if (s.startsWith(u"No.")) {
+            l.label = QStringLiteral("%1@%2,%3 %4").arg(height, t.captured(1), t.captured(2), s);
+            labelSeen = true;
+        } else if (!labelSeen && l.message.isEmpty()) {
+            l.message = QStringLiteral("%1@%2").arg(height, t.captured(1));
+        } else if (labelSeen && QStringView(u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳").contains(s)) {
             l.columns << t.captured(1).toInt();
-            l.questionHeight = height;
+            l.questionHeight = height.toInt();
         }
     }
     return l;
-}
-
-// The first rectangle drawn after the given line.
-QString firstRectAfter(const QStringList &lines, const QString &marker)
-{
-    for (qsizetype i = lines.indexOf(marker) + 1; i > 0 && i < lines.size(); ++i) {
-        if (lines[i].startsWith(u"rect "))
-            return lines[i].mid(5);
-    }
-    return QString();
 }
 
 } // namespace
@@ -106,6 +97,8 @@ private slots:
     void bands();
     void scale_data();
     void scale();
+    void scaledRounding_data();
+    void scaledRounding();
     void emptySheet();
     void printNumberLabel_data();
     void printNumberLabel();
@@ -117,51 +110,42 @@ void TstSheetLayout::previewExample()
 {
     Sheet s = sheetOf(10);
     s.questions[0] = sj("あ");
-    COMPARE_LINES(s.paint(441, 321), R"(
-        brush.style solid
-        brush.color #ffffff
-        pen.color #ffffff
-        rect 0,0 440,320
-        pen.color #000000
-        pen.width 2
-        rect 410,90 440,270
-        rect 410,272 440,302
-        pen.width 1
-        brush.style clear
-        font.name ＭＳ ゴシック
-        font.height 12
-        text 385,28 問
-        font.name ＭＳ 明朝
-        font.height 6
-        text 420,18 No.1
-        font.height 14
-        text 350,28 ①
-        text 350,42 あ
-        text 313,28 ②
-        text 276,28 ③
-        text 239,28 ④
-        text 202,28 ⑤
-        text 165,28 ⑥
-        text 128,28 ⑦
-        text 91,28 ⑧
-        text 54,28 ⑨
-        text 17,28 ⑩
+    QString state;
+    COMPARE_LINES(s.paint(441, 321, &state), R"(
+        rect 0,0 440,320; pen #ffffff w1 solid; brush #ffffff solid
+        rect 410,90 440,270; pen #000000 w2 solid; brush #ffffff solid
+        rect 410,272 440,302; pen #000000 w2 solid; brush #ffffff solid
+        text 385,28 問; font ＭＳ ゴシック 12
+        text 420,18 No.1; font ＭＳ 明朝 6
+        text 350,28 ①; font ＭＳ 明朝 14
+        text 350,42 あ; font ＭＳ 明朝 14
+        text 313,28 ②; font ＭＳ 明朝 14
+        text 276,28 ③; font ＭＳ 明朝 14
+        text 239,28 ④; font ＭＳ 明朝 14
+        text 202,28 ⑤; font ＭＳ 明朝 14
+        text 165,28 ⑥; font ＭＳ 明朝 14
+        text 128,28 ⑦; font ＭＳ 明朝 14
+        text 91,28 ⑧; font ＭＳ 明朝 14
+        text 54,28 ⑨; font ＭＳ 明朝 14
+        text 17,28 ⑩; font ＭＳ 明朝 14
     )");
-    QCOMPARE(SheetScale, 1.0f);
+    QCOMPARE(state, u"pen #000000 w1 solid; brush #ffffff clear; font ＭＳ 明朝 14; at 0,0"_qs);
+    QCOMPARE(sheetScale(441, 321), 1.0f);
 }
 
 void TstSheetLayout::printingExample()
 {
     Sheet s = sheetOf(10, sj("「」"));
-    s.message = sj("「」");
+    s.message = sj("「」問");
     const QStringList lines = s.paint(990, 700);
-    QCOMPARE(SheetScale, 2.1806853f);
-    QCOMPARE(lines[3], u"rect 0,0 960,698"_qs);
+    QCOMPARE(sheetScale(990, 700), 2.1806853f);
+    QCOMPARE(lines[0], u"rect 0,0 960,698; pen #ffffff w1 solid; brush #ffffff solid"_qs);
     const Layout l = parse(lines);
     QCOMPARE(l.frames, (QStringList{u"894,196 960,589"_qs, u"894,593 960,659"_qs}));
-    // The message's box: centre 840 + 26 / 2, side Scaled(10) = 22, from y = 61.
-    QVERIFY(lines.contains(u"font.height 26"_qs));
-    QVERIFY(lines.contains(u"rect 842,61 864,83"_qs));
+    // The message's box: centre 840 + 26 / 2, side Scaled(10) = 22, from y = 61; the message
+    // in height 26 after it.
+    QCOMPARE(l.messageBox, u"842,61 864,83"_qs);
+    QCOMPARE(l.message, u"26@840"_qs);
     QCOMPARE(l.label, u"13@916,39 No.1"_qs);
     QCOMPARE(l.questionHeight, 31);
     QCOMPARE(l.cell, 61);
@@ -240,28 +224,55 @@ void TstSheetLayout::scale()
     QFETCH(QString, background);
 
     const QStringList lines = sheetOf(10, sj("「」")).paint(width, height);
-    QCOMPARE(SheetScale, scale);
-    QCOMPARE(lines[3], background);
+    QCOMPARE(sheetScale(width, height), scale);
+    QCOMPARE(lines[0].section(u';', 0, 0), background);
     if (scale == 2.0f) {
         const Layout l = parse(lines);
         QCOMPARE(l.frames, (QStringList{u"820,180 880,540"_qs, u"820,544 880,604"_qs}));
         QCOMPARE(l.cell, 56);
         QCOMPARE(l.questionHeight, 28);
         QCOMPARE(l.columns.first(), 700);
-        // Pen widths are device pixels: the frames stay 2 wide, the boxes too.
-        QCOMPARE(lines.count(u"pen.width 2"_qs), 2);
-        QVERIFY(!lines.contains(u"pen.width 4"_qs));
+        // Pen widths are device pixels: the frames stay 2 wide, the box too.
+        const QStringList rects = lines.filter(QRegularExpression(u"^rect "_qs)).mid(1);
+        QCOMPARE(rects.size(), 3);
+        for (const QString &rect : rects)
+            QVERIFY2(rect.contains(u"; pen #000000 w2 solid;"_qs), qPrintable(rect));
     }
+}
+
+void TstSheetLayout::scaledRounding_data()
+{
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<double>("units");
+    QTest::addColumn<int>("pixels");
+
+    // To the nearest, halves to the even neighbour.
+    QTest::newRow("2.5") << 1.0f << 2.5 << 2;
+    QTest::newRow("3.5") << 1.0f << 3.5 << 4;
+    QTest::newRow("-2.5") << 1.0f << -2.5 << -2;
+    QTest::newRow("half a unit at 1") << 2.0f << 0.25 << 0;
+    QTest::newRow("one and a half") << 2.0f << 0.75 << 2;
+    QTest::newRow("message height on a page") << 2.1806853f << 12.0 << 26;
+    // Absurd pages saturate rather than overflow.
+    QTest::newRow("too large") << 1e9f << 1e9 << INT_MAX;
+    QTest::newRow("too small") << 1e9f << -1e9 << INT_MIN;
+}
+
+void TstSheetLayout::scaledRounding()
+{
+    QFETCH(float, scale);
+    QFETCH(double, units);
+    QFETCH(int, pixels);
+    QCOMPARE(Scaled(scale, units), pixels);
 }
 
 void TstSheetLayout::emptySheet()
 {
-    COMPARE_LINES(sheetOf(0).paint(441, 321), R"(
-        brush.style solid
-        brush.color #ffffff
-        pen.color #ffffff
-        rect 0,0 440,320
+    QString state;
+    COMPARE_LINES(sheetOf(0).paint(441, 321, &state), R"(
+        rect 0,0 440,320; pen #ffffff w1 solid; brush #ffffff solid
     )");
+    QCOMPARE(state, u"pen #ffffff w1 solid; brush #ffffff solid; font System 13; at 0,0"_qs);
 }
 
 void TstSheetLayout::printNumberLabel_data()
@@ -289,7 +300,7 @@ void TstSheetLayout::messageWithMarkup()
     for (int count : {1, 12, 20}) {
         Sheet s = sheetOf(count);
         s.message = sj("「」");
-        const QStringList box = firstRectAfter(s.paint(882, 642), u"font.name ＭＳ ゴシック"_qs).split(u' ');
+        const QStringList box = parse(s.paint(882, 642)).messageBox.split(u' ');
         QCOMPARE(box.size(), 2);
         const QStringList from = box[0].split(u','), to = box[1].split(u',');
         QCOMPARE(to[0].toInt() - from[0].toInt(), 20);

@@ -14,47 +14,40 @@ using pelimo::test::sj;
 
 namespace {
 
-// Records, for every drawing call that touches `picture`, the call and the settings it was
-// drawn with: two drawings with the same list look the same inside that area.
+// Keeps, of the recorded drawing calls, those that touch `picture`, each with the settings
+// it was drawn with: two drawings with the same list look the same inside that area.
 class PictureCanvas : public RecordingCanvas {
 public:
     explicit PictureCanvas(const QRect &picture) : m_picture(picture) {}
 
-    void moveTo(int x, int y) override
-    {
-        m_at = QPoint(x, y);
-        RecordingCanvas::moveTo(x, y);
-    }
     void lineTo(int x, int y) override
     {
         // A pen up to 3 pixels wide, centred on the line.
-        note(QRect(m_at, QPoint(x, y)).normalized().adjusted(-2, -2, 2, 2), u"line %1,%2 %3,%4"_qs.arg(m_at.x()).arg(m_at.y()).arg(x).arg(y));
-        m_at = QPoint(x, y);
+        const QRect covers = QRect(currentPoint(), QPoint(x, y)).normalized().adjusted(-2, -2, 2, 2);
         RecordingCanvas::lineTo(x, y);
+        keepIf(covers);
     }
     void rectangle(int x1, int y1, int x2, int y2) override
     {
-        note(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized(), u"rect %1,%2 %3,%4"_qs.arg(x1).arg(y1).arg(x2).arg(y2));
         RecordingCanvas::rectangle(x1, y1, x2, y2);
+        keepIf(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized());
     }
     void textOut(int x, int y, const QByteArray &text) override
     {
-        note(QRect(x, y, std::max(1, textWidth(text)), std::max(1, textHeight(text))),
-             u"text %1,%2 "_qs.arg(x).arg(y) + printableText(text));
         RecordingCanvas::textOut(x, y, text);
+        keepIf(QRect(x, y, std::max(1, textWidth(text)), std::max(1, textHeight(text))));
     }
 
     QStringList picture;
 
 private:
-    void note(const QRect &covers, const QString &call)
+    void keepIf(const QRect &covers)
     {
         if (covers.intersects(m_picture))
-            picture << state().section(u"; at"_qs, 0, 0) + u" | "_qs + call;
+            picture << lines().last();
     }
 
     QRect m_picture;
-    QPoint m_at;
 };
 
 QByteArray repeated(const char *utf8, int times)
@@ -77,37 +70,37 @@ void TstTateClip::sameInsideSameStateAfter_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QRect>("area");
-    QTest::addColumn<int>("crossLine");
+    QTest::addColumn<bool>("crossLines");
 
     const QRect top(0, 0, 300, 200);
-    QTest::newRow("boxes, guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << 0;
-    QTest::newRow("boxes, no guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << 1;
-    QTest::newRow("side line ends outside") << (sj("あ＜") + repeated("かな", 300)) << top << 1;
-    QTest::newRow("side line ended outside") << (repeated("＜かな＞ちょっと、", 100) + sj("＜あ")) << top << 0;
-    QTest::newRow("box left open outside") << (repeated("「あ」い", 100) + sj("「う")) << top << 0;
-    QTest::newRow("nested boxes") << repeated("「あ「い（う」え」お", 100) << top << 0;
-    QTest::newRow("half-width markup") << repeated("\xA2" "a\xA3(b)<c>d", 1) + QByteArray("\xA2" "a\xA3(b)<c>d").repeated(200) << top << 0;
+    QTest::newRow("boxes, guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << true;
+    QTest::newRow("boxes, no guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << false;
+    QTest::newRow("side line ends outside") << (sj("あ＜") + repeated("かな", 300)) << top << false;
+    QTest::newRow("side line ended outside") << (repeated("＜かな＞ちょっと、", 100) + sj("＜あ")) << top << true;
+    QTest::newRow("box left open outside") << (repeated("「あ」い", 100) + sj("「う")) << top << true;
+    QTest::newRow("nested boxes") << repeated("「あ「い（う」え」お", 100) << top << true;
+    QTest::newRow("half-width markup") << repeated("\xA2" "a\xA3(b)<c>d", 1) + QByteArray("\xA2" "a\xA3(b)<c>d").repeated(200) << top << true;
     // A long reading runs far down; its box's close brings the column back into view.
-    QTest::newRow("reading back into view") << (sj("「") + repeated("よ", 60) + sj("」") + repeated("あ", 40)) << QRect(0, 0, 300, 300) << 0;
+    QTest::newRow("reading back into view") << (sj("「") + repeated("よ", 60) + sj("」") + repeated("あ", 40)) << QRect(0, 0, 300, 300) << true;
     // The device begins below the start of the line and ends right of it.
-    QTest::newRow("area in the middle") << repeated("「やま」に（のぼ）る。＜ゆ＞", 80) << QRect(90, 600, 40, 500) << 0;
-    QTest::newRow("nothing shows") << repeated("「やま」＜に＞", 50) << QRect(-500, -500, 10, 10) << 0;
+    QTest::newRow("area in the middle") << repeated("「やま」に（のぼ）る。＜ゆ＞", 80) << QRect(90, 600, 40, 500) << true;
+    QTest::newRow("nothing shows") << repeated("「やま」＜に＞", 50) << QRect(-500, -500, 10, 10) << true;
 }
 
 void TstTateClip::sameInsideSameStateAfter()
 {
     QFETCH(QByteArray, text);
     QFETCH(QRect, area);
-    QFETCH(int, crossLine);
+    QFETCH(bool, crossLines);
 
     PictureCanvas full(area);
     full.setFontHeight(14);
-    Tate(full, 100, 20, 28, text, FixedCrossLine(crossLine));
+    Tate(full, 100, 20, 28, text, crossLines);
 
     PictureCanvas clipped(area);
     clipped.setVisibleArea(area);
     clipped.setFontHeight(14);
-    Tate(clipped, 100, 20, 28, text, FixedCrossLine(crossLine));
+    Tate(clipped, 100, 20, 28, text, crossLines);
 
     COMPARE_LINES(clipped.picture, full.picture.join(u'\n'));
     QCOMPARE(clipped.state(), full.state());
@@ -129,7 +122,7 @@ void TstTateClip::imageOfALongLine()
         PainterCanvas canvas(painter);
         canvas.setFontName(sj("ＭＳ 明朝"));
         canvas.setFontHeight(14);
-        Tate(canvas, 200, 28, 28, text, FixedCrossLine(0));
+        Tate(canvas, 200, 28, 28, text, true);
         heightAfter = canvas.fontHeight();
         return image;
     };

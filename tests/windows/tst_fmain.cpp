@@ -177,9 +177,8 @@ void TestFmain::stateAtStart()
     QCOMPARE(f.RadioGroup1->item(0)->text(), u"あり"_qs);
     QCOMPARE(f.RadioGroup1->item(1)->text(), u"なし"_qs);
     QCOMPARE(f.rgCrossLine->itemIndex(), 0);
-    QCOMPARE(f.crossLineItemIndex(), 0);
     f.rgCrossLine->item(1)->click();
-    QCOMPARE(f.crossLineItemIndex(), 1);
+    QCOMPARE(f.rgCrossLine->itemIndex(), 1);
 
     QVERIFY(!f.BitBtn1->icon().isNull());
     QVERIFY(!f.btnPrint->icon().isNull());
