@@ -1,7 +1,9 @@
 #include "output/sheetfiles.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/paintercanvas.h"
+#include "core/printnumber.h"
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>
@@ -10,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <functional>
 
@@ -31,31 +32,23 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
     for (int i = 0; i < batch.sheets; ++i) {
         if (batch.shuffle)
             shuffleQuestions(questionList, batch.fileOrderList, count, random);
-        // Sheet numbers wrap at 32 bits, as the print number does.
-        const int number = static_cast<int>(static_cast<quint32>(batch.firstNumber) + static_cast<quint32>(i));
+        const int number = printNumberAfter(batch.firstNumber, i);
         const SheetContent content{questionList, count, number, batch.questionMessage,
                                    batch.messageFontName, batch.questionFontName};
         draw(i, content);
     }
 }
 
-QSaveFile &openForWriting(QSaveFile &file)
+// One sheet file, written whole or not at all.
+void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
-    return file;
-}
-
-void commit(QSaveFile &file)
-{
-    // A full disk or a size limit can cut a write short without an error being set: what
-    // reached the disk must be all that was written, or the old file stays.
-    if (!file.flush() || file.size() != file.pos()) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(file.fileName()));
+    try {
+        files::writeAtomically(path, fill);
+    } catch (const files::WriteError &e) {
+        if (e.stage == files::WriteError::Write)
+            throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(path));
+        throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(path, e.cause));
     }
-    if (!file.commit())
-        throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -72,9 +65,7 @@ QString numberedPath(const QString &path, int number, int sheets)
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
                     RandomGenerator &random)
 {
-    QSaveFile file(path);
-    openForWriting(file);
-    {
+    writeSheetFile(path, [&](QIODevice &file) {
         QPdfWriter writer(&file);
         writer.setTitle(u"Pelimo"_qs);
         writer.setCreator(u"Pelimo"_qs);
@@ -95,8 +86,7 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
             PaintStuff(canvas, area.width(), area.height(), content, batch.crossLines);
         });
         painter.end();
-    }
-    commit(file);
+    });
 }
 
 QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
@@ -114,12 +104,12 @@ QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double 
             PainterCanvas canvas(painter);
             PaintStuff(canvas, width, height, content, batch.crossLines);
         }
-        QSaveFile file(numberedPath(path, content.printNumber, batch.sheets));
-        openForWriting(file);
-        if (!image.save(&file, "PNG"))
-            throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(file.fileName()));
-        commit(file);
-        written << file.fileName();
+        const QString name = numberedPath(path, content.printNumber, batch.sheets);
+        writeSheetFile(name, [&](QIODevice &file) {
+            if (!image.save(&file, "PNG"))
+                throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(name));
+        });
+        written << name;
     });
     return written;
 }
@@ -128,9 +118,8 @@ QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomG
 {
     QStringList written;
     forEachSheet(batch, random, [&](int, const SheetContent &content) {
-        QSaveFile file(numberedPath(path, content.printNumber, batch.sheets));
-        openForWriting(file);
-        {
+        const QString name = numberedPath(path, content.printNumber, batch.sheets);
+        writeSheetFile(name, [&](QIODevice &file) {
             QSvgGenerator generator;
             generator.setOutputDevice(&file);
             generator.setSize(QSize(kSheetWidth, kSheetHeight));
@@ -139,9 +128,8 @@ QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomG
             QPainter painter(&generator);
             PainterCanvas canvas(painter);
             PaintStuff(canvas, 0, 0, content, batch.crossLines);
-        }
-        commit(file);
-        written << file.fileName();
+        });
+        written << name;
     });
     return written;
 }

@@ -5,9 +5,12 @@
 #include "core/sjis.h"
 #include "output/sheetfiles.h"
 
-#include <QGuiApplication>
+#include <QCommandLineParser>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -65,79 +68,117 @@ QByteArray toSjisArgument(const QString &text, const char *what)
     return encoded.bytes;
 }
 
+// The argument that QCommandLineParser refused, as the user wrote it: an option it does not
+// know, or else a switch given a value ("--shuffle=yes").
+QString refusedArgument(const QCommandLineParser &parser, const QStringList &args)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    for (qsizetype i = 1; i < args.size() && args[i] != u"--"; ++i) {
+        const QString &arg = args[i];
+        if (!arg.startsWith(u'-') || arg == u"-")
+            continue;
+        const QString name = arg.mid(arg.startsWith(u"--") ? 2 : 1).section(u'=', 0, 0);
+        if (unknown.contains(name) || (unknown.isEmpty() && arg.contains(u'=')))
+            return arg;
+    }
+    return args.last();
+}
+
 int run(const QStringList &args)
 {
-    QString input;
+    // The parser only reads the command line: the help and the messages are the program's own.
+    // Single-dash words are options of their own ("-colour" is unknown, not -c -o ...).
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOpt(QStringList{u"h"_qs, u"help"_qs}), versionOpt(u"version"_qs);
+    const QCommandLineOption outputOpt(QStringList{u"o"_qs, u"output"_qs}, QString(), u"OUT"_qs);
+    const QCommandLineOption numberOpt(u"number"_qs, QString(), u"N"_qs), sheetsOpt(u"sheets"_qs, QString(), u"K"_qs);
+    const QCommandLineOption shuffleOpt(u"shuffle"_qs), seedOpt(u"seed"_qs, QString(), u"S"_qs);
+    const QCommandLineOption noCrossLinesOpt(u"no-cross-lines"_qs);
+    const QCommandLineOption pageOpt(u"page"_qs, QString(), u"SIZE"_qs), scaleOpt(u"scale"_qs, QString(), u"F"_qs);
+    const QCommandLineOption messageOpt(u"message"_qs, QString(), u"TEXT"_qs);
+    const QCommandLineOption questionFontOpt(u"question-font"_qs, QString(), u"FACE"_qs);
+    const QCommandLineOption messageFontOpt(u"message-font"_qs, QString(), u"FACE"_qs);
+    const QList<const QCommandLineOption *> options = {
+        &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
+        &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt};
+    for (const QCommandLineOption *option : options)
+        parser.addOption(*option);
+    const bool parsed = parser.parse(args);
+
     QString output;
     std::optional<QString> message, questionFont, messageFont;
     std::optional<quint64> seed;
     SheetBatch batch;
     QString pageName = u"A4"_qs;
     double scale = 1.0;
-    bool optionsEnded = false;
 
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                throw UsageError{QStringLiteral("option %1 needs a value").arg(arg)};
-            return args[++i];
-        };
+    // The options take effect in the order given, each checked as it comes; of an option
+    // given twice, the last counts.
+    QHash<const QCommandLineOption *, qsizetype> taken;
+    for (const QString &name : parser.optionNames()) {
+        const QCommandLineOption *option =
+            *std::find_if(options.begin(), options.end(), [&](auto *o) { return o->names().contains(name); });
+        const QString arg = (name.size() == 1 ? u"-"_qs : u"--"_qs) + name;
+        QString text;
+        if (!option->valueName().isEmpty()) {
+            const QStringList values = parser.values(*option);
+            const qsizetype index = taken[option]++;
+            // Only the last argument can lack its value.
+            if (index >= values.size())
+                throw UsageError{QStringLiteral("option %1 needs a value").arg(args.last())};
+            text = values[index];
+        }
         auto intValue = [&](int min) {
-            const QString text = value();
             int v = 0;
             if (!parseInt(text, v) || v < min)
                 throw UsageError{QStringLiteral("option %1: '%2' is not %3").arg(arg, text,
                     min > INT_MIN ? QStringLiteral("a whole number of at least %1").arg(min) : u"a whole number"_qs)};
             return v;
         };
-        if (optionsEnded || !arg.startsWith(u'-') || arg == u"-") {
-            if (!input.isEmpty())
-                throw UsageError{QStringLiteral("only one question file, please: '%1' and '%2'").arg(input, arg)};
-            input = arg;
-        } else if (arg == u"--") {
-            optionsEnded = true;
-        } else if (arg == u"-h" || arg == u"--help") {
+        if (option == &helpOpt) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (arg == u"--version") {
+        } else if (option == &versionOpt) {
             std::puts("pelimo-sheet (Pelimo) " PELIMO_VERSION);
             return 0;
-        } else if (arg == u"-o" || arg == u"--output") {
-            output = value();
-        } else if (arg == u"--number") {
+        } else if (option == &outputOpt) {
+            output = text;
+        } else if (option == &numberOpt) {
             batch.firstNumber = intValue(INT_MIN);
-        } else if (arg == u"--sheets") {
+        } else if (option == &sheetsOpt) {
             batch.sheets = intValue(1);
-        } else if (arg == u"--shuffle") {
+        } else if (option == &shuffleOpt) {
             batch.shuffle = true;
-        } else if (arg == u"--seed") {
-            const QString text = value();
+        } else if (option == &seedOpt) {
             bool ok = false;
             const quint64 s = text.toULongLong(&ok, 10);
             if (!ok || text.startsWith(u'+') || text.trimmed() != text)
                 throw UsageError{QStringLiteral("option --seed: '%1' is not a whole number of 0 or more").arg(text)};
             seed = s;
-        } else if (arg == u"--no-cross-lines") {
+        } else if (option == &noCrossLinesOpt) {
             batch.crossLines = false;
-        } else if (arg == u"--page") {
-            pageName = value();
-        } else if (arg == u"--scale") {
-            const QString text = value();
+        } else if (option == &pageOpt) {
+            pageName = text;
+        } else if (option == &scaleOpt) {
             bool ok = false;
             scale = text.toDouble(&ok);
             if (!ok || !(scale > 0) || scale > 40)
                 throw UsageError{QStringLiteral("option --scale: '%1' is not a number above 0 and up to 40").arg(text)};
-        } else if (arg == u"--message") {
-            message = value();
-        } else if (arg == u"--question-font") {
-            questionFont = value();
-        } else if (arg == u"--message-font") {
-            messageFont = value();
-        } else {
-            throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(arg)};
+        } else if (option == &messageOpt) {
+            message = text;
+        } else if (option == &questionFontOpt) {
+            questionFont = text;
+        } else if (option == &messageFontOpt) {
+            messageFont = text;
         }
     }
+    if (!parsed)
+        throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(refusedArgument(parser, args))};
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        throw UsageError{QStringLiteral("only one question file, please: '%1' and '%2'").arg(files[0], files[1])};
+    const QString input = files.value(0);
     if (input.isEmpty())
         throw UsageError{u"no question file given (see --help)"_qs};
     if (output.isEmpty())
