@@ -28,8 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The sheet is laid out for the IPA faces; the others that the font lookup accepts will do.
+# The windows' .svg icons are drawn by the icon engine plugin of libqt6svg6, loaded, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-mincho | fonts-ipaexfont-mincho | fonts-noto-cjk, fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-noto-cjk")
+    "fonts-ipafont-mincho | fonts-ipaexfont-mincho | fonts-noto-cjk, fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-noto-cjk, libqt6svg6")
 # Qt's own dialogs in Japanese, and the opener of the help page when no help viewer is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kchmviewer | xchm, cups")

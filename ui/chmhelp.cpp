@@ -60,11 +60,6 @@ void finalization()
     chosenViewer.clear();
 }
 
-QString viewer()
-{
-    return chosenViewer;
-}
-
 QString pageName(const QString &fileName)
 {
     const qsizetype separator = fileName.lastIndexOf(u'/');

@@ -20,9 +20,6 @@ void finalization();
 // from the first of the two folders that holds it.
 void ShowChmHelp(QWidget *owner, const QString &fileName);
 
-// The viewer chosen by initialization(): its full path, or empty when there is none.
-QString viewer();
-
 // The web page that stands in for a compiled help file: "MivoHelp.chm" gives "MivoHelp.htm".
 QString pageName(const QString &fileName);
 

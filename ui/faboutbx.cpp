@@ -1,14 +1,12 @@
 #include "ui/faboutbx.h"
 
-#include "core/fontmap.h"
 #include "ui/icons.h"
+#include "ui/windowhelpers.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <qdrawutil.h>
 
 namespace pelimo {
@@ -50,10 +48,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(u"AboutBox"_qs);
     setWindowTitle(u"バージョン情報"_qs);
     setFixedSize(505, 361);
-    QFont font;
-    font.setFamilies(familiesForFace(u"System"_qs));
-    font.setPixelSize(16);
-    setFont(font);
+    setFont(faceFont(u"System"_qs, 16));
 
     Panel1 = new BevelPanel(this);
     Panel1->setObjectName(u"Panel1"_qs);
@@ -61,7 +56,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     ProgramIcon = makeLabel(Panel1, "ProgramIcon", QRect(13, 13, 110, 97), QString());
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(editorPicture(u"program"_qs, QSize(110, 97)));
+    ProgramIcon->setPixmap(uiIcon(u"editor/program"_qs).pixmap(QSize(110, 97)));
     ProductName = makeLabel(Panel1, "ProductName", QRect(149, 27, 271, 22), u"最小機能だけのエディタ(Tav)"_qs);
     Version = makeLabel(Panel1, "Version", QRect(149, 67, 104, 22), u"Version 0.01"_qs);
     Comments = makeLabel(Panel1, "Comments", QRect(23, 146, 426, 110),
@@ -72,7 +67,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     OKButton = new QPushButton(u"OK"_qs, this);
     OKButton->setObjectName(u"OKButton"_qs);
     OKButton->setGeometry(188, 301, 130, 46);
-    OKButton->setIcon(editorIcon(u"ok"_qs));
+    OKButton->setIcon(uiIcon(u"editor/ok"_qs));
     OKButton->setDefault(true);
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -86,11 +81,7 @@ TAboutBox::~TAboutBox()
 
 int TAboutBox::ShowModal()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     OKButton->setFocus();
     return exec() == QDialog::Accepted ? 1 : 2;
 }

@@ -1,18 +1,18 @@
 #include "ui/fedmain.h"
 
 #include "core/failure.h"
-#include "core/fontmap.h"
+#include "core/files.h"
 #include "core/sjis.h"
 #include "ui/errorhandler.h"
 #include "ui/faboutbx.h"
 #include "ui/icons.h"
+#include "ui/windowhelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -22,8 +22,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QScreen>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,33 +49,8 @@ const QStringList kFileFilters = {
 QList<QByteArray> splitLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(bytes.mid(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(bytes.mid(start));
+    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) { lines.append(line.text.toByteArray()); });
     return lines;
-}
-
-// Where the first character of a line lies that code page 932 lacks, or -1. Taken one
-// character at a time, so that nothing before the culprit is blamed for it.
-qsizetype firstUnencodable(const QString &line)
-{
-    if (sjis::fromUnicode(line).firstUnencodable < 0)
-        return -1;
-    for (qsizetype i = 0; i < line.size();) {
-        const qsizetype length = (line[i].isHighSurrogate() && i + 1 < line.size()) ? 2 : 1;
-        if (sjis::fromUnicode(QStringView(line).mid(i, length)).firstUnencodable >= 0)
-            return i;
-        i += length;
-    }
-    return -1;
 }
 
 QStringList blockTexts(const QPlainTextEdit *edit)
@@ -93,24 +66,6 @@ QString nameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-QByteArray readFile(const QString &path)
-{
-    auto fail = [&](const QString &cause) -> QByteArray {
-        throw Failure(QStringLiteral("ファイル \"%1\" は開けません。%2").arg(path, cause));
-    };
-    const QFileInfo info(path);
-    // A folder or a device is no text file, and reading /dev/zero would never end.
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("通常のファイルではありません"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return bytes;
-}
-
 // Qt 6.4 crashes when the edit pastes a clipboard entry without any data in it, which is
 // what an X clipboard that nobody owns hands out; such a paste is dropped.
 bool hasPasteData(QClipboard::Mode mode)
@@ -119,14 +74,23 @@ bool hasPasteData(QClipboard::Mode mode)
     return data && !data->formats().isEmpty();
 }
 
-QToolButton *makeButton(QWidget *panel, const char *name, int left, int width, const QString &hint,
-                        const QString &picture)
+// A picture button for a menu command: it triggers the command, shows its hint and follows its
+// enabled state, so that each command has one connection.
+QToolButton *makeButton(QWidget *panel, const char *name, int left, int width, QAction *command,
+                        const QString &hint, const QString &picture)
 {
+    command->setToolTip(hint);
     auto *button = new QToolButton(panel);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 5, width, 30);
-    button->setToolTip(hint);
-    button->setIcon(editorIcon(picture));
+    button->setDefaultAction(command);
+    // The picture is the button's alone: a menu widens every item for a command with an icon,
+    // hidden in the menu or not. The button takes its picture again after it has followed a
+    // change of the command.
+    const QIcon icon = uiIcon(u"editor/"_qs + picture);
+    auto showPicture = [button, icon] { button->setIcon(icon); };
+    showPicture();
+    QObject::connect(command, &QAction::changed, button, showPicture);
     button->setIconSize(QSize(16, 16));
     // Picture buttons never take the focus away from the text.
     button->setFocusPolicy(Qt::NoFocus);
@@ -179,14 +143,14 @@ TTavMain::TTavMain(QWidget *parent)
     Panel1->setObjectName(u"Panel1"_qs);
     Panel1->setFixedHeight(40);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SpeedButton1 = makeButton(Panel1, "SpeedButton1", 5, 30, u"新規作成"_qs, u"new"_qs);
-    SpeedButton2 = makeButton(Panel1, "SpeedButton2", 39, 31, u"開く"_qs, u"open"_qs);
-    SpeedButton3 = makeButton(Panel1, "SpeedButton3", 73, 31, u"上書き保存"_qs, u"save"_qs);
-    SpeedButton6 = makeButton(Panel1, "SpeedButton6", 108, 30, u"切り取り"_qs, u"cut"_qs);
-    SpeedButton7 = makeButton(Panel1, "SpeedButton7", 142, 30, u"コピー"_qs, u"copy"_qs);
-    SpeedButton8 = makeButton(Panel1, "SpeedButton8", 176, 31, u"貼り付け"_qs, u"paste"_qs);
-    SpeedButton4 = makeButton(Panel1, "SpeedButton4", 210, 31, u"ﾍﾙﾌﾟ"_qs, u"help"_qs);
-    SpeedButton5 = makeButton(Panel1, "SpeedButton5", 244, 31, u"終了"_qs, u"exit"_qs);
+    SpeedButton1 = makeButton(Panel1, "SpeedButton1", 5, 30, mnuNew, u"新規作成"_qs, u"new"_qs);
+    SpeedButton2 = makeButton(Panel1, "SpeedButton2", 39, 31, mnuOpen, u"開く"_qs, u"open"_qs);
+    SpeedButton3 = makeButton(Panel1, "SpeedButton3", 73, 31, mnuSave, u"上書き保存"_qs, u"save"_qs);
+    SpeedButton6 = makeButton(Panel1, "SpeedButton6", 108, 30, mnuCut, u"切り取り"_qs, u"cut"_qs);
+    SpeedButton7 = makeButton(Panel1, "SpeedButton7", 142, 30, mnuCopy, u"コピー"_qs, u"copy"_qs);
+    SpeedButton8 = makeButton(Panel1, "SpeedButton8", 176, 31, mnuPaste, u"貼り付け"_qs, u"paste"_qs);
+    SpeedButton4 = makeButton(Panel1, "SpeedButton4", 210, 31, mnuAbout, u"ﾍﾙﾌﾟ"_qs, u"help"_qs);
+    SpeedButton5 = makeButton(Panel1, "SpeedButton5", 244, 31, mnuExit, u"終了"_qs, u"exit"_qs);
     layout->addWidget(Panel1);
 
     Memo1 = new QPlainTextEdit(client);
@@ -194,32 +158,19 @@ TTavMain::TTavMain(QWidget *parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font;
-    font.setFamilies(familiesForFace(u"System"_qs));
-    font.setPixelSize(16);
-    Memo1->setFont(font);
+    Memo1->setFont(faceFont(u"System"_qs, 16));
     layout->addWidget(Memo1);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     setCentralWidget(client);
     Memo1->setFocus();
 
-    OpenDialog1 = new QFileDialog(this);
-    SaveDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(u"OpenDialog1"_qs);
-    SaveDialog1->setObjectName(u"SaveDialog1"_qs);
-    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1}) {
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setOption(QFileDialog::HideNameFilterDetails);
-        // A typed name of a file that does not exist is taken as it is.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilters(kFileFilters);
-    }
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen, kFileFilters);
+    SaveDialog1 = makeFileDialog(this, u"SaveDialog1"_qs, QFileDialog::AcceptSave, kFileFilters);
     SaveDialog1->setDefaultSuffix(u"txt"_qs);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
+    // The picture buttons trigger these same actions.
     connect(mnuNew, &QAction::triggered, this, guard(this, &TTavMain::mnuNewClick));
     connect(mnuOpen, &QAction::triggered, this, guard(this, &TTavMain::mnuOpenClick));
     connect(mnuSave, &QAction::triggered, this, guard(this, &TTavMain::mnuSaveClick));
@@ -230,14 +181,6 @@ TTavMain::TTavMain(QWidget *parent)
     connect(mnuPaste, &QAction::triggered, this, guard(this, &TTavMain::mnuPasteClick));
     connect(mnuSelAll, &QAction::triggered, this, guard(this, &TTavMain::mnuSelAllClick));
     connect(mnuAbout, &QAction::triggered, this, guard(this, &TTavMain::mnuAboutClick));
-    connect(SpeedButton1, &QToolButton::clicked, this, guard(this, &TTavMain::mnuNewClick));
-    connect(SpeedButton2, &QToolButton::clicked, this, guard(this, &TTavMain::mnuOpenClick));
-    connect(SpeedButton3, &QToolButton::clicked, this, guard(this, &TTavMain::mnuSaveClick));
-    connect(SpeedButton6, &QToolButton::clicked, this, guard(this, &TTavMain::mnuCutClick));
-    connect(SpeedButton7, &QToolButton::clicked, this, guard(this, &TTavMain::mnuCopyClick));
-    connect(SpeedButton8, &QToolButton::clicked, this, guard(this, &TTavMain::mnuPasteClick));
-    connect(SpeedButton4, &QToolButton::clicked, this, guard(this, &TTavMain::mnuAboutClick));
-    connect(SpeedButton5, &QToolButton::clicked, this, guard(this, &TTavMain::mnuExitClick));
 
     guarded([this] { FormCreate(this); });
 }
@@ -258,11 +201,7 @@ void TTavMain::FormCreate(QObject *)
 int TTavMain::ShowModal()
 {
     setWindowModality(Qt::ApplicationModal);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     show();
     raise();
     activateWindow();
@@ -394,7 +333,7 @@ void TTavMain::mnuOpenClick(QObject *Sender)
     if (path.isEmpty())
         return;
     // Reading comes first, so a failure leaves name, flag, text and caption as they were.
-    const QList<QByteArray> fileLines = splitLines(readFile(path));
+    const QList<QByteArray> fileLines = splitLines(files::readUserFile(path));
     QStringList lines;
     lines.reserve(fileLines.size());
     for (const QByteArray &line : fileLines)
@@ -459,19 +398,15 @@ void TTavMain::writeText(const QString &path)
     QList<QByteArray> encoded;
     encoded.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype at = firstUnencodable(lines[i]);
-        if (at >= 0) {
+        sjis::Encoded line = sjis::fromUnicode(lines[i]);
+        if (line.firstUnencodable >= 0) {
             // Writing a '?' in its place would change the file without a word.
-            const QString &text = lines[i];
-            const qsizetype length = (text[at].isHighSurrogate() && at + 1 < text.size()) ? 2 : 1;
-            const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-            throw Failure(QStringLiteral("%1 行目の文字「%2」(U+%3) は Shift_JIS のファイルに書けないため、"
+            throw Failure(QStringLiteral("%1 行目の文字%2 は Shift_JIS のファイルに書けないため、"
                                          "保存しませんでした。この文字を消すか書き換えてから保存して下さい")
                               .arg(i + 1)
-                              .arg(text.mid(at, length))
-                              .arg(QString::number(uint(code), 16).toUpper().rightJustified(4, u'0')));
+                              .arg(sjis::describeCharacter(lines[i], line.firstUnencodable)));
         }
-        encoded.append(sjis::fromUnicode(lines[i]).bytes);
+        encoded.append(std::move(line.bytes));
     }
     const QByteArray bytes = encoded.join("\r\n");
 
@@ -480,16 +415,11 @@ void TTavMain::writeText(const QString &path)
     };
     if (QFileInfo(path).isDir())
         fail(u"フォルダです"_qs);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString cause = file.errorString();
-        file.cancelWriting();
-        fail(cause);
+    try {
+        files::writeAtomically(path, bytes);
+    } catch (const files::WriteError &e) {
+        fail(e.cause);
     }
-    if (!file.commit())
-        fail(file.errorString());
     setModified(false);
 }
 

@@ -1,20 +1,18 @@
 #include "ui/ffntdlg.h"
 
 #include "core/failure.h"
-#include "core/fontmap.h"
 #include "core/settings.h"
 #include "core/sjis.h"
 #include "core/workingstate.h"
 #include "ui/errorhandler.h"
+#include "ui/windowhelpers.h"
 
 #include <QFontDialog>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <limits>
 
@@ -30,23 +28,12 @@ namespace {
 // The height is the character cell (ascent plus descent), as the canvas takes font heights.
 QFont systemFont(int cellHeight)
 {
-    QFont font;
-    font.setFamilies(familiesForFace(u"System"_qs));
-    font.setPixelSize(cellHeight);
+    QFont font = faceFont(u"System"_qs, cellHeight);
     const QFontMetricsF metrics(font);
     const qreal cell = metrics.ascent() + metrics.descent();
     if (cell > 0)
         font.setPixelSize(qMax(1, qRound(cellHeight * cellHeight / cell)));
     return font;
-}
-
-// The text with the first character that Shift_JIS lacks, for the message that refuses it.
-QString describeCharacter(const QString &text, qsizetype index)
-{
-    const qsizetype length = (text[index].isHighSurrogate() && index + 1 < text.size()) ? 2 : 1;
-    const QString character = text.mid(index, length);
-    const char32_t code = length == 2 ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
-    return u"「%1」(U+%2)"_qs.arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
@@ -123,8 +110,7 @@ TFontDlg::~TFontDlg() = default;
 
 int TFontDlg::ShowModal()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     return exec();
 }
 
@@ -139,7 +125,7 @@ void TFontDlg::Button1Click(QObject *)
 {
     if (const std::optional<QByteArray> face = chooseFace()) {
         Fmain::MessageFontName = *face;
-        WriteSetting("MivoUseFont2", Fmain::MessageFontName);
+        WriteSetting(kMessageFontSetting, Fmain::MessageFontName);
     }
 }
 
@@ -147,14 +133,14 @@ void TFontDlg::Button2Click(QObject *)
 {
     if (const std::optional<QByteArray> face = chooseFace()) {
         Fmain::QuestionFontName = *face;
-        WriteSetting("MivoUseFont", Fmain::QuestionFontName);
+        WriteSetting(kQuestionFontSetting, Fmain::QuestionFontName);
     }
 }
 
 void TFontDlg::OKBtnClick(QObject *)
 {
     Fmain::QuestionMessage = editText();
-    WriteSetting("QuestionMes", Fmain::QuestionMessage);
+    WriteSetting(kQuestionMessageSetting, Fmain::QuestionMessage);
 }
 
 std::optional<QByteArray> TFontDlg::chooseFace()
@@ -170,7 +156,7 @@ std::optional<QByteArray> TFontDlg::chooseFace()
         }
         FontDialog1->setCurrentFont(m_confirmedFont);
         throw Failure(u"フォント名 %1 の %2 は Shift_JIS で表せない文字なので、このフォントは使えません"_qs.arg(
-            face, describeCharacter(face, encoded.firstUnencodable)));
+            face, sjis::describeCharacter(face, encoded.firstUnencodable)));
     }
     // Browsing that was cancelled does not move the chooser's starting point.
     FontDialog1->setCurrentFont(m_confirmedFont);
@@ -186,7 +172,7 @@ QByteArray TFontDlg::editText() const
     const sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0) {
         throw Failure(u"問題文の %1 は Shift_JIS で表せない文字なので、問題文を変更できません"_qs.arg(
-            describeCharacter(text, encoded.firstUnencodable)));
+            sjis::describeCharacter(text, encoded.firstUnencodable)));
     }
     return encoded.bytes;
 }

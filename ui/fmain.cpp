@@ -1,11 +1,9 @@
 #include "ui/fmain.h"
 
 #include "core/failure.h"
-#include "core/fontmap.h"
 #include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "core/questionfile.h"
-#include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/shuffle.h"
 #include "output/printer.h"
@@ -14,37 +12,28 @@
 #include "ui/errorhandler.h"
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
+#include "ui/icons.h"
 #include "ui/printsetupdialog.h"
+#include "ui/windowhelpers.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-// The icons live in a static library, so their resource has to be pulled in by name.
-static void initAppResources()
-{
-    Q_INIT_RESOURCE(ui);
-}
 
 namespace pelimo {
 
@@ -57,36 +46,6 @@ TForm1 *Form1 = nullptr;
 using namespace Fmain;
 
 namespace {
-
-// A control's font: a face of the system the window was designed on, by character height.
-QFont faceFont(const QString &face, int pixels)
-{
-    QFont font;
-    font.setFamilies(familiesForFace(face));
-    font.setPixelSize(pixels);
-    return font;
-}
-
-// Drawn from our own pictures, sharp at 16 px and at twice that for dense screens.
-QIcon svgIcon(const QString &normal, const QString &disabled = QString())
-{
-    QIcon icon;
-    auto add = [&icon](const QString &file, QIcon::Mode mode) {
-        QSvgRenderer renderer(file);
-        for (int size : {16, 32}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            renderer.render(&painter);
-            painter.end();
-            icon.addPixmap(pixmap, mode);
-        }
-    };
-    add(normal, QIcon::Normal);
-    if (!disabled.isEmpty())
-        add(disabled, QIcon::Disabled);
-    return icon;
-}
 
 QPushButton *makeButton(const QString &text, QWidget *parent, int x, int y, int w, int h, const QFont &font)
 {
@@ -155,9 +114,8 @@ void TPaintBox::paintEvent(QPaintEvent *)
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    initAppResources();
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
-    setWindowIcon(svgIcon(u":/icons/pelimo.svg"_qs));
+    setWindowIcon(uiIcon(u"pelimo"_qs));
     setFixedSize(610, 384);
 
     QPalette pal = palette();
@@ -174,10 +132,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 
     guarded([this] { FormCreate(this); });
 
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 }
 
 TForm1::~TForm1()
@@ -255,14 +210,14 @@ void TForm1::createControls()
 
     btnPrint = makeButton(u"印刷"_qs, TabSheet1, 16, 228, 77, 25, faceFont(mincho, 16));
     btnPrint->setObjectName(u"btnPrint"_qs);
-    btnPrint->setIcon(svgIcon(u":/icons/printer.svg"_qs));
+    btnPrint->setIcon(uiIcon(u"printer"_qs));
     btnPrint->setIconSize(QSize(16, 16));
     btnPrint->setEnabled(false);
     connect(btnPrint, &QPushButton::clicked, this, guard(this, &TForm1::btnPrintClick));
 
     BitBtn1 = makeButton(u"ﾍﾙﾌﾟ"_qs, TabSheet1, 16, 264, 77, 29, faceFont(mincho, 15));
     BitBtn1->setObjectName(u"BitBtn1"_qs);
-    BitBtn1->setIcon(svgIcon(u":/icons/help.svg"_qs, u":/icons/help-disabled.svg"_qs));
+    BitBtn1->setIcon(uiIcon(u"help"_qs));
     BitBtn1->setIconSize(QSize(16, 16));
     connect(BitBtn1, &QPushButton::clicked, this, guard(this, &TForm1::BitBtn1Click));
 
@@ -302,26 +257,12 @@ void TForm1::createControls()
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
 
     // Created once, so that each showing starts from the file and filter chosen last.
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(u"OpenDialog1"_qs);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a missing file is accepted; the read then reports it.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    // "(*.*)" stays in the caption as users know it; the pattern that lists every file is "*".
-    OpenDialog1->setNameFilters({u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
+    // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
+    // the caption as users know it; the pattern that lists every file is "*".
+    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen,
+                                 {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
     OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
     OpenDialog1->setDirectory(QDir::current());
-    // Enter in the name field accepts the dialog while the field's completion list is still
-    // open. That list is a window of its own that outlives the hidden dialog, and would stay
-    // on screen holding the keyboard; so it closes with the dialog.
-    connect(OpenDialog1, &QDialog::finished, OpenDialog1, [dialog = OpenDialog1] {
-        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
-            if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
-                list->hide();
-        }
-    });
 }
 
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height)
@@ -336,23 +277,10 @@ void TForm1::FormCreate(QObject *)
 {
     // A setting that cannot be read is reported and replaced by its default, so that the
     // window still starts with a complete working state.
-    auto read = [](const QByteArray &name, const QByteArray &fallback) {
-        try {
-            const QByteArray value = ReadSetting(name);
-            return value == kAbsentSetting ? fallback : value;
-        } catch (const Failure &failure) {
-            showFailure(failure.message());
-            return fallback;
-        }
-    };
-    const SheetDefaults defaults = programDefaults();
-    const QByteArray questionFont = read("MivoUseFont", defaults.questionFontName);
-    const QByteArray messageFont = read("MivoUseFont2", defaults.messageFontName);
-    const QByteArray message = read("QuestionMes", defaults.questionMessage);
-
-    QuestionFontName = questionFont;
-    MessageFontName = messageFont;
-    QuestionMessage = message;
+    const SheetDefaults settings = loadSheetDefaults(showFailure);
+    QuestionFontName = settings.questionFontName;
+    MessageFontName = settings.messageFontName;
+    QuestionMessage = settings.questionMessage;
 
     QuestionList.clear();
     FileOrderList.clear();

@@ -1,10 +1,9 @@
 #include "ui/icons.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QFile>
 
 // The resources of a static library are registered by hand; the linker would drop them.
-static void initEditorResources()
+static void initUiResources()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(ui);
@@ -15,22 +14,13 @@ static void initEditorResources()
 
 namespace pelimo {
 
-QPixmap editorPicture(const QString &name, QSize size)
+QIcon uiIcon(const QString &name)
 {
-    initEditorResources();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/editor/icons/%1.svg").arg(name));
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
-}
-
-QIcon editorIcon(const QString &name)
-{
-    QIcon icon;
-    icon.addPixmap(editorPicture(name, QSize(16, 16)), QIcon::Normal);
-    icon.addPixmap(editorPicture(name + u"-disabled"_qs, QSize(16, 16)), QIcon::Disabled);
+    initUiResources();
+    const QString stem = u":/icons/"_qs + name;
+    QIcon icon(stem + u".svg"_qs);
+    if (const QString disabled = stem + u"-disabled.svg"_qs; QFile::exists(disabled))
+        icon.addFile(disabled, QSize(), QIcon::Disabled);
     return icon;
 }
 

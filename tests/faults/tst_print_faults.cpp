@@ -377,6 +377,8 @@ void TestPrintFaults::cleanup()
 void TestPrintFaults::loadAndPreview()
 {
     openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), "ABC\r\nDEF\r\n");
+    if (QTest::currentTestFailed())
+        return;
     m_form->BtnPreview->click();
     QVERIFY(m_form->btnPrint->isEnabled());
 }

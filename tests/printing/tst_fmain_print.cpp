@@ -106,6 +106,8 @@ void TestFmainPrint::cleanup()
 void TestFmainPrint::loadAndPreview(const QList<QByteArray> &lines)
 {
     openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), lines.join("\r\n"));
+    if (QTest::currentTestFailed())
+        return;
     m_form->BtnPreview->click();
     QVERIFY(m_form->btnPrint->isEnabled());
 }

@@ -5,10 +5,12 @@
 #include "ui/faboutbx.h"
 #include "ui/fedmain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,13 +30,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/filedialogs.h"
-#include <QTimer>
 #include <QToolButton>
+
+#include "tests/support/modalwindows.h"
+#include "tests/support/testfiles.h"
 
 #include <memory>
 
 using namespace pelimo;
+using namespace pelimo::testing;
+using pelimo::test::kMissingFile;
+using pelimo::test::readBytes;
+using pelimo::test::writeBytes;
 
 namespace {
 
@@ -53,22 +60,6 @@ QByteArray fileBytes(const QString &text)
     return sj(QString(text).replace(u'\n', u"\r\n"_qs));
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<none>";
-    return file.readAll();
-}
-
 QString kindOf(QWidget *w)
 {
     if (auto *dialog = qobject_cast<QFileDialog *>(w))
@@ -85,38 +76,24 @@ QString kindOf(QWidget *w)
     return u"other:"_qs + QString::fromLatin1(w->metaObject()->className());
 }
 
-// Answers the modal windows that come up, in order. A script step is "kind:answer":
-// question:yes|no|cancel|esc|close, open:NAME|cancel, save:NAME|cancel (NAME relative to the
-// folder, "NAME@1" picks the second file type first), error, warning, about.
-class Answers : public QObject {
-public:
-    Answers(const QString &folder, const QStringList &script)
-        : m_folder(folder), m_script(script)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &Answers::poll);
-        m_timer.start(5);
-    }
-    bool finished() const { return m_script.isEmpty(); }
-    QStringList seen;   // the kind of each modal window, in order
-    QStringList texts;  // a box's text, or a file dialog's name field as it came up
-
-private:
-    void poll()
-    {
-        if (m_answered && m_answered->isVisible())
-            return;
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || qobject_cast<TTavMain *>(w))
-            return;
+// The answer to one step of a script, "kind:answer": question:yes|no|cancel|esc|close,
+// open:NAME|cancel, save:NAME|cancel (NAME relative to the folder, "NAME@1" picks the second
+// file type first), error, warning, about. `seen` gets the kind of the window it met, marked
+// when it was not the one expected; `texts` a box's text, or a file dialog's name field as it
+// came up.
+Step answer(const QString &folder, const QString &step, QStringList *seen, QStringList *texts)
+{
+    return [=](QWidget *w) -> QString {
         const QString kind = kindOf(w);
-        const QString step = m_script.isEmpty() ? QString() : m_script.takeFirst();
         const QString answer = step.section(u':', 1);
-        seen << kind;
+        *seen << kind;
         if (step.section(u':', 0, 0) != kind) {
-            seen.last() += u" (unexpected)"_qs;
-            qobject_cast<QDialog *>(w)->reject();
-        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            texts << box->text();
+            seen->last() += u" (unexpected)"_qs;
+            w->close();
+            return QString();
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            *texts << box->text();
             if (answer == u"esc")
                 QTest::keyClick(box, Qt::Key_Escape);
             else if (answer == u"close")
@@ -128,30 +105,45 @@ private:
             else
                 box->button(kind == u"question" ? QMessageBox::Yes : QMessageBox::Ok)->click();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-            auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
-            texts << nameField->text();
-            if (answer == u"cancel") {
-                dialog->reject();
-            } else {
-                if (answer.contains(u'@')) {
-                    auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
-                    types->setCurrentIndex(answer.section(u'@', 1).toInt());
-                    emit types->activated(types->currentIndex());
-                }
-                // Accepted as the dialog's own checks would: a typed name must stay typed.
-                if (!pelimo::test::typeNameAndAccept(dialog, QDir(m_folder).filePath(answer.section(u'@', 0, 0))))
-                    seen.last() += u" (name not kept)"_qs;
+            *texts << dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs)->text();
+            if (answer == u"cancel")
+                return cancelDialog()(w);
+            if (answer.contains(u'@')) {
+                auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+                types->setCurrentIndex(answer.section(u'@', 1).toInt());
+                emit types->activated(types->currentIndex());
             }
+            return chooseFile(QDir(folder).filePath(answer.section(u'@', 0, 0)))(w);
         } else if (auto *about = qobject_cast<TAboutBox *>(w)) {
             QTest::keyClick(about, Qt::Key_Return);
         }
-        m_answered = w->isVisible() ? w : nullptr;
+        return QString();
+    };
+}
+
+// Answers the modal windows that come up by a script; `seen` as answer() leaves it.
+class Answers {
+public:
+    Answers(const QString &folder, const QStringList &script) : m_answers(steps(folder, script)) {}
+    // Also what went wrong beyond the script: a window that never came up, or one more.
+    QStringList seen() const
+    {
+        return m_answers.finished() ? m_seen : m_seen + QStringList{m_answers.problems()};
+    }
+    QStringList texts() const { return m_texts; }
+
+private:
+    QList<Step> steps(const QString &folder, const QStringList &script)
+    {
+        QList<Step> result;
+        for (const QString &step : script)
+            result << answer(folder, step, &m_seen, &m_texts);
+        return result;
     }
 
-    QString m_folder;
-    QStringList m_script;
-    QTimer m_timer;
-    QPointer<QWidget> m_answered;
+    QStringList m_seen;
+    QStringList m_texts;
+    ModalAnswers m_answers;
 };
 
 } // namespace
@@ -168,6 +160,8 @@ private slots:
     void toolButtons_data();
     void toolButtons();
     void dialogsSettings();
+    void completionListClosesWithTheDialog_data();
+    void completionListClosesWithTheDialog();
     void saveQuestionBox();
     void operations_data();
     void operations();
@@ -206,9 +200,9 @@ void TstEditor::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QDir::setCurrent(m_dir->path());
-    writeFile(path(u"a.txt"_qs), fileBytes(kA));
-    writeFile(path(u"b.txt"_qs), sj(kB));
-    writeFile(path(u"sub/d.txt"_qs), sj(kD));
+    QVERIFY(writeBytes(path(u"a.txt"_qs), fileBytes(kA)));
+    QVERIFY(writeBytes(path(u"b.txt"_qs), sj(kB)));
+    QVERIFY(writeBytes(path(u"sub/d.txt"_qs), sj(kD)));
     m_editor = std::make_unique<TTavMain>();
     m_editor->show();
 }
@@ -224,10 +218,8 @@ QStringList TstEditor::run(QAction *action, const QStringList &script, QStringLi
     Answers answers(m_dir->path(), script);
     action->trigger();
     if (texts)
-        *texts = answers.texts;
-    if (!answers.finished())
-        answers.seen << u"(script not used up)"_qs;
-    return answers.seen;
+        *texts = answers.texts();
+    return answers.seen();
 }
 
 static QStringList kinds(const QStringList &script)
@@ -239,7 +231,8 @@ static QStringList kinds(const QStringList &script)
 }
 
 // "new" and "a" (a.txt opened); "gone" is a text saved as gone/c.txt whose folder has since
-// been removed, so that writing it fails. A trailing "*" means changed by typing.
+// been removed, so that writing it fails. A trailing "*" means changed by typing. After it,
+// `if (QTest::currentTestFailed()) return;`.
 void TstEditor::reachState(const QString &start)
 {
     const QString base = QString(start).remove(u'*');
@@ -316,25 +309,27 @@ void TstEditor::windowAndMenu()
 void TstEditor::toolButtons_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("command");  // the menu item it shares its action with
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("script");  // what pressing it brings up, answered to change nothing
 
-    QTest::newRow("new") << "SpeedButton1" << 5 << 30 << u"新規作成"_qs << "new*" << QStringList{u"question:cancel"_qs};
-    QTest::newRow("open") << "SpeedButton2" << 39 << 31 << u"開く"_qs << "new" << QStringList{u"open:cancel"_qs};
-    QTest::newRow("save") << "SpeedButton3" << 73 << 31 << u"上書き保存"_qs << "new*" << QStringList{u"save:cancel"_qs};
-    QTest::newRow("cut") << "SpeedButton6" << 108 << 30 << u"切り取り"_qs << "new" << QStringList{};
-    QTest::newRow("copy") << "SpeedButton7" << 142 << 30 << u"コピー"_qs << "new" << QStringList{};
-    QTest::newRow("paste") << "SpeedButton8" << 176 << 31 << u"貼り付け"_qs << "new" << QStringList{};
-    QTest::newRow("about") << "SpeedButton4" << 210 << 31 << u"ﾍﾙﾌﾟ"_qs << "new" << QStringList{u"about"_qs};
-    QTest::newRow("exit") << "SpeedButton5" << 244 << 31 << u"終了"_qs << "new*" << QStringList{u"question:cancel"_qs};
+    QTest::newRow("new") << "SpeedButton1" << "mnuNew" << 5 << 30 << u"新規作成"_qs << "new*" << QStringList{u"question:cancel"_qs};
+    QTest::newRow("open") << "SpeedButton2" << "mnuOpen" << 39 << 31 << u"開く"_qs << "new" << QStringList{u"open:cancel"_qs};
+    QTest::newRow("save") << "SpeedButton3" << "mnuSave" << 73 << 31 << u"上書き保存"_qs << "new*" << QStringList{u"save:cancel"_qs};
+    QTest::newRow("cut") << "SpeedButton6" << "mnuCut" << 108 << 30 << u"切り取り"_qs << "new" << QStringList{};
+    QTest::newRow("copy") << "SpeedButton7" << "mnuCopy" << 142 << 30 << u"コピー"_qs << "new" << QStringList{};
+    QTest::newRow("paste") << "SpeedButton8" << "mnuPaste" << 176 << 31 << u"貼り付け"_qs << "new" << QStringList{};
+    QTest::newRow("about") << "SpeedButton4" << "mnuAbout" << 210 << 31 << u"ﾍﾙﾌﾟ"_qs << "new" << QStringList{u"about"_qs};
+    QTest::newRow("exit") << "SpeedButton5" << "mnuExit" << 244 << 31 << u"終了"_qs << "new*" << QStringList{u"question:cancel"_qs};
 }
 
 void TstEditor::toolButtons()
 {
     QFETCH(QString, name);
+    QFETCH(QString, command);
     QFETCH(int, left);
     QFETCH(int, width);
     QFETCH(QString, hint);
@@ -352,10 +347,25 @@ void TstEditor::toolButtons()
     QVERIFY(normal != disabled);
     QVERIFY(normal.pixelColor(8, 8).alpha() > 0 || normal.pixelColor(4, 4).alpha() > 0);
 
+    // One action for the button and its menu item: the button follows the item's state,
+    // keeping its picture, and the menu shows no picture.
+    QAction *action = button->defaultAction();
+    QVERIFY(action);
+    QCOMPARE(action->objectName(), command);
+    QVERIFY(action->icon().isNull());
+    action->setEnabled(false);
+    QVERIFY(!button->isEnabled());
+    action->setEnabled(true);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->icon().pixmap(QSize(16, 16)).toImage(), normal);
+    QCOMPARE(button->toolTip(), hint);
+
     reachState(start);
+    if (QTest::currentTestFailed())
+        return;
     Answers answers(m_dir->path(), script);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(answers.seen, kinds(script));
+    QCOMPARE(answers.seen(), kinds(script));
     QVERIFY(m_editor->isVisible());
 }
 
@@ -386,15 +396,60 @@ void TstEditor::dialogsSettings()
     QCOMPARE(model->nameFilters(), QStringList{u"*"_qs});
 }
 
+void TstEditor::completionListClosesWithTheDialog_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("open") << u"open"_qs;
+    QTest::newRow("save as") << u"saveas"_qs;
+}
+
+// Return in the name field accepts the dialog while the field's completion list is open. The
+// list is a window of its own: it must go with the dialog, not stay on screen holding the keys.
+void TstEditor::completionListClosesWithTheDialog()
+{
+    QFETCH(QString, op);
+    const bool open = op == u"open";
+    QFileDialog *dialog = open ? m_editor->OpenDialog1 : m_editor->SaveDialog1;
+    QPointer<QAbstractItemView> list;
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        if (w != dialog) {
+            w->close();
+            return u"expected the dialog, met "_qs + describe(w);
+        }
+        [[maybe_unused]] const bool listed = QTest::qWaitFor([&] { return folderListed(dialog); }, 2000);
+        auto *field = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+        // Typed as a user types, into the focused field of the active dialog.
+        dialog->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(dialog);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, path(u"b.txt"_qs));
+        if (QCompleter *completer = field->completer())
+            list = completer->popup();
+        if (!QTest::qWaitFor([&] { return list && list->isVisible(); }, 2000)) {
+            dialog->reject();
+            return u"the completion list never came up"_qs;
+        }
+        QTest::keyClick(list, Qt::Key_Return);
+        return dialog->isVisible() ? u"Return did not accept the dialog"_qs : QString();
+    }});
+    (open ? m_editor->mnuOpen : m_editor->mnuSaveAs)->trigger();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(Fedmain::EditorFileName, path(u"b.txt"_qs));
+    QVERIFY(list);
+    QVERIFY(!list->isVisible());
+}
+
 void TstEditor::saveQuestionBox()
 {
     QTest::keyClicks(m_editor->Memo1, u"x"_qs);
     QString report;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            w->close();
+            return u"expected the save question, met "_qs + describe(w);
+        }
         QStringList parts = {box->windowTitle(), QString::number(box->icon()), box->text()};
         for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
             parts << box->button(which)->text();
@@ -402,9 +457,10 @@ void TstEditor::saveQuestionBox()
         parts << box->defaultButton()->text() << box->escapeButton()->text();
         report = parts.join(u'|');
         box->button(QMessageBox::Cancel)->click();
-    });
-    timer.start(5);
+        return QString();
+    }});
     m_editor->mnuNew->trigger();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(report, u"警告|2|ファイルが変更されています\r\nセーブしますか？|はい(&Y)|いいえ(&N)|キャンセル|3|はい(&Y)|キャンセル"_qs);
 }
 
@@ -482,6 +538,8 @@ void TstEditor::operations()
     QFETCH(QString, nFile);
 
     reachState(start);
+    if (QTest::currentTestFailed())
+        return;
     const QString captionBefore = m_editor->windowTitle();
     QAction *action = op == u"new"    ? m_editor->mnuNew
                     : op == u"open"   ? m_editor->mnuOpen
@@ -499,7 +557,7 @@ void TstEditor::operations()
     if (script.contains(u"error"_qs))
         QCOMPARE(m_editor->windowTitle(), captionBefore);
     QCOMPARE(readBytes(path(u"a.txt"_qs)), fileBytes(aFile));
-    QCOMPARE(readBytes(path(u"n.txt"_qs)), nFile == u"-" ? QByteArray("<none>") : fileBytes(nFile));
+    QCOMPARE(readBytes(path(u"n.txt"_qs)), nFile == u"-" ? kMissingFile : fileBytes(nFile));
     QCOMPARE(readBytes(path(u"b.txt"_qs)), sj(kB));
 }
 
@@ -541,7 +599,7 @@ void TstEditor::roundTrip()
     QFETCH(int, lines);
     QFETCH(QByteArray, saved);
 
-    writeFile(path(u"in.txt"_qs), file);
+    QVERIFY(writeBytes(path(u"in.txt"_qs), file));
     QCOMPARE(run(m_editor->mnuOpen, {u"open:in.txt"_qs}), QStringList{u"open"_qs});
     QCOMPARE(m_editor->Memo1->blockCount(), lines);
     QVERIFY(!modified());
@@ -574,7 +632,7 @@ void TstEditor::openWarnsAboutBytesItCannotKeep()
     QFETCH(QByteArray, file);
     QFETCH(int, line);
 
-    writeFile(path(u"odd.txt"_qs), file);
+    QVERIFY(writeBytes(path(u"odd.txt"_qs), file));
     QStringList script = {u"open:odd.txt"_qs};
     if (line > 0)
         script << u"warning"_qs;
@@ -607,6 +665,8 @@ void TstEditor::saveRefusesCharactersOutsideShiftJis()
     QFETCH(QString, named);
 
     reachState(u"a"_qs);
+    if (QTest::currentTestFailed())
+        return;
     QTextCursor cursor = m_editor->Memo1->textCursor();
     cursor.movePosition(QTextCursor::End);
     m_editor->Memo1->setTextCursor(cursor);
@@ -670,23 +730,38 @@ void TstEditor::showModalUntilClosed()
 {
     m_editor->hide();
     QTest::keyClicks(m_editor->Memo1, u"x"_qs);
-    Answers answers(m_dir->path(), {u"question:cancel"_qs, u"question:no"_qs});
+    // The editor is itself the first modal window: Exit there, cancelled, then Exit again.
+    QStringList seen, texts;
     bool openAfterCancel = false;
-    QTimer::singleShot(0, m_editor.get(), [&] {
-        m_editor->mnuExit->trigger();
-        openAfterCancel = m_editor->isVisible();
-        m_editor->mnuExit->trigger();
+    ModalAnswers answers({
+        [&](QWidget *w) -> QString {
+            if (w != m_editor.get()) {
+                w->close();
+                return u"expected the editor, met "_qs + describe(w);
+            }
+            m_editor->mnuExit->trigger();
+            openAfterCancel = m_editor->isVisible();
+            m_editor->mnuExit->trigger();
+            return QString();
+        },
+        answer(m_dir->path(), u"question:cancel"_qs, &seen, &texts),
+        answer(m_dir->path(), u"question:no"_qs, &seen, &texts),
     });
     QCOMPARE(m_editor->ShowModal(), 2);
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QVERIFY(openAfterCancel);
     QVERIFY(!m_editor->isVisible());
-    QCOMPARE(answers.seen, (QStringList{u"question"_qs, u"question"_qs}));
+    QCOMPARE(seen, (QStringList{u"question"_qs, u"question"_qs}));
     // Shown again: the text is still there and still modified.
-    QTimer::singleShot(0, m_editor.get(), [&] {
-        QVERIFY(m_editor->isVisible());
-        m_editor->hide();
-    });
+    bool shownAgain = false;
+    ModalAnswers again({[&](QWidget *w) {
+        shownAgain = w == m_editor.get() && w->isVisible();
+        w->hide();
+        return QString();
+    }});
     m_editor->ShowModal();
+    QVERIFY2(again.finished(), qPrintable(again.problems()));
+    QVERIFY(shownAgain);
     QCOMPARE(text(), u"x"_qs);
     QVERIFY(modified());
 }
@@ -723,13 +798,21 @@ void TstEditor::aboutBox()
     QCOMPARE(run(m_editor->mnuAbout, {u"about"_qs}), QStringList{u"about"_qs});
     QVERIFY(!box->isVisible());
     QCOMPARE(box->result(), int(QDialog::Accepted));
-    QTimer::singleShot(0, box, [box] {
-        QCOMPARE(box->focusWidget(), box->OKButton);
-        box->close();
-    });
+    QWidget *focused = nullptr;
+    ModalAnswers closeBox({[&](QWidget *w) {
+        focused = w->focusWidget();
+        w->close();
+        return w == box ? QString() : u"expected the about box, met "_qs + describe(w);
+    }});
     QCOMPARE(box->ShowModal(), 2);
-    QTimer::singleShot(0, box, [box] { QTest::mouseClick(box->OKButton, Qt::LeftButton); });
+    QVERIFY2(closeBox.finished(), qPrintable(closeBox.problems()));
+    QCOMPARE(focused, box->OKButton);
+    ModalAnswers clickOk({[&](QWidget *w) {
+        QTest::mouseClick(box->OKButton, Qt::LeftButton);
+        return w == box ? QString() : u"expected the about box, met "_qs + describe(w);
+    }});
     QCOMPARE(box->ShowModal(), 1);
+    QVERIFY2(clickOk.finished(), qPrintable(clickOk.problems()));
 }
 
 QTEST_MAIN(TstEditor)

@@ -58,10 +58,8 @@ private slots:
     void closeOffersUnsavedEditorText_data();
     void closeOffersUnsavedEditorText();
 
-    void screenshots();
-
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes);
+    // Opens a file of these lines; after it, `if (QTest::currentTestFailed()) return;`.
     void loadLines(const QList<QByteArray> &lines);
 
     QTemporaryDir m_dir;
@@ -97,18 +95,11 @@ void TestFmain::cleanup()
     m_form.reset();
 }
 
-QString TestFmain::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 void TestFmain::loadLines(const QList<QByteArray> &lines)
 {
     openQuestionFile(*m_form, m_dir.filePath(u"questions.txt"_qs), lines.join("\r\n") + "\r\n");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(FileOrderList, lines);
 }
 
@@ -255,8 +246,8 @@ void TestFmain::open()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(int, count);
 
-    QDir(m_dir.path()).mkpath(u"sub"_qs);
-    const QString path = writeFile(u"sub/q.txt"_qs, bytes);
+    const QString path = m_dir.filePath(u"sub/q.txt"_qs);
+    QVERIFY(pelimo::test::writeBytes(path, bytes));
     ModalAnswers answers({chooseFile(path)});
     m_form->Button1->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
@@ -274,6 +265,8 @@ void TestFmain::open()
 void TestFmain::openCancelledChangesNothing()
 {
     loadLines({"A", "B", "C"});
+    if (QTest::currentTestFailed())
+        return;
     ModalAnswers answers({cancelDialog()});
     m_form->Button1->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
@@ -300,6 +293,8 @@ void TestFmain::openMissingFile()
 
     // After a load and a preview: the lists are emptied and nothing reads past their end.
     loadLines({"A", "B", "C"});
+    if (QTest::currentTestFailed())
+        return;
     m_form->BtnPreview->click();
     QCOMPARE(PreviewShown, 1);
     QStringList shown;
@@ -319,7 +314,11 @@ void TestFmain::openMissingFile()
 void TestFmain::secondOpenReplacesFirst()
 {
     loadLines({"A", "B", "C", "D"});
+    if (QTest::currentTestFailed())
+        return;
     loadLines({"E"});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QuestionList, (QList<QByteArray>{"E"}));
     QCOMPARE(QuestionCount, 1);
 }
@@ -328,6 +327,8 @@ void TestFmain::previewInFileOrder()
 {
     const QList<QByteArray> lines{"A", "B", "C", "D"};
     loadLines(lines);
+    if (QTest::currentTestFailed())
+        return;
     m_form->Edit1->setText(u"  7"_qs);
     for (int round = 0; round < 3; ++round) {
         m_form->BtnPreview->click();
@@ -348,6 +349,8 @@ void TestFmain::previewShuffled()
     for (int i = 1; i <= 25; ++i)
         lines << QByteArray("Q") + QByteArray::number(i);
     loadLines(lines);
+    if (QTest::currentTestFailed())
+        return;
     m_form->RadioGroup1->item(0)->click();
 
     const QList<QByteArray> first20 = lines.mid(0, 20);
@@ -372,6 +375,8 @@ void TestFmain::previewShuffled()
 void TestFmain::shuffleReachesEveryOrder()
 {
     loadLines({"A", "B", "C"});
+    if (QTest::currentTestFailed())
+        return;
     m_form->RadioGroup1->item(0)->click();
     QHash<QList<QByteArray>, int> seen;
     for (int round = 0; round < 300; ++round) {
@@ -389,6 +394,8 @@ void TestFmain::refusedNumberInPreview()
     for (int i = 1; i <= 20; ++i)
         lines << QByteArray("Q") + QByteArray::number(i);
     loadLines(lines);
+    if (QTest::currentTestFailed())
+        return;
     m_form->RadioGroup1->item(0)->click();
     m_form->Edit1->setText(u"7 "_qs);
     QuestionCount = 3;  // step 1 must set it from the lists again
@@ -412,6 +419,8 @@ void TestFmain::repaintDrawsCurrentState()
 {
     const QByteArray box = sjis::encode(u"「かん」字");
     loadLines({"A", box});
+    if (QTest::currentTestFailed())
+        return;
     m_form->BtnPreview->click();
     const QImage first = previewImage(*m_form);
 
@@ -424,6 +433,8 @@ void TestFmain::repaintDrawsCurrentState()
 
     // Loading another file: the next repaint shows it, in file order, without a preview.
     loadLines({box, "B", "C"});
+    if (QTest::currentTestFailed())
+        return;
     m_form->RadioGroup1->item(0)->click();
     const QImage repainted = previewImage(*m_form);
     QVERIFY(repainted != first);
@@ -450,6 +461,8 @@ void TestFmain::otherWindowsShownModally()
     QFETCH(QString, windowClass);
 
     loadLines({"A", "B"});
+    if (QTest::currentTestFailed())
+        return;
     m_form->BtnPreview->click();
     const QImage before = previewImage(*m_form);
     QString seenClass;
@@ -476,6 +489,8 @@ void TestFmain::closeEndsWindow()
 {
     QFETCH(bool, accessKey);
     loadLines({"A"});
+    if (QTest::currentTestFailed())
+        return;
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->Edit1->setFocus();
@@ -527,27 +542,6 @@ void TestFmain::closeOffersUnsavedEditorText()
     m_form->show();
     m_form->BitBtn2->click();
     QVERIFY(!m_form->isVisible());
-}
-
-// Pictures of the window for the documentation, when PELIMO_SCREENSHOT_DIR names a folder.
-void TestFmain::screenshots()
-{
-    const QString folder = qEnvironmentVariable("PELIMO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("PELIMO_SCREENSHOT_DIR is not set");
-    const QImage before = m_form->grab().toImage();
-    QVERIFY(before.save(folder + u"/main-window.png"_qs));
-
-    QList<QByteArray> lines;
-    for (const char16_t *line : {u"「いと」を　引く。", u"<つばめ>が　とぶ。", u"「あか」い　（はな）。",
-                                 u"ゆうやけ　「ぞら」", u"「はやし」の　なか", u"大きな　「き」"})
-        lines << sjis::encode(line);
-    loadLines(lines);
-    m_form->Edit1->setText(u"7"_qs);
-    m_form->BtnPreview->click();
-    const QImage after = m_form->grab().toImage();
-    QVERIFY(after != before);
-    QVERIFY(after.save(folder + u"/main-window-preview.png"_qs));
 }
 
 QTEST_MAIN(TestFmain)

@@ -6,9 +6,10 @@
 #include "ui/ffntdlg.h"
 #include "ui/fmain.h"
 
+#include "tests/support/modalwindows.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -18,12 +19,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 using namespace pelimo;
+using namespace pelimo::testing;
 
 namespace {
 
@@ -66,107 +67,31 @@ QByteArray stored(const QByteArray &name)
     }
 }
 
-// Plays a user's part in nested modal loops: each step waits until its window is the active
-// modal one and then acts on it. Actions are queued, so a click that opens another modal loop
-// does not block the polling timer.
-class ModalScript : public QObject {
-public:
-    enum class Where { Dialog, FontChooser, ErrorBox };
-
-    explicit ModalScript(QWidget *dialog) : m_dialog(dialog)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
-        m_timer.setInterval(10);
-    }
-
-    ModalScript &then(Where where, std::function<void(QWidget *)> action)
-    {
-        m_steps.append({where, std::move(action)});
-        return *this;
-    }
-    ModalScript &inDialog(std::function<void()> action)
-    {
-        return then(Where::Dialog, [action](QWidget *) { action(); });
-    }
-    ModalScript &inChooser(std::function<void(QFontDialog *)> action)
-    {
-        return then(Where::FontChooser, [action](QWidget *w) { action(static_cast<QFontDialog *>(w)); });
-    }
-    // Records the error box's text and closes it.
-    ModalScript &inErrorBox(QString *text)
-    {
-        return then(Where::ErrorBox, [text](QWidget *w) {
-            auto *box = static_cast<QMessageBox *>(w);
-            *text = box->icon() == QMessageBox::Critical ? box->text() : u"(not an error icon) "_qs + box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_timer.start();
-    }
-    // Empty when every step ran; else what the script was waiting for.
-    QString failure() const { return m_failure; }
-
-private:
-    struct Step {
-        Where where;
-        std::function<void(QWidget *)> action;
-    };
-
-    bool matches(Where where, QWidget *modal) const
-    {
-        switch (where) {
-        case Where::Dialog:
-            return modal == m_dialog;
-        case Where::FontChooser:
-            return qobject_cast<QFontDialog *>(modal) != nullptr;
-        case Where::ErrorBox:
-            return modal && modal->objectName() == u"PelimoErrorBox"_qs;
-        }
-        return false;
-    }
-
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!m_failure.isEmpty()) {
-            // Unwind whatever is still open so that the test ends.
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->done(QDialog::Rejected);
-            else if (!modal)
-                m_timer.stop();
-            return;
-        }
-        if (m_next == m_steps.size()) {
-            m_timer.stop();
-            return;
-        }
-        const Step &step = m_steps[m_next];
-        if (matches(step.where, modal)) {
-            ++m_next;
-            QMetaObject::invokeMethod(this, [action = step.action, modal] { action(modal); }, Qt::QueuedConnection);
-        } else if (m_clock.elapsed() > 10000) {
-            m_failure = u"step %1 never found its window; active modal: %2"_qs.arg(m_next).arg(
-                modal ? QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->objectName() : u"none"_qs);
-        }
-    }
-
-    QWidget *m_dialog;
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    QString m_failure;
-};
-
-// Shows the dialog modally while the script plays.
-int run(TFontDlg &dialog, ModalScript &script)
+// Steps for the modal windows of these tests (tests/support/modalwindows.h): the dialog
+// itself, and its font chooser.
+Step inDialog(TFontDlg &dialog, std::function<void()> action)
 {
-    script.start();
-    return dialog.ShowModal();
+    return [&dialog, action](QWidget *w) -> QString {
+        if (w != &dialog) {
+            w->close();
+            return u"expected the dialog, met "_qs + describe(w);
+        }
+        action();
+        return QString();
+    };
+}
+
+Step inChooser(std::function<void(QFontDialog *)> action)
+{
+    return [action](QWidget *w) -> QString {
+        auto *chooser = qobject_cast<QFontDialog *>(w);
+        if (!chooser) {
+            w->close();
+            return u"expected the font chooser, met "_qs + describe(w);
+        }
+        action(chooser);
+        return QString();
+    };
 }
 
 void click(QPushButton *button)
@@ -261,11 +186,12 @@ void TstFontDlg::firstShowing()
     QCOMPARE(dialog.Edit1->text(), u"◆かん字を　書きましょう。"_qs);
 
     QWidget *focused = nullptr;
-    ModalScript script(&dialog);
-    script.inDialog([&] { focused = QApplication::focusWidget(); })
-        .inDialog([&] { press(dialog, Press::Cancel); });
-    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
-    QCOMPARE(script.failure(), QString());
+    ModalAnswers script({inDialog(dialog, [&] {
+        focused = QApplication::focusWidget();
+        press(dialog, Press::Cancel);
+    })});
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(focused, dialog.OKBtn);
 }
 
@@ -300,14 +226,15 @@ void TstFontDlg::okStoresTheEditText()
 
     Fmain::QuestionMessage = message;
     TFontDlg dialog;
-    ModalScript script(&dialog);
-    script.inDialog([&] {
+    ModalAnswers script({
+        inDialog(dialog, [&] {
         if (type)
             dialog.Edit1->setText(typed);
         press(dialog, how);
+    }),
     });
-    QCOMPARE(run(dialog, script), int(QDialog::Accepted));
-    QCOMPARE(script.failure(), QString());
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(Fmain::QuestionMessage, expected);
     QCOMPARE(stored("QuestionMes"), expected);
@@ -331,25 +258,27 @@ void TstFontDlg::cancelKeepsTheMessage()
     const QString typed = u"新しい問題文"_qs;
 
     TFontDlg dialog;
-    ModalScript first(&dialog);
-    first.inDialog([&] {
+    ModalAnswers first({
+        inDialog(dialog, [&] {
         dialog.Edit1->setText(typed);
         press(dialog, how);
+    }),
     });
-    QCOMPARE(run(dialog, first), int(QDialog::Rejected));
-    QCOMPARE(first.failure(), QString());
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(first.finished(), qPrintable(first.problems()));
     QCOMPARE(Fmain::QuestionMessage, kMessage);
     QVERIFY(!QFile::exists(storeFile()));
 
     // The abandoned text is still there at the next showing, and OK then saves it.
     QString shown;
-    ModalScript second(&dialog);
-    second.inDialog([&] {
+    ModalAnswers second({
+        inDialog(dialog, [&] {
         shown = dialog.Edit1->text();
         press(dialog, Press::OK);
+    }),
     });
-    QCOMPARE(run(dialog, second), int(QDialog::Accepted));
-    QCOMPARE(second.failure(), QString());
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
+    QVERIFY2(second.finished(), qPrintable(second.problems()));
     QCOMPARE(shown, typed);
     QCOMPARE(Fmain::QuestionMessage, sj(typed));
     QCOMPARE(stored("QuestionMes"), sj(typed));
@@ -359,16 +288,18 @@ void TstFontDlg::unencodableMessageIsRefused()
 {
     const QString typed = u"𠮷野家の問題"_qs; // U+20BB7 is not in Shift_JIS
     TFontDlg dialog;
-    QString error;
-    ModalScript script(&dialog);
-    script.inDialog([&] {
-              dialog.Edit1->setText(typed);
-              press(dialog, Press::OK);
-          })
-        .inErrorBox(&error);
+    QStringList errors;
+    ModalAnswers script({
+        inDialog(dialog, [&] {
+            dialog.Edit1->setText(typed);
+            press(dialog, Press::OK);
+        }),
+        acknowledgeError(&errors),
+    });
     // The OK kind closes the dialog even though its handler failed.
-    QCOMPARE(run(dialog, script), int(QDialog::Accepted));
-    QCOMPARE(script.failure(), QString());
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
+    const QString error = errors.value(0);
     QVERIFY2(error.contains(u"𠮷"_qs) && error.contains(u"U+20BB7"_qs), qPrintable(error));
     QCOMPARE(Fmain::QuestionMessage, kMessage);
     QVERIFY(!QFile::exists(storeFile()));
@@ -394,15 +325,16 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
 
     TFontDlg dialog;
     QByteArray storedWhileOpen;
-    ModalScript script(&dialog);
-    script.inDialog([&] { click(button == 1 ? dialog.Button1 : dialog.Button2); })
-        .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
-        .inDialog([&] {
+    ModalAnswers script({
+        inDialog(dialog, [&] { click(button == 1 ? dialog.Button1 : dialog.Button2); }),
+        inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }),
+        inDialog(dialog, [&] {
             storedWhileOpen = stored(setting);
             press(dialog, Press::Cancel);
-        });
-    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
-    QCOMPARE(script.failure(), QString());
+        }),
+    });
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(storedWhileOpen, face);
     QCOMPARE(changed, face);
     QCOMPARE(stored(setting), face);
@@ -416,21 +348,22 @@ void TstFontDlg::cancelledChooserChangesNothing()
 {
     TFontDlg dialog;
     QString startFirst, startSecond;
-    ModalScript script(&dialog);
-    script.inDialog([&] { click(dialog.Button1); })
-        .inChooser([&](QFontDialog *chooser) {
+    ModalAnswers script({
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([&](QFontDialog *chooser) {
             startFirst = chooser->currentFont().family();
             chooser->setCurrentFont(QFont(kOtherFace));
             chooser->reject();
-        })
-        .inDialog([&] { click(dialog.Button2); })
-        .inChooser([&](QFontDialog *chooser) {
+        }),
+        inDialog(dialog, [&] { click(dialog.Button2); }),
+        inChooser([&](QFontDialog *chooser) {
             startSecond = chooser->currentFont().family();
             chooser->reject();
-        })
-        .inDialog([&] { press(dialog, Press::Cancel); });
-    QCOMPARE(run(dialog, script), int(QDialog::Rejected));
-    QCOMPARE(script.failure(), QString());
+        }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(Fmain::MessageFontName, kMessageFace);
     QCOMPARE(Fmain::QuestionFontName, kQuestionFace);
     QVERIFY(!QFile::exists(storeFile()));
@@ -444,20 +377,21 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
 {
     TFontDlg dialog;
     QString startFirst;
-    ModalScript first(&dialog);
     // Confirmed at once, the first choice is the face the chooser starts from.
-    first.inDialog([&] { click(dialog.Button1); })
-        .inChooser([&](QFontDialog *chooser) {
+    ModalAnswers first({
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([&](QFontDialog *chooser) {
             startFirst = chooser->currentFont().family();
             chooser->accept();
-        })
-        .inDialog([&] { click(dialog.Button2); })
-        .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
-        .inDialog([&] { click(dialog.Button1); })
-        .inChooser([](QFontDialog *chooser) { chooser->accept(); })
-        .inDialog([&] { press(dialog, Press::Cancel); });
-    QCOMPARE(run(dialog, first), int(QDialog::Rejected));
-    QCOMPARE(first.failure(), QString());
+        }),
+        inDialog(dialog, [&] { click(dialog.Button2); }),
+        inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }),
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([](QFontDialog *chooser) { chooser->accept(); }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(first.finished(), qPrintable(first.problems()));
     QVERIFY(!startFirst.isEmpty());
     QVERIFY(startFirst != kOtherFace);
     const QByteArray face = sj(kOtherFace);
@@ -470,20 +404,21 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
     // that is cancelled goes back to it.
     Fmain::MessageFontName = kMessageFace;
     QString startNext;
-    ModalScript next(&dialog);
-    next.inDialog([&] { click(dialog.Button1); })
-        .inChooser([&](QFontDialog *chooser) {
+    ModalAnswers next({
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([&](QFontDialog *chooser) {
             chooser->setCurrentFont(QFont(startFirst));
             chooser->reject();
-        })
-        .inDialog([&] { click(dialog.Button1); })
-        .inChooser([&](QFontDialog *chooser) {
+        }),
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([&](QFontDialog *chooser) {
             startNext = chooser->currentFont().family();
             chooser->accept();
-        })
-        .inDialog([&] { press(dialog, Press::Cancel); });
-    run(dialog, next);
-    QCOMPARE(next.failure(), QString());
+        }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    dialog.ShowModal();
+    QVERIFY2(next.finished(), qPrintable(next.problems()));
     QCOMPARE(startNext, kOtherFace);
     QCOMPARE(Fmain::MessageFontName, face);
 }
@@ -507,23 +442,25 @@ void TstFontDlg::failedWriteIsShown()
     }
 
     TFontDlg dialog;
-    QString error;
-    ModalScript script(&dialog);
+    QStringList errors;
+    QList<Step> steps;
     if (button == 0) {
-        script.inDialog([&] {
-                  dialog.Edit1->setText(u"新しい問題文"_qs);
-                  press(dialog, Press::OK);
-              })
-            .inErrorBox(&error);
+        steps = {inDialog(dialog, [&] {
+                     dialog.Edit1->setText(u"新しい問題文"_qs);
+                     press(dialog, Press::OK);
+                 }),
+                 acknowledgeError(&errors)};
     } else {
-        script.inDialog([&] { click(button == 1 ? dialog.Button1 : dialog.Button2); })
-            .inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); })
-            .inErrorBox(&error)
-            .inDialog([&] { press(dialog, Press::Cancel); });
+        steps = {inDialog(dialog, [&] { click(button == 1 ? dialog.Button1 : dialog.Button2); }),
+                 inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }), acknowledgeError(&errors),
+                 inDialog(dialog, [&] { press(dialog, Press::Cancel); })};
     }
-    const int result = run(dialog, script);
-    QCOMPARE(script.failure(), QString());
-    QVERIFY2(!error.isEmpty() && !error.startsWith(u"(not"_qs), qPrintable(error));
+    ModalAnswers script(steps);
+    const int result = dialog.ShowModal();
+    // The error box, with its title and icon, is checked as it is answered.
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!errors.first().isEmpty());
     QVERIFY(!dialog.isVisible());
     // The working state keeps the new value; the store is as it was.
     if (button == 0) {

@@ -30,7 +30,9 @@ class TestHelp : public QObject
 
     QString bin(const QString &program) const { return root.filePath(u"bin-"_qs + program); }
 
-    // Each start appends the program's name and then its arguments, one a line.
+    // Each start appends the program's name and then its arguments, one a line. Like each
+    // helper here that checks, it fails the test that called it, which then stops:
+    // `if (QTest::currentTestFailed()) return;` after the call.
     void makeStandIn(const QString &program)
     {
         QVERIFY(QDir().mkpath(bin(program)));
@@ -85,6 +87,8 @@ class TestHelp : public QObject
                 QVERIFY(QDir().mkpath(dir + u'/' + f));
             else
                 writeFile(dir + u'/' + f);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -102,8 +106,11 @@ private slots:
     {
         QVERIFY(root.isValid());
         record = root.filePath(u"calls.txt"_qs);
-        for (const QString &program : {u"xchm"_qs, u"kchmviewer"_qs})
+        for (const QString &program : {u"xchm"_qs, u"kchmviewer"_qs}) {
             makeStandIn(program);
+            if (QTest::currentTestFailed())
+                return;
+        }
         QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
         savedPath = qEnvironmentVariable("PATH");
         savedCurrent = QDir::currentPath();
@@ -111,7 +118,11 @@ private slots:
         const QString elsewhere = root.filePath(u"elsewhere"_qs);
         QVERIFY(QDir().mkpath(elsewhere));
         writeFile(elsewhere + u"/MivoHelp.htm"_qs);
+        if (QTest::currentTestFailed())
+            return;
         writeFile(elsewhere + u"/MivoHelp.chm"_qs);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QDir::setCurrent(elsewhere));
     }
 
@@ -200,6 +211,8 @@ private slots:
                 f.endsWith(u'/') ? QDir(dir + u'/' + f).removeRecursively() : QFile::remove(dir + u'/' + f);
         });
         makeFiles(dir, files);
+        if (QTest::currentTestFailed())
+            return;
         setPath(viewers);
         ChmHelp::initialization();
 
@@ -263,7 +276,11 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QDir().mkpath(sharedDir));
         makeFiles(dir, beside);
+        if (QTest::currentTestFailed())
+            return;
         makeFiles(sharedDir, shared);
+        if (QTest::currentTestFailed())
+            return;
         ChmHelp::setProgramFolderSource([dir] { return dir; });
         setPath(viewers);
         ChmHelp::initialization();
@@ -298,6 +315,8 @@ private slots:
         const QString dir = root.filePath(u"prog"_qs);
         QVERIFY(QDir().mkpath(dir));
         writeFile(dir + u"/MivoHelp.htm"_qs);
+        if (QTest::currentTestFailed())
+            return;
         ChmHelp::setProgramFolderSource([dir] { return dir; });
         setPath(atStart);
         ChmHelp::initialization();
