@@ -14,6 +14,17 @@ namespace pelimo {
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear };
 
+// The pen, brush and font a canvas starts with, as a new device context has them.
+struct CanvasState {
+    QRgb penColor = qRgb(0, 0, 0);
+    int penWidth = 1;
+    PenStyle penStyle = PenStyle::Solid;
+    QRgb brushColor = qRgb(255, 255, 255);
+    BrushStyle brushStyle = BrushStyle::Solid;
+    QByteArray fontName = "System";
+    int fontHeight = 13;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

@@ -113,13 +113,7 @@ PainterCanvas::~PainterCanvas() = default;
 
 void PainterCanvas::startPage()
 {
-    m_penColor = qRgb(0, 0, 0);
-    m_penWidth = 1;
-    m_penStyle = PenStyle::Solid;
-    m_brushColor = qRgb(255, 255, 255);
-    m_brushStyle = BrushStyle::Solid;
-    m_fontName = "System";
-    m_fontHeight = 13;
+    m_state = CanvasState();
     m_x = m_y = 0;
     m_current = nullptr;
     m_painterFont = nullptr;
@@ -129,46 +123,46 @@ void PainterCanvas::startPage()
 
 void PainterCanvas::setPenColor(QRgb color)
 {
-    m_penColor = color;
+    m_state.penColor = color;
     m_painterHoldsShapeState = false;
 }
 
 void PainterCanvas::setPenWidth(int width)
 {
-    m_penWidth = width;
+    m_state.penWidth = width;
     m_painterHoldsShapeState = false;
 }
 
 void PainterCanvas::setPenStyle(PenStyle style)
 {
-    m_penStyle = style;
+    m_state.penStyle = style;
     m_painterHoldsShapeState = false;
 }
 
 void PainterCanvas::setBrushColor(QRgb color)
 {
-    m_brushColor = color;
+    m_state.brushColor = color;
     m_painterHoldsShapeState = false;
 }
 
 void PainterCanvas::setBrushStyle(BrushStyle style)
 {
-    m_brushStyle = style;
+    m_state.brushStyle = style;
     m_painterHoldsShapeState = false;
 }
 
 void PainterCanvas::setFontName(const QByteArray &face)
 {
-    if (face != m_fontName) {
-        m_fontName = face;
+    if (face != m_state.fontName) {
+        m_state.fontName = face;
         m_current = nullptr;
     }
 }
 
 void PainterCanvas::setFontHeight(int height)
 {
-    if (height != m_fontHeight) {
-        m_fontHeight = height;
+    if (height != m_state.fontHeight) {
+        m_state.fontHeight = height;
         m_current = nullptr;
     }
 }
@@ -178,26 +172,26 @@ PainterCanvas::FontEntry &PainterCanvas::font()
     if (m_current)
         return *m_current;
     QMutexLocker lock(&fontCacheMutex());
-    FontEntry *&slot = fontCache()[FontKey{m_fontName, m_fontHeight, m_dpi}];
+    FontEntry *&slot = fontCache()[FontKey{m_state.fontName, m_state.fontHeight, m_dpi}];
     if (!slot) {
         auto *entry = new FontEntry;
         QFont f;
-        f.setFamilies(familiesForFace(sjis::toUnicode(m_fontName)));
+        f.setFamilies(familiesForFace(sjis::toUnicode(m_state.fontName)));
         f.setStyleStrategy(QFont::PreferOutline);
         const FaceProportions p = proportionsOf(f);
         // A positive height is the cell; a negative one the character (em) height, as on
         // the classic device contexts; zero picks a default size.
         int pixelSize;
-        if (m_fontHeight > 0)
-            pixelSize = qRound(m_fontHeight / p.cellPerPixel);
-        else if (m_fontHeight < 0)
-            pixelSize = -m_fontHeight;
+        if (m_state.fontHeight > 0)
+            pixelSize = qRound(m_state.fontHeight / p.cellPerPixel);
+        else if (m_state.fontHeight < 0)
+            pixelSize = -m_state.fontHeight;
         else
             pixelSize = 13;
         f.setPixelSize(std::max(1, pixelSize));
         entry->font = f;
         entry->metrics = QFontMetricsF(f, m_painter.device());
-        entry->cellHeight = m_fontHeight > 0 ? m_fontHeight : qRound(entry->metrics.ascent() + entry->metrics.descent());
+        entry->cellHeight = m_state.fontHeight > 0 ? m_state.fontHeight : qRound(entry->metrics.ascent() + entry->metrics.descent());
         entry->baseline = entry->cellHeight * p.ascentPerCell;
         slot = entry;
     }
@@ -296,9 +290,9 @@ void PainterCanvas::applyShapeState()
 {
     if (m_painterHoldsShapeState)
         return;
-    QPen pen(QColor::fromRgb(m_penColor));
-    pen.setWidth(std::max(1, m_penWidth));
-    pen.setStyle(m_penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    QPen pen(QColor::fromRgb(m_state.penColor));
+    pen.setWidth(std::max(1, m_state.penWidth));
+    pen.setStyle(m_state.penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(pen);
@@ -315,16 +309,16 @@ void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
         std::swap(y1, y2);
     if (x1 == x2 || y1 == y2)
         return;
-    const int w = std::max(1, m_penWidth);
+    const int w = std::max(1, m_state.penWidth);
     const QRect area(x1, y1, x2 - x1, y2 - y1);
-    const QColor pen = QColor::fromRgb(m_penColor);
+    const QColor pen = QColor::fromRgb(m_state.penColor);
     if (area.width() <= 2 * w || area.height() <= 2 * w) {
         // Too small for an inside: the outline covers it all.
         m_painter.fillRect(area, pen);
         return;
     }
-    if (m_brushStyle == BrushStyle::Solid)
-        m_painter.fillRect(area.adjusted(w, w, -w, -w), QColor::fromRgb(m_brushColor));
+    if (m_state.brushStyle == BrushStyle::Solid)
+        m_painter.fillRect(area.adjusted(w, w, -w, -w), QColor::fromRgb(m_state.brushColor));
     // The outline is a band w pixels wide just inside the area, filled rather than stroked
     // so that every device puts it on exactly the same pixels.
     m_painter.fillRect(QRect(x1, y1, area.width(), w), pen);
@@ -344,7 +338,7 @@ void PainterCanvas::lineTo(int x, int y)
     applyShapeState();
     // Along the middle of the pixel row or column, with flat caps, from the start pixel's
     // edge to the end pixel's edge: the end pixel is not drawn. A wide pen is centred on it.
-    const qreal off = std::max(1, m_penWidth) % 2 ? 0.5 : 0.0;
+    const qreal off = std::max(1, m_state.penWidth) % 2 ? 0.5 : 0.0;
     QPointF from(m_x + off, m_y + off), to(x + off, y + off);
     if (m_x == x) {
         from.setY(m_y);

@@ -25,7 +25,7 @@ public:
     void setBrushStyle(BrushStyle style) override;
     void setFontName(const QByteArray &face) override;
     void setFontHeight(int height) override;
-    int fontHeight() const override { return m_fontHeight; }
+    int fontHeight() const override { return m_state.fontHeight; }
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
     void textOut(int x, int y, const QByteArray &text) override;
@@ -51,13 +51,7 @@ private:
 
     QPainter &m_painter;
     QRgb m_textColor;
-    QRgb m_penColor = qRgb(0, 0, 0);
-    int m_penWidth = 1;
-    PenStyle m_penStyle = PenStyle::Solid;
-    QRgb m_brushColor = qRgb(255, 255, 255);
-    BrushStyle m_brushStyle = BrushStyle::Solid;
-    QByteArray m_fontName = "System";
-    int m_fontHeight = 13;
+    CanvasState m_state;
     int m_x = 0;
     int m_y = 0;
 

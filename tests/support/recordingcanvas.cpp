@@ -46,13 +46,13 @@ QSize RecordingCanvas::measure(const QByteArray &text) const
     QSize total(0, 0);
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype len = sjis::charLength(text, i);
-        const QSize s = m_metrics(text.mid(i, len), m_fontHeight);
+        const QSize s = m_metrics(text.mid(i, len), m_state.fontHeight);
         total.setWidth(total.width() + s.width());
         total.setHeight(std::max(total.height(), s.height()));
         i += len;
     }
     if (text.isEmpty())
-        total.setHeight(std::abs(m_fontHeight));
+        total.setHeight(std::abs(m_state.fontHeight));
     return total;
 }
 
@@ -84,18 +84,18 @@ void RecordingCanvas::lineTo(int x, int y)
 
 QString RecordingCanvas::pen() const
 {
-    return u"pen "_qs + colorName(m_penColor) + u" w"_qs + QString::number(m_penWidth)
-        + (m_penStyle == PenStyle::Dot ? u" dot"_qs : u" solid"_qs);
+    return u"pen "_qs + colorName(m_state.penColor) + u" w"_qs + QString::number(m_state.penWidth)
+        + (m_state.penStyle == PenStyle::Dot ? u" dot"_qs : u" solid"_qs);
 }
 
 QString RecordingCanvas::brush() const
 {
-    return u"brush "_qs + colorName(m_brushColor) + (m_brushStyle == BrushStyle::Clear ? u" clear"_qs : u" solid"_qs);
+    return u"brush "_qs + colorName(m_state.brushColor) + (m_state.brushStyle == BrushStyle::Clear ? u" clear"_qs : u" solid"_qs);
 }
 
 QString RecordingCanvas::font() const
 {
-    return u"font "_qs + printableText(m_fontName) + u' ' + QString::number(m_fontHeight);
+    return u"font "_qs + printableText(m_state.fontName) + u' ' + QString::number(m_state.fontHeight);
 }
 
 QString RecordingCanvas::state() const

@@ -27,14 +27,14 @@ public:
     RecordingCanvas();
     explicit RecordingCanvas(Metrics metrics);
 
-    void setPenColor(QRgb color) override { m_penColor = color; }
-    void setPenWidth(int width) override { m_penWidth = width; }
-    void setPenStyle(PenStyle style) override { m_penStyle = style; }
-    void setBrushColor(QRgb color) override { m_brushColor = color; }
-    void setBrushStyle(BrushStyle style) override { m_brushStyle = style; }
-    void setFontName(const QByteArray &face) override { m_fontName = face; }
-    void setFontHeight(int height) override { m_fontHeight = height; }
-    int fontHeight() const override { return m_fontHeight; }
+    void setPenColor(QRgb color) override { m_state.penColor = color; }
+    void setPenWidth(int width) override { m_state.penWidth = width; }
+    void setPenStyle(PenStyle style) override { m_state.penStyle = style; }
+    void setBrushColor(QRgb color) override { m_state.brushColor = color; }
+    void setBrushStyle(BrushStyle style) override { m_state.brushStyle = style; }
+    void setFontName(const QByteArray &face) override { m_state.fontName = face; }
+    void setFontHeight(int height) override { m_state.fontHeight = height; }
+    int fontHeight() const override { return m_state.fontHeight; }
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
     void textOut(int x, int y, const QByteArray &text) override;
@@ -65,13 +65,7 @@ private:
     Metrics m_metrics;
     QRect m_visibleArea = unlimitedArea();
     QStringList m_lines;
-    QRgb m_penColor = qRgb(0, 0, 0);
-    int m_penWidth = 1;
-    PenStyle m_penStyle = PenStyle::Solid;
-    QRgb m_brushColor = qRgb(255, 255, 255);
-    BrushStyle m_brushStyle = BrushStyle::Solid;
-    QByteArray m_fontName = "System";
-    int m_fontHeight = 13;
+    CanvasState m_state;
     QPoint m_at;
 };
 
