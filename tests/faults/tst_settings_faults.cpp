@@ -19,6 +19,7 @@
 #include "tests/support/testfiles.h"
 
 using pelimo::test::readBytes;
+using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
 #include <memory>
@@ -39,16 +40,6 @@ const QByteArray kForeign("[HKEY_CURRENT_USER\\Software\\Other]\r\n"
                           "\r\n");
 const QByteArray kStore = "REGEDIT4\r\n\r\n" + kForeign
     + "[HKEY_CURRENT_USER\\Software\\Mivo]\r\n\"Keep\"=\"kept\"\r\n\"QuestionMes\"=\"old\"\r\n\r\n";
-
-QString failureOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Failure &f) {
-        return f.message();
-    }
-    return QString();
-}
 
 // The files of a folder besides the store and its lock (with the lock Qt takes while it
 // removes a stale one, left by a copy killed just then and taken over like the lock).

@@ -17,6 +17,7 @@
 #include "tests/support/testfiles.h"
 
 using pelimo::test::readBytes;
+using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
 #include <memory>
@@ -39,16 +40,6 @@ QByteArray mivo(const QString &values)
 {
     return reg(u"REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Mivo]\n"_qs
                + values + u"\n\n"_qs);
-}
-
-QString failureOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Failure &f) {
-        return f.message();
-    }
-    return QString();
 }
 
 const QByteArray kMissing = pelimo::test::kMissingFile;
