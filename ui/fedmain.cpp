@@ -22,7 +22,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -162,6 +164,12 @@ TTavMain::TTavMain(QWidget *parent)
     layout->addWidget(Memo1);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
+    // The document counts an undo back to the saved text as no change; here every change by
+    // the user is one, undo included, and only a load, a write or New clears the flag.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_replacingText)
+            setModified(true);
+    });
     setCentralWidget(client);
     Memo1->setFocus();
 
@@ -258,6 +266,12 @@ void TTavMain::setModified(bool on)
     Memo1->document()->setModified(on);
 }
 
+void TTavMain::replaceText(const QString &text)
+{
+    const QScopedValueRollback<bool> quiet(m_replacingText, true);
+    Memo1->setPlainText(text);
+}
+
 void TTavMain::showFileName()
 {
     setWindowTitle(u"Tav - "_qs + nameOf(EditorFileName));
@@ -307,7 +321,7 @@ void TTavMain::mnuNewClick(QObject *Sender)
         return;
     EditorFileName = kNewFile;
     showFileName();
-    Memo1->clear();
+    replaceText(QString());
     setModified(false);
 }
 
@@ -339,7 +353,7 @@ void TTavMain::mnuOpenClick(QObject *Sender)
     for (const QByteArray &line : fileLines)
         lines.append(sjis::toUnicode(line));
     EditorFileName = path;
-    Memo1->setPlainText(lines.join(u'\n'));
+    replaceText(lines.join(u'\n'));
     showFileName();
     setModified(false);
 

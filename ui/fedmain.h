@@ -94,12 +94,15 @@ private:
     // must stop (Cancel, or a Yes whose save left the text unsaved).
     bool saveBeforeDropping(QObject *Sender);
     void setModified(bool on);
+    // Puts a loaded or emptied text into the edit without counting it as the user's change.
+    void replaceText(const QString &text);
     void showFileName();
     // Runs a file dialog; the chosen full path, or an empty string when it was cancelled.
     QString runFileDialog(QFileDialog *dialog, QString &lastChoice);
     void writeText(const QString &path);
 
     QEventLoop *m_modalLoop = nullptr;
+    bool m_replacingText = false;
     QString m_lastOpened;
     QString m_lastSaved;
 };

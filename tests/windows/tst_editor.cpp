@@ -172,6 +172,8 @@ private slots:
     void openWarnsAboutBytesItCannotKeep();
     void saveRefusesCharactersOutsideShiftJis_data();
     void saveRefusesCharactersOutsideShiftJis();
+    void undoneChangeStaysModified_data();
+    void undoneChangeStaysModified();
     void clipboardCommands();
     void pasteOfAnEmptyClipboard();
     void showModalUntilClosed();
@@ -682,6 +684,66 @@ void TstEditor::saveRefusesCharactersOutsideShiftJis()
     // Asked before New, the refused save keeps the text.
     QCOMPARE(run(m_editor->mnuNew, {u"question:yes"_qs, u"error"_qs}), (QStringList{u"question"_qs, u"error"_qs}));
     QCOMPARE(text(), kA + pasted);
+}
+
+void TstEditor::undoneChangeStaysModified_data()
+{
+    QTest::addColumn<QString>("change"); // how the user changes a.txt's text
+    QTest::addColumn<QString>("text");   // the text afterwards
+    QTest::newRow("typed, undone") << u"type,undo"_qs << kA;
+    QTest::newRow("typed, undone, redone") << u"type,undo,redo"_qs << u"x"_qs + kA;
+    QTest::newRow("typed, deleted again") << u"type,backspace"_qs << kA;
+    QTest::newRow("cut, undone") << u"cut,undo"_qs << kA;
+    QTest::newRow("typed over a selection, undone") << u"selall,type,undo"_qs << kA;
+}
+
+// A change stays a change when the user takes it back: the text may differ from the file in
+// nothing, but only a load, a write or New says so.
+void TstEditor::undoneChangeStaysModified()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, text);
+    reachState(u"a"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QTextCursor start = m_editor->Memo1->textCursor();
+    start.movePosition(QTextCursor::Start);
+    m_editor->Memo1->setTextCursor(start);
+    for (const QString &step : change.split(u',')) {
+        if (step == u"type") {
+            QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+        } else if (step == u"undo") {
+            QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        } else if (step == u"redo") {
+            QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (step == u"backspace") {
+            QTest::keyClick(m_editor->Memo1, Qt::Key_Backspace);
+        } else if (step == u"cut") {
+            QTest::keyClick(m_editor->Memo1, Qt::Key_Right, Qt::ShiftModifier);
+            m_editor->mnuCut->trigger();
+        } else if (step == u"selall") {
+            m_editor->mnuSelAll->trigger();
+        }
+    }
+    QCOMPARE(this->text(), text);
+    QVERIFY(modified());
+    QVERIFY(m_editor->modified());
+    // Each of the three asks before the change is dropped.
+    QCOMPARE(run(m_editor->mnuNew, {u"question:cancel"_qs}), QStringList{u"question"_qs});
+    QCOMPARE(run(m_editor->mnuOpen, {u"question:cancel"_qs}), QStringList{u"question"_qs});
+    QCOMPARE(run(m_editor->mnuExit, {u"question:cancel"_qs}), QStringList{u"question"_qs});
+    QVERIFY(m_editor->isVisible());
+    // Written, the text is unmodified again; an undo after that is a change once more.
+    QCOMPARE(run(m_editor->mnuSave, {}), QStringList{});
+    QVERIFY(!modified());
+    QCOMPARE(readBytes(path(u"a.txt"_qs)), fileBytes(text));
+    // New clears it, and so does a load.
+    QCOMPARE(run(m_editor->mnuNew, {}), QStringList{});
+    QVERIFY(!modified());
+    QCOMPARE(this->text(), QString());
+    QCOMPARE(run(m_editor->mnuOpen, {u"open:b.txt"_qs}), QStringList{u"open"_qs});
+    QVERIFY(!modified());
+    QCOMPARE(this->text(), kB);
 }
 
 void TstEditor::clipboardCommands()
