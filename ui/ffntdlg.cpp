@@ -8,7 +8,6 @@
 #include "ui/windowhelpers.h"
 
 #include <QFontDialog>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,15 +24,10 @@ TFontDlg *FontDlg = nullptr;
 namespace {
 
 // "System" is no family here; its Japanese gothic stand-in is what the canvas draws for it.
-// The height is the character cell (ascent plus descent), as the canvas takes font heights.
-QFont systemFont(int cellHeight)
+// Window fonts are given by character height, as in every other window.
+QFont systemFont(int characterHeight)
 {
-    QFont font = faceFont(u"System"_qs, cellHeight);
-    const QFontMetricsF metrics(font);
-    const qreal cell = metrics.ascent() + metrics.descent();
-    if (cell > 0)
-        font.setPixelSize(qMax(1, qRound(cellHeight * cellHeight / cell)));
-    return font;
+    return faceFont(u"System"_qs, characterHeight);
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)

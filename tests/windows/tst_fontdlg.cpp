@@ -5,6 +5,7 @@
 #include "core/sjis.h"
 #include "ui/ffntdlg.h"
 #include "ui/fmain.h"
+#include "ui/windowhelpers.h"
 
 #include "tests/support/modalwindows.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -142,6 +145,9 @@ private slots:
     void cleanupTestCase() { clearStore(); }
 
     void firstShowing();
+    void characterHeights_data();
+    void characterHeights();
+    void chooserStartsAtTheSystemFont();
     void okStoresTheEditText_data();
     void okStoresTheEditText();
     void cancelKeepsTheMessage_data();
@@ -193,6 +199,52 @@ void TstFontDlg::firstShowing()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(focused, dialog.OKBtn);
+}
+
+void TstFontDlg::characterHeights_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("height");
+    QTest::newRow("window") << u"window"_qs << 13;
+    QTest::newRow("Edit1 takes the window's") << u"Edit1"_qs << 13;
+    QTest::newRow("Label1") << u"Label1"_qs << 19;
+    QTest::newRow("CancelBtn") << u"CancelBtn"_qs << 11;
+}
+
+// Heights of characters without their internal leading, as the font's em: the cell (ascent
+// plus descent) is taller.
+void TstFontDlg::characterHeights()
+{
+    QFETCH(QString, control);
+    QFETCH(int, height);
+    TFontDlg dialog;
+    const QWidget *widget = control == u"window" ? static_cast<QWidget *>(&dialog)
+                          : control == u"Edit1"  ? static_cast<QWidget *>(dialog.Edit1)
+                          : control == u"Label1" ? static_cast<QWidget *>(dialog.Label1)
+                                                 : static_cast<QWidget *>(dialog.CancelBtn);
+    const QFontInfo info(widget->font());
+    QCOMPARE(info.pixelSize(), height);
+    QVERIFY(QFontMetrics(widget->font()).height() >= height);
+    QCOMPARE(widget->font().families(), faceFont(u"System"_qs, height).families());
+}
+
+// The chooser counts in points; its first font is the nearest to 13 pixels it can show.
+void TstFontDlg::chooserStartsAtTheSystemFont()
+{
+    TFontDlg dialog;
+    QFont start;
+    ModalAnswers script({
+        inDialog(dialog, [&] { click(dialog.Button1); }),
+        inChooser([&](QFontDialog *chooser) {
+            start = chooser->currentFont();
+            chooser->reject();
+        }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    dialog.ShowModal();
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
+    QCOMPARE(QFontInfo(start).pixelSize(), 13);
+    QCOMPARE(start.family(), faceFont(u"System"_qs, 13).families().value(0));
 }
 
 void TstFontDlg::okStoresTheEditText_data()
