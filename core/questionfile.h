@@ -1,7 +1,10 @@
-// Question files: Shift_JIS text, one question per line. Lines end at CR LF, a lone LF or a
-// lone CR; the text ends at the first NUL byte; empty lines are dropped; every other line
-// is a question, kept byte for byte.
+// Question files: text, one question per line. Lines end at CR LF, a lone LF or a lone CR;
+// the text ends at the first NUL byte; empty lines are dropped; every other line is a
+// question, kept byte for byte in Shift_JIS. A file in UTF-8 (what most editors write now)
+// is converted to Shift_JIS when it is read.
 #pragma once
+
+#include "core/sjis.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +17,20 @@ constexpr int kMaxQuestions = 20;
 
 QList<QByteArray> splitQuestionLines(QByteArrayView bytes);
 
+// How a file's bytes are taken: told apart by sjis::detectEncoding, or as the user says.
+enum class FileEncoding { Auto, ShiftJis, Utf8 };
+
+// The encoding `bytes` are read in: `encoding` unless it is Auto.
+sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding);
+
+// The file's text up to its first NUL, in Shift_JIS: Shift_JIS bytes as they are, UTF-8
+// without its byte order mark and converted. Throws Failure naming the file (`path`), the
+// line and the character when UTF-8 holds one that Shift_JIS cannot, or bytes that are not
+// UTF-8: a question that cannot be shown as written is not drawn at all.
+QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path);
+
 // Reads the whole file; throws Failure("ファイル "<full path>" は開けません。<cause>") when it
-// cannot be read.
-QList<QByteArray> readQuestionFile(const QString &path);
+// cannot be read, and the failures of questionTextInShiftJis.
+QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding = FileEncoding::Auto);
 
 } // namespace pelimo

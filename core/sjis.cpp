@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QList>
 #include <QStringEncoder>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace pelimo::sjis {
@@ -132,6 +134,155 @@ QString describeCharacter(QStringView text, qsizetype index)
 QByteArray encode(QStringView text)
 {
     return fromUnicode(text).bytes;
+}
+
+namespace {
+
+// How many characters of a reading are unlikely in a Japanese question file, out of how many
+// non-ASCII ones: the measure by which a text valid in both encodings is told apart.
+struct Oddness {
+    qsizetype odd = 0;
+    qsizetype nonAscii = 0;
+    // odd / nonAscii, compared without division: true when this share is above `other`'s.
+    bool above(const Oddness &other) const { return odd * other.nonAscii > other.odd * nonAscii; }
+    bool aboveHalf() const { return odd * 2 > nonAscii; }
+};
+
+// The characters Japanese text uses, as code points.
+bool usualInJapanese(char32_t c)
+{
+    return (c >= 0xA0 && c <= 0x24F)         // Latin letters, ×, ÷, °
+        || (c >= 0x370 && c <= 0x4FF)        // Greek, Cyrillic
+        || (c >= 0x2000 && c <= 0x2BFF)      // punctuation, arrows, ①, symbols
+        || (c >= 0x3000 && c <= 0x30FF)      // CJK punctuation, kana
+        || (c >= 0x31F0 && c <= 0x33FF)      // small kana, ㈱, ㌔
+        || (c >= 0x4E00 && c <= 0x9FFF)      // kanji
+        || (c >= 0xF900 && c <= 0xFAFF)      // compatibility kanji
+        || (c >= 0xFE30 && c <= 0xFE4F)      // vertical forms
+        || (c >= 0xFF00 && c <= 0xFFEF)      // full-width and half-width forms
+        || (c >= 0x1F000 && c <= 0x1FAFF)    // emoji
+        || (c >= 0x20000 && c <= 0x3134F);   // rare kanji (𠮷)
+}
+
+// The bytes read as UTF-8: nullopt when they are not valid UTF-8 (overlong forms and
+// surrogates included). Odd are the code points outside Japanese text.
+std::optional<Oddness> utf8Reading(QByteArrayView bytes)
+{
+    Oddness result;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0, min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2, c = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3, c = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4, c = b & 0x07, min = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > size)
+            return std::nullopt;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return std::nullopt;
+            c = c << 6 | (p[i + k] & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        ++result.nonAscii;
+        if (!usualInJapanese(c))
+            ++result.odd;
+        i += length;
+    }
+    return result;
+}
+
+bool isHalfWidthKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
+
+// The bytes read as Shift_JIS (their validity is checked apart). Odd are JIS level 2 and the
+// extension kanji, user-defined codes, stray single bytes, and a half-width katakana
+// standing alone between other characters: UTF-8 read as Shift_JIS is made of these, while
+// real text uses kana and level 1 kanji mostly and half-width katakana in runs (ﾌｧｲﾙ).
+// `asciiTrails` counts the second bytes in 40..7E: read as UTF-8, each is a letter glued
+// to the character before it, which is how Shift_JIS looks as UTF-8.
+Oddness shiftJisReading(QByteArrayView bytes, qsizetype &asciiTrails)
+{
+    Oddness result;
+    asciiTrails = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    bool afterHalfWidth = false;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = p[i];
+        const bool halfWidth = isHalfWidthKana(b);
+        if (b >= 0x80)
+            ++result.nonAscii;
+        if (b < 0x80) {
+            ++i;
+        } else if (isLeadByte(b) && i + 1 < size) {
+            const int code = b << 8 | p[i + 1];
+            if ((code >= 0x989F && code <= 0x9FFC) || code >= 0xE040)
+                ++result.odd;
+            if (p[i + 1] < 0x80)
+                ++asciiTrails;
+            i += 2;
+        } else {
+            if (!halfWidth || !(afterHalfWidth || (i + 1 < size && isHalfWidthKana(p[i + 1]))))
+                ++result.odd;
+            ++i;
+        }
+        afterHalfWidth = halfWidth;
+    }
+    return result;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Shift_JIS unless the bytes are valid UTF-8, hold a multi-byte sequence, and either are not
+// Shift_JIS at all or have a smaller share of odd characters read as UTF-8 than read as
+// Shift_JIS. Shift_JIS keeps a tie: a short text valid in both (two kanji can be) stays
+// what files have always been.
+bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf8)
+{
+    if (!isValid(bytes))
+        return false;
+    if (!asUtf8)
+        return true;
+    qsizetype asciiTrails = 0;
+    const Oddness asShiftJis = shiftJisReading(bytes, asciiTrails);
+    Oddness utf8 = *asUtf8;
+    utf8.odd += asciiTrails;
+    return !asShiftJis.above(utf8);
+}
+
+} // namespace
+
+bool isPlausibleShiftJis(QByteArrayView bytes)
+{
+    return plausibleShiftJis(bytes, utf8Reading(bytes));
+}
+
+Encoding detectEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return Encoding::Utf8;
+    if (isAscii(bytes))
+        return Encoding::ShiftJis;
+    const std::optional<Oddness> asUtf8 = utf8Reading(bytes);
+    if (!asUtf8)
+        return Encoding::ShiftJis;
+    return plausibleShiftJis(bytes, asUtf8) ? Encoding::ShiftJis : Encoding::Utf8;
 }
 
 } // namespace pelimo::sjis

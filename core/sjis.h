@@ -42,4 +42,19 @@ QString describeCharacter(QStringView text, qsizetype index);
 // messages; characters outside code page 932 become '?'.
 QByteArray encode(QStringView text);
 
+// The encodings a question file may come in.
+enum class Encoding { ShiftJis, Utf8 };
+
+// The UTF-8 byte order mark that Notepad puts at the start of a file.
+inline constexpr QByteArrayView kUtf8Bom{"\xEF\xBB\xBF", 3};
+
+// Which encoding a file's bytes are in: UTF-8 when they start with its byte order mark, or
+// when they are valid UTF-8 with at least one multi-byte sequence and do not read as
+// plausible Shift_JIS; Shift_JIS otherwise (and for ASCII, where the two agree).
+Encoding detectEncoding(QByteArrayView bytes);
+
+// True when the bytes are valid Shift_JIS and read as Japanese text rather than as
+// UTF-8 taken byte by byte for Shift_JIS (see detectEncoding).
+bool isPlausibleShiftJis(QByteArrayView bytes);
+
 } // namespace pelimo::sjis

@@ -21,7 +21,7 @@ namespace {
 const char kUsage[] =
     "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
     "\n"
-    "Renders a question file (Shift_JIS, one question per line) as Pelimo test sheets.\n"
+    "Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.\n"
     "The extension of OUT chooses the output:\n"
     "  .pdf   one landscape page per sheet, scaled to the printable area\n"
     "  .png   the sheet as an image, 441 x 321 pixels at scale 1\n"
@@ -40,6 +40,9 @@ const char kUsage[] =
     "  --message TEXT          the question message (default: the program's setting)\n"
     "  --question-font FACE    font face of the questions and the number\n"
     "  --message-font FACE     font face of the message\n"
+    "  --encoding auto|shift_jis|utf-8  how the question file is read (default auto: UTF-8\n"
+    "                          when it starts with a byte order mark or reads as UTF-8\n"
+    "                          and not as Shift_JIS, else Shift_JIS)\n"
     "  -h, --help              show this help\n"
     "  --version               show the version of Pelimo\n"
     "\n"
@@ -99,9 +102,10 @@ int run(const QStringList &args)
     const QCommandLineOption messageOpt(u"message"_qs, QString(), u"TEXT"_qs);
     const QCommandLineOption questionFontOpt(u"question-font"_qs, QString(), u"FACE"_qs);
     const QCommandLineOption messageFontOpt(u"message-font"_qs, QString(), u"FACE"_qs);
+    const QCommandLineOption encodingOpt(u"encoding"_qs, QString(), u"ENCODING"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
-        &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt};
+        &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -112,6 +116,7 @@ int run(const QStringList &args)
     SheetBatch batch;
     QString pageName = u"A4"_qs;
     double scale = 1.0;
+    FileEncoding encoding = FileEncoding::Auto;
 
     // The options take effect in the order given, each checked as it comes; of an option
     // given twice, the last counts.
@@ -171,6 +176,14 @@ int run(const QStringList &args)
             questionFont = text;
         } else if (option == &messageFontOpt) {
             messageFont = text;
+        } else if (option == &encodingOpt) {
+            static const QHash<QString, FileEncoding> encodings = {
+                {u"auto"_qs, FileEncoding::Auto}, {u"shift_jis"_qs, FileEncoding::ShiftJis},
+                {u"utf-8"_qs, FileEncoding::Utf8}};
+            const auto found = encodings.constFind(text);
+            if (found == encodings.constEnd())
+                throw UsageError{QStringLiteral("option --encoding: '%1' is not one of auto, shift_jis, utf-8").arg(text)};
+            encoding = *found;
         }
     }
     if (!parsed)
@@ -218,7 +231,7 @@ int run(const QStringList &args)
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
-    batch.fileOrderList = readQuestionFile(input);
+    batch.fileOrderList = readQuestionFile(input, encoding);
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;

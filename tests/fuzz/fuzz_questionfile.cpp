@@ -1,10 +1,13 @@
 // Question files from arbitrary bytes, split in memory and read back from a file. The lines
 // must be those of a plain reference: cut at the first NUL, every CR LF and lone CR made a
-// LF, split at LF, empty lines dropped.
+// LF, split at LF, empty lines dropped. Read as Shift_JIS they are the bytes' own; where
+// they are taken for UTF-8, those of the text converted by the codec, or a refusal that
+// names the file.
 #include "fuzzcheck.h"
 
 #include "core/failure.h"
 #include "core/questionfile.h"
+#include "core/sjis.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,11 +51,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.close();
     QList<QByteArray> read;
     try {
-        read = readQuestionFile(file.fileName());
+        read = readQuestionFile(file.fileName(), FileEncoding::ShiftJis);
     } catch (const Failure &f) {
         FUZZ_CHECK(false, "a readable file was refused:" << f.message());
     }
     FUZZ_CHECK(read == expected, "file" << shown(bytes) << "gave" << read.size() << "lines, expected"
                                         << expected.size());
+
+    QByteArray text = bytes.left(bytes.indexOf('\0') >= 0 ? bytes.indexOf('\0') : bytes.size());
+    const bool utf8 = sjis::detectEncoding(text) == sjis::Encoding::Utf8;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    const sjis::Encoded converted = sjis::fromUnicode(QString::fromUtf8(text));
+    try {
+        read = readQuestionFile(file.fileName());
+        FUZZ_CHECK(read == (utf8 ? referenceLines(converted.bytes) : expected),
+                   "file" << shown(bytes) << "read as" << (utf8 ? "UTF-8" : "Shift_JIS") << "gave" << read.size()
+                          << "lines");
+        FUZZ_CHECK(!utf8 || converted.firstUnencodable < 0, "UTF-8 with a character Shift_JIS lacks was read");
+    } catch (const Failure &f) {
+        FUZZ_CHECK(utf8, "a Shift_JIS file was refused:" << f.message());
+        FUZZ_CHECK(f.message().contains(file.fileName()) && f.message().contains(QStringLiteral(" 行目")),
+                   "the refusal names no file or line:" << f.message());
+    }
     return 0;
 }

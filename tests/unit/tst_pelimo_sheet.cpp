@@ -1,8 +1,10 @@
 // pelimo-sheet end to end: the files it writes and how it refuses bad input.
+#include "core/sjis.h"
 #include "tests/support/linediff.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,6 +60,7 @@ private slots:
     void badInput();
     void failureLeavesOutputAlone();
     void version();
+    void utf8QuestionFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -154,6 +157,10 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("no input") << QStringList{u"-o"_qs, u"x.pdf"_qs} << 2 << u"no question file"_qs;
     QTest::newRow("unknown extension") << QStringList{q, u"-o"_qs, u"x.doc"_qs} << 2 << u".pdf, .png or .svg"_qs;
     QTest::newRow("output cannot be written") << QStringList{q, u"-o"_qs, u"no/such/folder/x.pdf"_qs} << 1 << u"cannot write"_qs;
+    QTest::newRow("unknown encoding") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"latin1"_qs} << 2
+                                      << u"option --encoding: 'latin1' is not one of auto, shift_jis, utf-8"_qs;
+    QTest::newRow("Shift_JIS told UTF-8") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"utf-8"_qs} << 1
+                                          << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
     QTest::newRow("message not Shift_JIS") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--message"_qs, u"😀"_qs} << 2 << u"Shift_JIS"_qs;
 }
 
@@ -206,6 +213,47 @@ void TstPelimoSheet::version()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, u"pelimo-sheet (Pelimo) "_qs + projectVersion + u'\n');
     QCOMPARE(r.err, QString());
+}
+
+// A UTF-8 question file gives the sheet of the same text in Shift_JIS, unless told otherwise;
+// one with a character Shift_JIS lacks writes nothing and says where it is.
+void TstPelimoSheet::utf8QuestionFiles()
+{
+    QFile sjisFile(m_questions);
+    QVERIFY(sjisFile.open(QIODevice::ReadOnly));
+    const QString text = pelimo::sjis::toUnicode(sjisFile.readAll()) + u"①ﾌｧｲﾙ（がっこう）\r\n"_qs;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(m_dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QString();
+        return f.fileName();
+    };
+    const QString sjisPath = write(u"u-sjis.txt"_qs, pelimo::sjis::encode(text));
+    const QString utf8Path = write(u"u-utf8.txt"_qs, text.toUtf8());
+    const QString bomPath = write(u"u-bom.txt"_qs, "\xEF\xBB\xBF" + text.toUtf8());
+    auto sheet = [&](const QString &input, const QStringList &more) {
+        const QString out = m_dir.filePath(QFileInfo(input).baseName() + more.join(QString()) + u".png"_qs);
+        const Run r = run(QStringList{input, u"-o"_qs, out} + more);
+        return r.exitCode == 0 ? md5(out) : QByteArray("failed: ") + r.err.toUtf8();
+    };
+    const QByteArray expected = sheet(sjisPath, {});
+    QCOMPARE(sheet(utf8Path, {}), expected);
+    QCOMPARE(sheet(bomPath, {}), expected);
+    QCOMPARE(sheet(utf8Path, {u"--encoding"_qs, u"utf-8"_qs}), expected);
+    QCOMPARE(sheet(sjisPath, {u"--encoding"_qs, u"shift_jis"_qs}), expected);
+    QCOMPARE(sheet(sjisPath, {u"--encoding"_qs, u"auto"_qs}), expected);
+    // Taken byte for byte as Shift_JIS, as before: another sheet.
+    const QByteArray raw = sheet(utf8Path, {u"--encoding"_qs, u"shift_jis"_qs});
+    QVERIFY(!raw.startsWith("failed"));
+    QVERIFY(raw != expected);
+
+    const QString emojiPath = write(u"u-emoji.txt"_qs, (text + u"\r\n山に😀\r\n"_qs).toUtf8());
+    const QString out = m_dir.filePath(u"emoji.pdf"_qs);
+    const Run r = run({emojiPath, u"-o"_qs, out});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(u"23 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs), qPrintable(r.err));
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)

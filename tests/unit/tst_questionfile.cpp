@@ -1,7 +1,9 @@
-// Question files: splitting, NUL, empty lines, and reading from disk.
+// Question files: splitting, NUL, empty lines, reading from disk, and UTF-8 files.
 #include "core/failure.h"
 #include "core/questionfile.h"
+#include "core/sjis.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +23,11 @@ private slots:
     void openFailures_data();
     void openFailures();
     void millionEmptyLinesAreQuick();
+    void encodings_data();
+    void encodings();
+    void refusedUtf8_data();
+    void refusedUtf8();
+    void examplesInUtf8ReadTheSame();
 };
 
 void TstQuestionFile::split_data()
@@ -103,6 +110,110 @@ void TstQuestionFile::millionEmptyLinesAreQuick()
     const Lines lines = splitQuestionLines(bytes);
     QCOMPARE(lines, (Lines{"first", "last"}));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+namespace {
+
+QByteArray sj(QStringView text) { return sjis::encode(text); }
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(u"q.txt"_qs));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+const QByteArray kBom = "\xEF\xBB\xBF";
+
+} // namespace
+
+// What each encoding setting makes of a file: questions in Shift_JIS.
+void TstQuestionFile::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FileEncoding>("encoding");
+    QTest::addColumn<Lines>("lines");
+    const QString text = u"「やま」に①\r\n\r\nﾌｧｲﾙ（がっこう）\n漢字"_qs;
+    const Lines expected{sj(u"「やま」に①"), sj(u"ﾌｧｲﾙ（がっこう）"), sj(u"漢字")};
+    QTest::newRow("Shift_JIS, auto") << sj(text) << FileEncoding::Auto << expected;
+    QTest::newRow("UTF-8, auto") << text.toUtf8() << FileEncoding::Auto << expected;
+    QTest::newRow("UTF-8 with a mark, auto") << kBom + text.toUtf8() << FileEncoding::Auto << expected;
+    QTest::newRow("UTF-8, told") << text.toUtf8() << FileEncoding::Utf8 << expected;
+    QTest::newRow("UTF-8 with a mark, told") << kBom + text.toUtf8() << FileEncoding::Utf8 << expected;
+    QTest::newRow("Shift_JIS, told") << sj(text) << FileEncoding::ShiftJis << expected;
+    // Told Shift_JIS, bytes stand as they are, a mark included.
+    QTest::newRow("UTF-8 told Shift_JIS") << kBom + u"山"_qs.toUtf8() << FileEncoding::ShiftJis
+                                          << Lines{kBom + u"山"_qs.toUtf8()};
+    QTest::newRow("ASCII, auto") << QByteArray("(abc)\r\n<d>") << FileEncoding::Auto << Lines{"(abc)", "<d>"};
+    QTest::newRow("a mark alone") << kBom << FileEncoding::Auto << Lines{};
+    QTest::newRow("a mark, then line ends") << kBom + "\r\n\r\nA" << FileEncoding::Auto << Lines{"A"};
+    // The text ends at NUL before it is converted: what follows is not looked at.
+    QTest::newRow("UTF-8 up to NUL") << u"山\r\n川"_qs.toUtf8() + QByteArray("\0\xFF😀", 6) << FileEncoding::Auto
+                                     << Lines{sj(u"山"), sj(u"川")};
+    QTest::newRow("UTF-8 CR line ends") << u"あ\rい\r\rう"_qs.toUtf8() << FileEncoding::Auto
+                                        << Lines{sj(u"あ"), sj(u"い"), sj(u"う")};
+}
+
+void TstQuestionFile::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(FileEncoding, encoding);
+    QFETCH(Lines, lines);
+    QTemporaryDir dir;
+    QCOMPARE(readQuestionFile(writeFile(dir, bytes), encoding), lines);
+}
+
+// UTF-8 that cannot become Shift_JIS: the whole file is refused, naming the line (empty
+// ones counted, as an editor shows them) and the character.
+void TstQuestionFile::refusedUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FileEncoding>("encoding");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("emoji on line 3") << u"あ\r\n\r\nい😀\r\n"_qs.toUtf8() << FileEncoding::Auto
+                                     << u"3 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs;
+    QTest::newRow("a kanji Shift_JIS lacks") << u"森鷗外"_qs.toUtf8() << FileEncoding::Auto
+                                             << u"1 行目の文字「鷗」(U+9DD7) は Shift_JIS にないため"_qs;
+    QTest::newRow("lone CR ends a line") << kBom + u"a\rb\ré"_qs.toUtf8() << FileEncoding::Auto
+                                         << u"3 行目の文字「é」(U+00E9)"_qs;
+    QTest::newRow("a mark, then Shift_JIS") << kBom + "A\n" + sj(u"やま") << FileEncoding::Auto
+                                            << u"2 行目に UTF-8 として正しくないバイトがある"_qs;
+    QTest::newRow("Shift_JIS told UTF-8") << sj(u"やま") << FileEncoding::Utf8
+                                          << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
+}
+
+void TstQuestionFile::refusedUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(FileEncoding, encoding);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, bytes);
+    try {
+        readQuestionFile(path, encoding);
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        QVERIFY2(f.message().startsWith(u"ファイル \""_qs + path + u"\" "_qs), qPrintable(f.message()));
+        QVERIFY2(f.message().contains(says), qPrintable(f.message()));
+    }
+}
+
+// The examples, written again in UTF-8 as an editor would save them, give the same questions.
+void TstQuestionFile::examplesInUtf8ReadTheSame()
+{
+    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    const QStringList names = examples.entryList({u"*.txt"_qs}, QDir::Files);
+    QVERIFY(names.size() >= 3);
+    for (const QString &name : names) {
+        const Lines original = readQuestionFile(examples.filePath(name));
+        QFile file(examples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray utf8 = sjis::toUnicode(file.readAll()).toUtf8();
+        QTemporaryDir dir;
+        QCOMPARE(readQuestionFile(writeFile(dir, utf8)), original);
+        QCOMPARE(readQuestionFile(writeFile(dir, kBom + utf8)), original);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstQuestionFile)

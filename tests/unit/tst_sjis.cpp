@@ -2,6 +2,8 @@
 #include "core/failure.h"
 #include "core/sjis.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -20,6 +22,13 @@ private slots:
     void isValidRefusesBrokenBytes();
     void fullStop_data();
     void fullStop();
+    void detectsTheEncoding_data();
+    void detectsTheEncoding();
+    void sameTextInBothEncodings_data();
+    void sameTextInBothEncodings();
+    void everyCharacterAloneInUtf8IsUtf8();
+    void shiftJisPairsValidAsUtf8StayShiftJis();
+    void randomLinesInBothEncodings();
 };
 
 void TstSjis::decode_data()
@@ -123,6 +132,204 @@ void TstSjis::fullStop()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(withFullStop(message), shown);
+}
+
+namespace {
+
+QByteArray sj(QStringView text)
+{
+    const sjis::Encoded e = sjis::fromUnicode(text);
+    Q_ASSERT(e.firstUnencodable < 0);
+    return e.bytes;
+}
+
+// Every two-byte code that the codec maps to one character.
+QList<QByteArray> everyDoubleByteCharacter()
+{
+    QList<QByteArray> chars;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!sjis::isLeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            const QByteArray bytes(pair, 2);
+            if (sjis::isValid(bytes) && sjis::toUnicode(bytes).size() == 1)
+                chars.append(bytes);
+        }
+    }
+    return chars;
+}
+
+using Encoding = sjis::Encoding;
+
+} // namespace
+
+void TstSjis::detectsTheEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::newRow("empty") << QByteArray() << Encoding::ShiftJis;
+    QTest::newRow("ASCII only") << QByteArray("Q1 (abc)\r\n<x>\r\n") << Encoding::ShiftJis;
+    QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << Encoding::Utf8;
+    QTest::newRow("byte order mark, ASCII") << QByteArray("\xEF\xBB\xBF" "abc") << Encoding::Utf8;
+    QTest::newRow("byte order mark, then not UTF-8") << QByteArray("\xEF\xBB\xBF\x82\xA0") << Encoding::Utf8;
+    QTest::newRow("one kanji in UTF-8") << u"山"_qs.toUtf8() << Encoding::Utf8;
+    QTest::newRow("UTF-8 with an emoji") << u"「やま」😀"_qs.toUtf8() << Encoding::Utf8;
+    QTest::newRow("UTF-8 of a character Shift_JIS lacks") << u"鷗外"_qs.toUtf8() << Encoding::Utf8;
+    QTest::newRow("one kana in Shift_JIS") << sj(u"あ") << Encoding::ShiftJis;
+    QTest::newRow("invalid in both") << QByteArray("\xFF\xFE") << Encoding::ShiftJis;
+    // Surrogates and overlong forms are not UTF-8.
+    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << Encoding::ShiftJis;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << Encoding::ShiftJis;
+    // Valid in both: a rare kanji and ideographic space read as UTF-8 "ぁ@"; half-width
+    // ﾃ and 、 as "ÁA"; two level 2 kanji as "す" and a letter.
+    QTest::newRow("level 2 kanji, ideographic space") << QByteArray("\xE3\x81\x81\x40") << Encoding::ShiftJis;
+    QTest::newRow("half-width kana, comma") << QByteArray("\xC3\x81\x41") << Encoding::ShiftJis;
+    QTest::newRow("two level 2 kanji") << QByteArray("\xE3\x81\x99\x41") << Encoding::ShiftJis;
+    QTest::newRow("half-width run valid as UTF-8") << sj(u"ﾃｱ") << Encoding::ShiftJis;
+}
+
+void TstSjis::detectsTheEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QCOMPARE(sjis::detectEncoding(bytes), encoding);
+}
+
+// Files of the kind teachers write, made from one text in each encoding.
+void TstSjis::sameTextInBothEncodings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kana and kanji") << u"「やま」に「のぼ」る。\r\n＜ゆっくり＞と「みち」を「ある」く。\r\n"_qs;
+    QTest::newRow("long boxes") << u"（ちょうしょく）をたべる。\r\n（がっこう）へ行く。"_qs;
+    QTest::newRow("circled numbers") << u"①「あめ」がふる。\n②「かぜ」がふく。\n⑳おわり"_qs;
+    QTest::newRow("half-width kana") << u"ﾌｧｲﾙを開く\r\nﾗﾝﾀﾞﾑ指定\r\nﾌﾟﾚﾋﾞｭｰ"_qs;
+    QTest::newRow("half-width brackets") << u"｢やま｣に(のぼ)る<ゆっくり>"_qs;
+    QTest::newRow("kanji only") << u"漢字\r\n山川\r\n鬱蒼"_qs;
+    QTest::newRow("one short line") << u"川"_qs;
+    QTest::newRow("katakana") << u"コーヒーを「の」む。"_qs;
+    QTest::newRow("full-width letters and digits") << u"ＡＢＣ１２３を「か」く"_qs;
+    QTest::newRow("ASCII and one kanji") << u"Test 1: 山"_qs;
+    QTest::newRow("level 2 kanji") << u"鬱蒼とした森の「なか」。\r\n薔薇が咲く。"_qs;
+}
+
+void TstSjis::sameTextInBothEncodings()
+{
+    QFETCH(QString, text);
+    QCOMPARE(sjis::detectEncoding(sj(text)), Encoding::ShiftJis);
+    QCOMPARE(sjis::detectEncoding(text.toUtf8()), Encoding::Utf8);
+    QCOMPARE(sjis::detectEncoding(u"\uFEFF"_qs.toUtf8() + text.toUtf8()), Encoding::Utf8);
+}
+
+// A file of one character, with a line end or without, is told apart for every character
+// of three UTF-8 bytes that Shift_JIS holds: kana, kanji, symbols, ①. (Alone, a Greek or
+// Cyrillic letter, two bytes in UTF-8, is also two half-width kana, and a user-defined
+// character is as odd in one encoding as in the other: those stay Shift_JIS.)
+void TstSjis::everyCharacterAloneInUtf8IsUtf8()
+{
+    QStringList wrong;
+    const QList<QByteArray> chars = everyDoubleByteCharacter();
+    QVERIFY2(chars.size() > 7000, qPrintable(QString::number(chars.size())));
+    int tried = 0;
+    for (const QByteArray &code : chars) {
+        const QString text = sjis::toUnicode(code);
+        if (sjis::detectEncoding(code) != Encoding::ShiftJis)
+            wrong << u"Shift_JIS "_qs + text;
+        const QByteArray utf8 = text.toUtf8();
+        if (utf8.size() != 3 || text[0].category() == QChar::Other_PrivateUse)
+            continue;
+        ++tried;
+        if (sjis::detectEncoding(utf8) != Encoding::Utf8 || sjis::detectEncoding(utf8 + "\r\n") != Encoding::Utf8)
+            wrong << text;
+    }
+    QVERIFY2(tried > 6000, qPrintable(QString::number(tried)));
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u": "_qs + wrong.mid(0, 1000).join(u' ')));
+}
+
+// Two Shift_JIS characters that happen to be valid UTF-8 as well: every such pair stays
+// Shift_JIS, alone and between line ends.
+void TstSjis::shiftJisPairsValidAsUtf8StayShiftJis()
+{
+    const QList<QByteArray> chars = everyDoubleByteCharacter();
+    const auto validUtf8 = [](const QByteArray &bytes) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        utf8.decode(bytes);
+        return !utf8.hasError();
+    };
+    QList<QByteArray> firsts, seconds;
+    for (const QByteArray &c : chars) {
+        // The only shapes that can be: a lead of E0..EF with a trail of 80..BF, then a
+        // character whose lead is 80..BF and whose trail is ASCII.
+        const auto lead = static_cast<unsigned char>(c[0]), trail = static_cast<unsigned char>(c[1]);
+        if (lead >= 0xE0 && lead <= 0xEF && trail >= 0x80 && trail <= 0xBF)
+            firsts.append(c);
+        if (lead <= 0xBF && trail < 0x80)
+            seconds.append(c);
+    }
+    QVERIFY(!firsts.isEmpty() && !seconds.isEmpty());
+    int pairs = 0;
+    QStringList wrong;
+    for (const QByteArray &a : firsts) {
+        for (const QByteArray &b : seconds) {
+            const QByteArray pair = a + b;
+            if (!validUtf8(pair))
+                continue;
+            ++pairs;
+            if (sjis::detectEncoding(pair) != Encoding::ShiftJis || sjis::detectEncoding("\r\n" + pair + "\r\n") != Encoding::ShiftJis)
+                wrong << sjis::toUnicode(pair);
+        }
+    }
+    QVERIFY2(pairs > 1000, qPrintable(QString::number(pairs)));
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u": "_qs + wrong.mid(0, 40).join(u' ')));
+}
+
+// Lines of random characters as question files hold them: mostly hiragana, then kanji (of
+// level 1 mostly), katakana, brackets, ①, ASCII and runs of half-width katakana, 1 to 30 of
+// them. Shift_JIS is also tried with kanji of both levels alike.
+void TstSjis::randomLinesInBothEncodings()
+{
+    QStringList hiragana, katakana, kanji1, kanji2, symbols;
+    for (const QByteArray &code : everyDoubleByteCharacter()) {
+        const QString c = sjis::toUnicode(code);
+        const int n = static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+        if (n >= 0x829F && n <= 0x82F1)
+            hiragana << c;
+        else if (n >= 0x8340 && n <= 0x8396)
+            katakana << c;
+        else if (n >= 0x889F && n <= 0x9872)
+            kanji1 << c;
+        else if (n >= 0x989F && n <= 0xEAA4)
+            kanji2 << c;
+        else if (n < 0x879D && c.toUtf8().size() == 3)
+            symbols << c;
+    }
+    const QStringList others = {u"a"_qs, u"1"_qs, u" "_qs, u"("_qs, u"<"_qs, u"ﾌｧｲﾙ"_qs, u"ﾃｽﾄ"_qs, u"ｱ"_qs};
+    QRandomGenerator random(11);
+    auto pick = [&](const QStringList &list) { return list[random.bounded(list.size())]; };
+    QStringList wrong;
+    for (int round = 0; round < 20000; ++round) {
+        QString text, uniform;
+        const int length = 1 + random.bounded(30);
+        for (int i = 0; i < length; ++i) {
+            const int r = random.bounded(100);
+            const QString c = r < 45 ? pick(hiragana) : r < 60 ? pick(katakana) : r < 80 ? pick(kanji1)
+                            : r < 85 ? pick(kanji2) : r < 92 ? pick(symbols) : pick(others);
+            text += c;
+            uniform += r >= 60 && r < 85 ? pick(random.bounded(2) ? kanji1 : kanji2) : c;
+        }
+        if (sjis::detectEncoding(sj(text)) != Encoding::ShiftJis)
+            wrong << u"Shift_JIS "_qs + text;
+        if (sjis::detectEncoding(sj(uniform)) != Encoding::ShiftJis)
+            wrong << u"Shift_JIS "_qs + uniform;
+        // UTF-8 is asked of a text with more than ASCII and half-width kana, unless its bytes
+        // are also two Shift_JIS characters ("ぁa" is two kanji): that tie goes to Shift_JIS.
+        const QByteArray utf8 = text.toUtf8();
+        const bool twoShiftJis = sjis::isValid(utf8) && sjis::toUnicode(utf8).size() <= 2;
+        if (text.contains(QRegularExpression(u"[^\\x00-\\x7F\\x{FF61}-\\x{FF9F}]"_qs)) && !twoShiftJis
+            && sjis::detectEncoding(utf8) != Encoding::Utf8)
+            wrong << u"UTF-8 "_qs + text;
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u": "_qs + wrong.mid(0, 20).join(u" | ")));
 }
 
 QTEST_GUILESS_MAIN(TstSjis)
