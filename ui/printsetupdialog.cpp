@@ -2,16 +2,85 @@
 
 #include "output/printer.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QDialogButtonBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace pelimo {
+
+namespace {
+
+// The sizes schools print on, first in the paper list.
+const QPageSize::PageSizeId kSchoolSizes[] = {QPageSize::JisB4, QPageSize::A4};
+
+class SchoolSizesFirst : public QObject {
+public:
+    explicit SchoolSizesFirst(QWidget &dialog) : m_dialog(dialog) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("pageSizeCombo")) {
+            // The list's page is a window of its own, so the dialog is looked for among the
+            // list's parents rather than with isAncestorOf, which stops at a window.
+            auto *sizes = qobject_cast<QComboBox *>(watched);
+            for (QObject *up = sizes; up; up = up->parent()) {
+                if (up == &m_dialog) {
+                    putSchoolSizesFirst(*sizes);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_dialog;
+};
+
+} // namespace
+
+void putSchoolSizesFirst(QComboBox &sizes)
+{
+    // The list is Qt's: its entries carry their QPageSize, and choosing one sets the page. The
+    // moves must not choose anything, so the chosen size stays chosen.
+    const QSignalBlocker blocker(&sizes);
+    const QVariant chosen = sizes.currentData();
+    int front = 0;
+    for (QPageSize::PageSizeId id : kSchoolSizes) {
+        for (int i = front; i < sizes.count(); ++i) {
+            const QPageSize size = sizes.itemData(i).value<QPageSize>();
+            if (size.isValid() && size.id() == id) {
+                const QString text = sizes.itemText(i);
+                const QVariant data = sizes.itemData(i);
+                sizes.removeItem(i);
+                sizes.insertItem(front++, text, data);
+                break;
+            }
+        }
+    }
+    if (chosen.isValid()) {
+        const QPageSize size = chosen.value<QPageSize>();
+        for (int i = 0; i < sizes.count(); ++i) {
+            if (sizes.itemData(i).value<QPageSize>().isEquivalentTo(size)) {
+                sizes.setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+}
 
 void printSetupDialog(Printer &printer, QWidget *parent)
 {
     printer.setup([parent](QPrinter &qprinter) {
+        // Every sheet is printed landscape; the dialog shows the page as it will come out.
+        qprinter.setPageOrientation(QPageLayout::Landscape);
         QPrintDialog dialog(&qprinter, parent);
         dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
         // One sheet is printed at a time: no page ranges or selections to offer.
@@ -21,7 +90,12 @@ void printSetupDialog(Printer &printer, QWidget *parent)
             if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QStringLiteral("OK"));
         }
+        // Qt makes the paper list only when its page is first shown, and fills it again for
+        // each printer chosen: it is put in order each time it comes on screen.
+        SchoolSizesFirst reorder(dialog);
+        qApp->installEventFilter(&reorder);
         dialog.exec();
+        qApp->removeEventFilter(&reorder);
     });
 }
 
