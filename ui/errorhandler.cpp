@@ -10,7 +10,7 @@ namespace pelimo {
 
 void showFailure(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), withFullStop(message),
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, withFullStop(message),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(u"PelimoErrorBox"_qs);
     box.exec();

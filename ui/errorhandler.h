@@ -10,6 +10,10 @@ class QObject;
 
 namespace pelimo {
 
+// The application title: the error box's caption. It is not Qt's application display name,
+// which the window system would append to every window's own caption.
+inline const QString kApplicationTitle = QStringLiteral("Pelimo");
+
 // Runs an event handler and shows whatever it throws.
 void guarded(const std::function<void()> &handler);
 

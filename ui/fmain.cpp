@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace pelimo {
 
@@ -70,6 +71,20 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidg
         m_buttons->addButton(radio, int(i));
         layout->addWidget(radio);
     }
+    // The group is one stop in the tab order, on its chosen item; the arrow keys move the
+    // choice within it.
+    connect(m_buttons, &QButtonGroup::buttonToggled, this, [this] { updateTabStop(); });
+    updateTabStop();
+}
+
+void TRadioGroup::updateTabStop()
+{
+    const QList<QAbstractButton *> buttons = m_buttons->buttons();
+    QAbstractButton *stop = m_buttons->checkedButton();
+    if (!stop && !buttons.isEmpty())
+        stop = buttons.first();
+    for (QAbstractButton *button : buttons)
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TRadioGroup::itemIndex() const
@@ -145,9 +160,12 @@ void TForm1::createControls()
     const QString mincho = u"ＭＳ 明朝"_qs;
 
     // Created first, so that they lie under the preview area.
-    Bevel2 = new QFrame(this);
+    // The strip names the loaded file (see showLoadedFile).
+    Bevel2 = new QLabel(this);
     Bevel2->setObjectName(u"Bevel2"_qs);
     Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel2->setIndent(6);
+    Bevel2->setTextFormat(Qt::PlainText);
     Bevel2->setLineWidth(1);
     Bevel2->setGeometry(12, 8, 453, 25);
     Bevel2->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -202,6 +220,8 @@ void TForm1::createControls()
     Edit1 = new QLineEdit(u"1"_qs, TabSheet1);
     Edit1->setObjectName(u"Edit1"_qs);
     Edit1->setGeometry(20, 160, 73, 26);
+    // No length limit: Qt's default of 32,767 characters would cut a long text silently.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
 
     BtnPreview = makeButton(u"ﾌﾟﾚﾋﾞｭｰ"_qs, TabSheet1, 16, 196, 77, 25, faceFont(mincho, 17));
     BtnPreview->setObjectName(u"BtnPreview"_qs);
@@ -309,12 +329,30 @@ void TForm1::Button1Click(QObject *)
     FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     QuestionCount = 0;
+    showLoadedFile(QString());
     QuestionList = readQuestionFile(path);
     QuestionList.removeIf([](const QByteArray &line) { return line.isEmpty(); });
     FileOrderList = QuestionList;
     BtnPreview->setEnabled(true);
     QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
+    showLoadedFile(path);
+}
+
+void TForm1::showLoadedFile(const QString &path)
+{
+    if (path.isEmpty()) {
+        Bevel2->clear();
+        return;
+    }
+    QString text = QFileInfo(path).fileName();
+    // Said only when questions are left off the sheet.
+    if (FileOrderList.size() > QuestionCount)
+        text += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(FileOrderList.size());
+    // A long name loses its middle rather than the counts at its end; the tip has the path.
+    const int room = Bevel2->contentsRect().width() - 2 * Bevel2->indent();
+    Bevel2->setText(Bevel2->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    Bevel2->setToolTip(QDir::toNativeSeparators(path));
 }
 
 void TForm1::Button2Click(QObject *)

@@ -42,6 +42,8 @@ public:
     int count() const;
 
 private:
+    void updateTabStop();
+
     QButtonGroup *m_buttons;
 };
 
@@ -89,7 +91,9 @@ public:
     void BitBtn1Click(QObject *Sender);
 
     // Controls of the window.
-    QFrame *Bevel2;
+    // The sunken strip above the preview: the loaded file's name, and "20問 / 22問" when the
+    // file holds more questions than a sheet takes.
+    QLabel *Bevel2;
     QFrame *Bevel1;
     TPaintBox *PaintBox1;
     QTabWidget *PageControl1;
@@ -115,6 +119,8 @@ protected:
 
 private:
     void createControls();
+    // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
+    void showLoadedFile(const QString &path);
 };
 
 } // namespace pelimo

@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTranslator);
 
     ChmHelp::initialization();
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelimo"));
+    // The application title "Pelimo" is the error box's caption (kApplicationTitle). It is not
+    // set as Qt's display name: Qt would append it to every window's caption on screen.
+    QApplication::setApplicationName(QStringLiteral("pelimo"));
 
     // Each window once, in this order: FontDlg copies the message that Form1 has just read.
     Fmain::Form1 = new TForm1;

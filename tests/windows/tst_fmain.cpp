@@ -44,6 +44,12 @@ private slots:
     void openCancelledChangesNothing();
     void openMissingFile();
     void secondOpenReplacesFirst();
+    void stripNamesLoadedFile_data();
+    void stripNamesLoadedFile();
+    void stripClearedByFailedOpen();
+    void edit1HasNoLengthLimit();
+    void radioGroupIsOneTabStop_data();
+    void radioGroupIsOneTabStop();
 
     void previewInFileOrder();
     void previewShuffled();
@@ -69,7 +75,8 @@ private:
 void TestFmain::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QApplication::setApplicationDisplayName(u"Pelimo"_qs);
+    // As in the program, no application display name is set: the error box carries its own
+    // "Pelimo" (acknowledgeError checks it).
     // Nothing stored, whatever an earlier run left behind.
     QDir(settingsFilePath()).removeRecursively();
     QFile::remove(settingsFilePath());
@@ -321,6 +328,119 @@ void TestFmain::secondOpenReplacesFirst()
         return;
     QCOMPARE(QuestionList, (QList<QByteArray>{"E"}));
     QCOMPARE(QuestionCount, 1);
+}
+
+void TestFmain::stripNamesLoadedFile_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("emptyLines");
+    QTest::addColumn<QString>("strip");
+
+    QTest::newRow("12 questions") << 12 << 0 << u"strip.txt"_qs;
+    QTest::newRow("20 questions, a full sheet") << 20 << 0 << u"strip.txt"_qs;
+    QTest::newRow("21 questions") << 21 << 0 << u"strip.txt　20問 / 21問"_qs;
+    QTest::newRow("22 questions and empty lines") << 22 << 5 << u"strip.txt　20問 / 22問"_qs;
+    QTest::newRow("no questions") << 0 << 2 << u"strip.txt"_qs;
+}
+
+void TestFmain::stripNamesLoadedFile()
+{
+    QFETCH(int, questions);
+    QFETCH(int, emptyLines);
+    QFETCH(QString, strip);
+
+    QCOMPARE(m_form->Bevel2->text(), QString());
+    QByteArray bytes;
+    for (int i = 1; i <= questions; ++i)
+        bytes += "Q" + QByteArray::number(i) + "\r\n";
+    bytes += QByteArray(emptyLines, '\n');
+    // The folder is not named, only the file.
+    openQuestionFile(*m_form, m_dir.filePath(u"strip/strip.txt"_qs), bytes);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QuestionCount, std::min(questions, 20));
+    QCOMPARE(m_form->Bevel2->text(), strip);
+    // Nothing else of the window changes.
+    QCOMPARE(m_form->Bevel2->geometry(), QRect(12, 8, 453, 25));
+    QCOMPARE(m_form->Bevel2->frameStyle(), int(QFrame::Panel | QFrame::Sunken));
+}
+
+void TestFmain::stripClearedByFailedOpen()
+{
+    openQuestionFile(*m_form, m_dir.filePath(u"first.txt"_qs), "A\r\n");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_form->Bevel2->text(), u"first.txt"_qs);
+
+    // The lists are emptied by a failed open: the strip no longer names the first file.
+    QStringList shown;
+    ModalAnswers answers({chooseFile(m_dir.filePath(u"missing.txt"_qs)), acknowledgeError(&shown)});
+    m_form->Button1->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_form->Bevel2->text(), QString());
+}
+
+void TestFmain::edit1HasNoLengthLimit()
+{
+    // Qt's default limit is 32,767 characters.
+    const QString number = QString(40000, u'9');
+    m_form->Edit1->setText(number);
+    QCOMPARE(m_form->Edit1->text().size(), number.size());
+    m_form->Edit1->end(false);
+    QTest::keyClick(m_form->Edit1, Qt::Key_8);
+    QCOMPARE(m_form->Edit1->text().size(), number.size() + 1);
+}
+
+void TestFmain::radioGroupIsOneTabStop_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("RadioGroup1, なし as at start") << u"RadioGroup1"_qs << 0 << 1 << u"Button1"_qs;
+    QTest::newRow("RadioGroup1, あり") << u"RadioGroup1"_qs << 0 << 0 << u"Button1"_qs;
+    QTest::newRow("rgCrossLine, あり as at start") << u"rgCrossLine"_qs << 1 << 0 << u"btnSetPrn"_qs;
+    QTest::newRow("rgCrossLine, なし") << u"rgCrossLine"_qs << 1 << 1 << u"btnSetPrn"_qs;
+}
+
+void TestFmain::radioGroupIsOneTabStop()
+{
+    QFETCH(QString, group);
+    QFETCH(int, page);
+    QFETCH(int, chosen);
+    QFETCH(QString, before);
+
+    auto *radios = m_form->findChild<TRadioGroup *>(group);
+    auto *previous = m_form->findChild<QWidget *>(before);
+    QVERIFY(radios && previous);
+    m_form->PageControl1->setCurrentIndex(page);
+    radios->setItemIndex(chosen);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    // Tab lands on the chosen item, and the next Tab leaves the group.
+    previous->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radios->item(chosen));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!radios->isAncestorOf(QApplication::focusWidget()));
+    // Shift+Tab comes back to the chosen item, not to the last one of the group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), radios->item(chosen));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), previous);
+
+    // The arrow keys move the choice within the group, and the tab stop goes with it.
+    const int other = 1 - chosen;
+    radios->item(chosen)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(radios->item(chosen), other > chosen ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(radios->itemIndex(), other);
+    QCOMPARE(QApplication::focusWidget(), radios->item(other));
+    previous->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(previous, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radios->item(other));
 }
 
 void TestFmain::previewInFileOrder()

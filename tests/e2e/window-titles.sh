@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The caption each window of Pelimo gives the window system, read from the X server as a window
+# manager reads it (_NET_WM_NAME and WM_NAME): the main window, the editor, its about box, the
+# font dialog and the error box each show exactly their own caption, with nothing appended.
+# Driven by keystrokes (xdotool) on a private Xvfb display.
+#
+#   window-titles.sh PELIMO QUESTIONS.txt ARTIFACTS
+#
+# ARTIFACTS gets a screenshot (XWD) and the log when the test fails. Exit status 77 (skipped)
+# when Xvfb, xdotool or xprop is missing.
+set -euo pipefail
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+command -v Xvfb > /dev/null || skip "Xvfb not found: install the Debian package xvfb"
+command -v xdotool > /dev/null || skip "xdotool not found: install the Debian package xdotool"
+command -v xprop > /dev/null || skip "xprop not found: install the Debian package x11-utils"
+
+pelimo=$(realpath -- "$1")
+questions=$(realpath -- "$2")
+artifacts=$(realpath -m -- "$3")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelimo-titles.XXXXXX")
+xvfb_pid=
+pelimo_pid=
+root=
+
+stop_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2> /dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$1" 2> /dev/null || true
+    wait "$1" 2> /dev/null || true
+}
+
+cleanup() {
+    stop_process "$pelimo_pid"
+    stop_process "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+visible_windows() {
+    xdotool search --onlyvisible --maxdepth 1 --name '' 2> /dev/null | grep -vx "$root" | sort || true
+}
+
+fail() {
+    echo "FAILED: $*" >&2
+    if [ -n "$root" ]; then
+        echo "windows on screen:" >&2
+        for w in $(visible_windows); do echo "  window $w \"$(xdotool getwindowname "$w" 2> /dev/null)\"" >&2; done
+    fi
+    [ ! -f "$work/Xvfb_screen0" ] || cp "$work/Xvfb_screen0" "$artifacts/failure.xwd"
+    [ ! -s "$work/pelimo.log" ] || { echo "pelimo's output:" >&2; cat "$work/pelimo.log" >&2; }
+    exit 1
+}
+
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ -z "$pelimo_pid" ] || kill -0 "$pelimo_pid" 2> /dev/null || fail "pelimo ended while waiting for $what"
+        [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for $what"
+        sleep 0.05
+    done
+}
+
+windows_are() {
+    [ "$(visible_windows)" = "$(printf '%s\n' "$@" | sort)" ]
+}
+
+one_more_window() {
+    local others
+    others=$(comm -23 <(visible_windows) <(printf '%s\n' "$@" | sort))
+    [ -n "$others" ] && [ "$(wc -l <<< "$others")" -eq 1 ] && new_window=$others
+}
+
+focused_is() {
+    [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]
+}
+
+key() {
+    xdotool key --delay 50 "$@"
+}
+
+# title_is WINDOW CAPTION: both names the window system holds are exactly CAPTION.
+title_is() {
+    local net wm
+    net=$(xprop -id "$1" _NET_WM_NAME 2> /dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    wm=$(xprop -notype -id "$1" WM_NAME 2> /dev/null | sed -n 's/^WM_NAME = "\(.*\)"$/\1/p')
+    [ "$net" = "$2" ] || fail "window $1 is called \"$net\" (_NET_WM_NAME), not \"$2\""
+    # WM_NAME may be sent in the compound-text encoding, which xprop shows escaped; a plain
+    # caption has to come through as it is.
+    if LC_ALL=C grep -q '^[ -~]*$' <<< "$2"; then
+        [ "$wm" = "$2" ] || fail "window $1 is called \"$wm\" (WM_NAME), not \"$2\""
+    fi
+    echo "ok: \"$2\""
+}
+
+exec {display_fd}> "$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" \
+    > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+xvfb_ready() {
+    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    grep -q '^[0-9][0-9]*$' "$work/display"
+}
+wait_for 10 "Xvfb to take connections" xvfb_ready
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+root=$(xdotool search --maxdepth 0 --name '')
+
+mkdir -m 700 "$work/config" "$work/cache" "$work/runtime"
+cp "$questions" "$work/questions.txt"
+(
+    cd "$work"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+        XDG_RUNTIME_DIR="$work/runtime"
+    exec "$pelimo"
+) > "$work/pelimo.log" 2>&1 &
+pelimo_pid=$!
+
+wait_for 20 "the main window" one_more_window
+main=$new_window
+title_is "$main" "Pelimo Ver.1.65"
+
+focus() {
+    xdotool windowfocus --sync "$1"
+    wait_for 5 "the keyboard focus on window $1" focused_is "$1"
+}
+
+# The editor ("ﾌｧｲﾙを作る" has the focus at start) and its about box.
+focus "$main"
+key space
+wait_for 10 "the editor" one_more_window "$main"
+editor=$new_window
+title_is "$editor" "Tav - NewFile"
+focus "$editor"
+key alt+h a
+wait_for 10 "the about box" one_more_window "$main" "$editor"
+title_is "$new_window" "バージョン情報"
+key Escape
+wait_for 5 "the about box to close" windows_are "$main" "$editor"
+focus "$editor"
+key alt+f x
+wait_for 5 "the editor to close" windows_are "$main"
+
+# A question file, so that "問題文修正" and "ﾌﾟﾚﾋﾞｭｰ" can be used.
+focus "$main"
+key Tab space
+wait_for 10 "the open dialog" one_more_window "$main"
+dialog=$new_window
+wait_for 5 "the keyboard focus in the open dialog" focused_is "$dialog"
+xdotool type --delay 20 "$work/questions.txt"
+wait_for 10 "the name field's completion list" one_more_window "$main" "$dialog"
+key Return
+wait_for 5 "the open dialog to close" windows_are "$main"
+
+# The font dialog, from the settings page, where the focus lands on "問題文修正".
+focus "$main"
+key ctrl+Tab space
+wait_for 10 "the font dialog" one_more_window "$main"
+title_is "$new_window" "問題文の編集"
+key Escape
+wait_for 5 "the font dialog to close" windows_are "$main"
+
+# The error box: a print number that is not a number, then "ﾌﾟﾚﾋﾞｭｰ".
+focus "$main"
+key ctrl+Tab
+# Into the print number field ("ﾌﾟﾘﾝﾄ番号") by the mouse; "印刷" is still disabled, so Tab
+# goes on to "ﾌﾟﾚﾋﾞｭｰ".
+xdotool mousemove --window "$main" 537 207 click 1
+key ctrl+a x Tab space
+wait_for 10 "the error box" one_more_window "$main"
+title_is "$new_window" "Pelimo"
+key Return
+wait_for 5 "the error box to close" windows_are "$main"
+
+focus "$main"
+key alt+c
+wait_for 10 "pelimo to end" bash -c "! kill -0 $pelimo_pid 2> /dev/null"
+pelimo_pid=
+echo "PASSED: every window shows its own caption"
