@@ -347,15 +347,39 @@ void TTavMain::mnuOpenClick(QObject *Sender)
     if (path.isEmpty())
         return;
     // Reading comes first, so a failure leaves name, flag, text and caption as they were.
-    const QList<QByteArray> fileLines = splitLines(files::readUserFile(path));
+    // A UTF-8 file is told apart as the main window and pelimo-sheet tell it.
+    QByteArray bytes = files::readUserFile(path);
+    const bool utf8 = sjis::detectEncoding(bytes) == sjis::Encoding::Utf8;
+    if (utf8 && bytes.startsWith(sjis::kUtf8Bom))
+        bytes.remove(0, sjis::kUtf8Bom.size());
+    const QList<QByteArray> fileLines = splitLines(bytes);
     QStringList lines;
     lines.reserve(fileLines.size());
     for (const QByteArray &line : fileLines)
-        lines.append(sjis::toUnicode(line));
+        lines.append(utf8 ? QString::fromUtf8(line) : sjis::toUnicode(line));
     EditorFileName = path;
     replaceText(lines.join(u'\n'));
     showFileName();
     setModified(false);
+
+    if (utf8) {
+        // The editor writes Shift_JIS only: the user hears so before a save changes the file.
+        QString text = QStringLiteral("ファイル \"%1\" は UTF-8 で書かれています。保存すると Shift_JIS で書き込みます。")
+                           .arg(path);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const qsizetype bad = sjis::fromUnicode(lines[i]).firstUnencodable;
+            if (bad < 0)
+                continue;
+            text += QStringLiteral("%1 行目の文字%2 は Shift_JIS にないため、保存する前に消すか書き換えて下さい。")
+                        .arg(i + 1)
+                        .arg(sjis::describeCharacter(lines[i], bad));
+            break;
+        }
+        QMessageBox box(QMessageBox::Information, u"確認"_qs, text, QMessageBox::Ok, this);
+        box.setObjectName(u"TavUtf8Notice"_qs);
+        box.exec();
+        return;
+    }
 
     // The edit holds Unicode; bytes that do not come back the same when written (not valid
     // Shift_JIS, or a second code of the same character) would be changed by a save.

@@ -1,0 +1,1 @@
+pelimo_add_test(tst_utf8_files tst_utf8_files.cpp LIBS pelimo_ui)
