@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPrintEngine>
@@ -19,7 +20,12 @@
 #include <ctime>
 #include <cups/cups.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -34,6 +40,8 @@ const QString kUnsupported = QStringLiteral("選択されたプリンタでは�
 const QString kCannotStart = QStringLiteral("印刷を開始できませんでした");
 const QString kNotWritten = QStringLiteral("印刷データを作成できませんでした");
 const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに渡せませんでした (%1)");
+const QString kFileExists = QStringLiteral("ファイル %1 は既にあります。上書きしないため印刷しませんでした");
+const QString kFileNotWritten = QStringLiteral("ファイル %1 に書き込めませんでした");
 
 // The options Qt's print dialog chose beyond the standard ones (paper source, pages per
 // sheet, ...), kept by the CUPS print engine as name/value pairs.
@@ -132,6 +140,33 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
     return result;
 }
 
+// Gives the file "from" the name "to" only when nothing has that name, not even a dangling
+// link; false with errno EEXIST when something has. Qt's rename checks first and renames
+// after, which can replace a link or a file made meanwhile.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that kind of rename: a hard link is just as exclusive.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Neither (FAT memory sticks): as close as the file system allows.
+    struct stat info;
+    if (::lstat(target.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
 } // namespace
 
 struct Printer::Impl {
@@ -140,7 +175,13 @@ struct Printer::Impl {
     std::unique_ptr<PainterCanvas> canvas;
     // The document on its way to the spooler; none when it goes to a file of the user's.
     std::unique_ptr<QTemporaryFile> spoolFile;
+    // The file chosen in the set-up dialog, given back to the printer when the document ends.
     QString userFile;
+    // A print to a file is written beside its numbered name and takes that name only at the
+    // end, and only when no file has it: a failed print leaves nothing, and nothing is replaced.
+    std::unique_ptr<QTemporaryFile> fileTemp;
+    QString targetFile;
+    QString lastFile;
     bool open = false;
     bool handingOver = false;
     int lastJobId = 0;
@@ -184,7 +225,12 @@ struct Printer::Impl {
             printer.setOutputFileName(QString());
             spoolFile.reset();
         }
+        if (fileTemp) {
+            printer.setOutputFileName(userFile);
+            fileTemp.reset();
+        }
         userFile.clear();
+        targetFile.clear();
         open = false;
         handingOver = false;
     }
@@ -232,7 +278,18 @@ int Printer::pageHeight()
     return d->printer.height();
 }
 
-void Printer::beginDoc(const QString &title)
+QString Printer::numberedFile(const QString &file, int sheetNumber)
+{
+    const QString number = u'-' + QString::number(sheetNumber);
+    const qsizetype slash = file.lastIndexOf(u'/');
+    const qsizetype dot = file.lastIndexOf(u'.');
+    // A dot that starts the name (".pdf") or sits in a folder's name is no extension.
+    if (dot <= slash + 1)
+        return file + number;
+    return file.left(dot) + number + file.mid(dot);
+}
+
+void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber)
 {
     if (d->open)
         throw Failure(kBusy);
@@ -251,6 +308,31 @@ void Printer::beginDoc(const QString &title)
         }
         d->spoolFile->close();
         d->printer.setOutputFileName(d->spoolFile->fileName());
+    } else {
+        d->targetFile = sheetNumber ? numberedFile(d->userFile, *sheetNumber) : d->userFile;
+        const QFileInfo target(d->targetFile);
+        const auto refuse = [this](const QString &message) {
+            const QString shown = message.arg(QDir::toNativeSeparators(d->targetFile));
+            d->close();
+            throw Failure(shown);
+        };
+        if (target.exists() || target.isSymLink())
+            refuse(kFileExists);
+        // Hidden, and with the same extension, so that the printer keeps its output format.
+        QString pattern = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                        + QStringLiteral("-XXXXXX");
+        if (!target.suffix().isEmpty() && !target.completeBaseName().isEmpty())
+            pattern += u'.' + target.suffix();
+        d->fileTemp = std::make_unique<QTemporaryFile>(pattern);
+        if (!d->fileTemp->open())
+            refuse(kFileNotWritten);
+        // A temporary file is the owner's only; the sheet gets what any new file of the user's
+        // gets.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(d->fileTemp->handle(), 0666 & ~mask);
+        d->fileTemp->close();
+        d->printer.setOutputFileName(d->fileTemp->fileName());
     }
     d->printer.setDocName(title);
     d->open = true;
@@ -289,6 +371,11 @@ void Printer::endDoc()
 
     if (!d->spoolFile) {
         d->lastJobId = 0;
+        const QString shown = QDir::toNativeSeparators(d->targetFile);
+        // The rename refuses a name taken meanwhile, as beginDoc refused it before the drawing.
+        if (!renameNoReplace(d->fileTemp->fileName(), d->targetFile))
+            throw Failure((errno == EEXIST ? kFileExists : kFileNotWritten).arg(shown));
+        d->lastFile = d->targetFile;
         return;
     }
     // Qt's printer name carries the instance after a "/"; the spooler wants the queue.
@@ -321,6 +408,7 @@ void Printer::endDoc()
         }
     }
     d->lastJobId = result.jobId;
+    d->lastFile.clear();
 }
 
 void Printer::abort()
@@ -328,11 +416,8 @@ void Printer::abort()
     // A document already on its way to the spooler cannot be called back.
     if (!d->open || d->handingOver)
         return;
-    const QString userFile = d->userFile;
+    // An aborted print leaves no half-written file behind: close removes what was written.
     d->close();
-    // An aborted print leaves no half-written file behind.
-    if (!userFile.isEmpty())
-        QFile::remove(userFile);
 }
 
 void Printer::setup(const std::function<void(QPrinter &)> &change)
@@ -345,6 +430,11 @@ void Printer::setup(const std::function<void(QPrinter &)> &change)
 int Printer::lastJobId() const
 {
     return d->lastJobId;
+}
+
+QString Printer::lastFile() const
+{
+    return d->lastFile;
 }
 
 } // namespace pelimo

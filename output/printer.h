@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -30,7 +31,10 @@ public:
 
     // Throws Failure: "デフォルト プリンタが存在しません", "現在印刷中です" (a document is
     // already open), or a message of its own when the document cannot be started.
-    void beginDoc(const QString &title);
+    // With a file chosen in the set-up dialog, each print writes a file of its own: the sheet
+    // number goes before the extension (numberedFile). A file already there is never replaced:
+    // the print is refused with a message naming it.
+    void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt);
     // From beginDoc until endDoc has handed the document over, or abort.
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.
@@ -50,6 +54,11 @@ public:
     // The spooler's id of the last job handed over, 0 before the first (or when the last
     // document went to a file chosen in the set-up dialog).
     int lastJobId() const;
+    // The file the last print wrote, empty when it went to the spooler.
+    QString lastFile() const;
+
+    // "sheet.pdf" and 5 give "sheet-5.pdf"; a name without an extension gets "-5" at its end.
+    static QString numberedFile(const QString &file, int sheetNumber);
 
     Printer(const Printer &) = delete;
     Printer &operator=(const Printer &) = delete;

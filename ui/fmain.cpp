@@ -398,7 +398,8 @@ void TForm1::btnPrintClick(QObject *)
     printer.setLandscape();
     const int H = printer.pageHeight();
     const int W = printer.pageWidth();
-    printer.beginDoc(u"Pelimo"_qs);
+    // Printed to a file, the sheet number names the file, so that each sheet keeps its own.
+    printer.beginDoc(u"Pelimo"_qs, PrintNumber);
     // A document left open would make every later print fail as "already printing".
     try {
         PaintStuff(printer.canvas(), W, H);

@@ -6,9 +6,11 @@
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -68,6 +70,7 @@ private slots:
     void printsOneLandscapeSheet();
     void refusedNumberPrintsNothing();
     void printerSetupCancelled();
+    void eachSheetToAFileOfItsOwn();
 #else
     void noPrinterCountsNothingUp();
 #endif
@@ -188,6 +191,52 @@ void TestFmainPrint::printerSetupCancelled()
     m_form->btnPrint->click();
     QVERIFY(Printer::instance().lastJobId() > before);
     QCOMPARE(m_form->Edit1->text(), u"2"_qs);
+}
+
+void TestFmainPrint::eachSheetToAFileOfItsOwn()
+{
+    // "Print to file" as the set-up dialog leaves it: one chosen name for every print.
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = Printer::instance();
+    printer.qprinter().setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    const auto sheet = [&](int number) { return out.filePath(u"sheet-%1.pdf"_qs.arg(number)); };
+
+    loadAndPreview({"A", sjis::encode(u"「かん」字")});
+    m_form->Edit1->setText(u"5"_qs);
+    for (int i = 0; i < 3; ++i)
+        m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"8"_qs);
+    for (int number = 5; number <= 7; ++number) {
+        const QString text = run(u"pdftotext"_qs, {sheet(number), u"-"_qs});
+        QVERIFY2(text.contains(u"No.%1"_qs.arg(number)), qPrintable(sheet(number)));
+    }
+    QVERIFY(!QFile::exists(out.filePath(u"sheet.pdf"_qs)));
+
+    // A sheet 8 of an earlier day stays as it is; the number does not count up.
+    {
+        QFile old(sheet(8));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown)});
+    m_form->btnPrint->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown, QStringList{u"ファイル %1 は既にあります。上書きしないため印刷しませんでした."_qs.arg(sheet(8))});
+    QCOMPARE(readAll(sheet(8)), QByteArray("kept"));
+    QCOMPARE(m_form->Edit1->text(), u"8"_qs);
+    QVERIFY(!printer.printing());
+
+    // Another number prints, and counts on from there.
+    m_form->Edit1->setText(u"9"_qs);
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"10"_qs);
+    QVERIFY(run(u"pdftotext"_qs, {sheet(9), u"-"_qs}).contains(u"No.9"_qs));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"sheet-5.pdf"_qs, u"sheet-6.pdf"_qs, u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs,
+                          u"sheet-9.pdf"_qs}));
 }
 
 #else

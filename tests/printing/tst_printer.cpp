@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,24 @@ namespace {
 
 const QString kNoPrinter = QStringLiteral("デフォルト プリンタが存在しません");
 const QString kBusy = QStringLiteral("現在印刷中です");
+
+QString fileExists(const QString &path)
+{
+    return QStringLiteral("ファイル %1 は既にあります。上書きしないため印刷しませんでした").arg(path);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every entry of a folder, hidden ones too: a print to a file leaves nothing half-written.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
 
 QString jobsDir()
 {
@@ -100,7 +119,7 @@ void drawSheet(Printer &printer, int number)
     printer.setLandscape();
     const int height = printer.pageHeight();
     const int width = printer.pageWidth();
-    printer.beginDoc(QStringLiteral("Pelimo"));
+    printer.beginDoc(QStringLiteral("Pelimo"), number);
     const SheetContent content{sheet.questions, int(sheet.questions.size()), number,
                                sheet.defaults.questionMessage, sheet.defaults.messageFontName,
                                sheet.defaults.questionFontName};
@@ -274,10 +293,15 @@ private slots:
         QCOMPARE(printer.qprinter().outputFileName(), file);
         const QStringList before = jobFiles();
         printSheet(8);
-        QVERIFY2(QFile::exists(file), qPrintable(found));
-        QCOMPARE(pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
-        QVERIFY(pdfText(file).contains(QStringLiteral("No.8")));
-        const QSize page = pdfPageSize(file);
+        // The sheet number names the file; the chosen name stays for the next print.
+        const QString sheet8 = dir.filePath(QStringLiteral("sheet-8.pdf"));
+        QVERIFY2(QFile::exists(sheet8), qPrintable(found));
+        QCOMPARE(printer.lastFile(), sheet8);
+        QCOMPARE(printer.qprinter().outputFileName(), file);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sheet-8.pdf")});
+        QCOMPARE(pdfInfo(sheet8, QStringLiteral("Pages")), QStringLiteral("1"));
+        QVERIFY(pdfText(sheet8).contains(QStringLiteral("No.8")));
+        const QSize page = pdfPageSize(sheet8);
         QVERIFY2(page.width() > page.height(), "not landscape");
 
         choose(QStringLiteral("pelimo-test"), QString());
@@ -286,6 +310,136 @@ private slots:
         const int job = printSheet(9);
         QVERIFY(waitForJob(job));
         QCOMPARE(jobFiles().size(), before.size() + 1);
+        QVERIFY(printer.lastFile().isEmpty());
+    }
+
+    void numberedFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("before the extension") << QStringLiteral("/t/sheet.pdf") << 5 << QStringLiteral("/t/sheet-5.pdf");
+        QTest::newRow("only the last extension") << QStringLiteral("/t/sheet.v2.pdf") << 12 << QStringLiteral("/t/sheet.v2-12.pdf");
+        QTest::newRow("negative") << QStringLiteral("sheet.pdf") << -3 << QStringLiteral("sheet--3.pdf");
+        QTest::newRow("no extension") << QStringLiteral("/t/sheet") << 1 << QStringLiteral("/t/sheet-1");
+        QTest::newRow("dot in a folder only") << QStringLiteral("/t/a.b/sheet") << 2 << QStringLiteral("/t/a.b/sheet-2");
+        QTest::newRow("dot starting the name") << QStringLiteral("/t/.pdf") << 3 << QStringLiteral("/t/.pdf-3");
+    }
+
+    void numberedFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, number);
+        QFETCH(QString, numbered);
+        QCOMPARE(Printer::numberedFile(file, number), numbered);
+    }
+
+    void eachPrintToAFileKeepsItsOwn()
+    {
+        // Five sheets printed to one chosen name give five files, numbered as the sheets.
+        Printer &printer = Printer::instance();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        printer.qprinter().setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        const QStringList jobsBefore = jobFiles();
+        QStringList expected;
+        for (int number = 1; number <= 5; ++number) {
+            printSheet(number);
+            expected << QStringLiteral("sheet-%1.pdf").arg(number);
+            QCOMPARE(printer.lastFile(), dir.filePath(expected.last()));
+        }
+        QCOMPARE(entries(dir.path()), expected);
+        // Readable as any other new file of the user's, not only by the owner.
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QCOMPARE(QFileInfo(dir.filePath(expected.first())).permissions(), plain.permissions());
+        plain.remove();
+        for (int number = 1; number <= 5; ++number) {
+            const QString text = pdfText(dir.filePath(QStringLiteral("sheet-%1.pdf").arg(number)));
+            QVERIFY2(text.contains(QStringLiteral("No.%1").arg(number)), qPrintable(text));
+        }
+        QCOMPARE(jobFiles(), jobsBefore);
+
+        // Without a sheet number the chosen name itself is written, once.
+        printer.beginDoc(QStringLiteral("Pelimo"));
+        printer.endDoc();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(failureOf([&] { printer.beginDoc(QStringLiteral("Pelimo")); }),
+                 fileExists(dir.filePath(QStringLiteral("sheet.pdf"))));
+
+        // An aborted print leaves nothing, and frees the number.
+        drawSheet(printer, 6);
+        printer.abort();
+        QCOMPARE(entries(dir.path()).size(), 6);
+        printSheet(6);
+        QVERIFY(pdfText(dir.filePath(QStringLiteral("sheet-6.pdf"))).contains(QStringLiteral("No.6")));
+    }
+
+    void fileIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("link");        // a dangling symbolic link instead of a file
+        QTest::addColumn<bool>("whileDrawn");  // the name taken after the document began
+        QTest::newRow("file there before") << false << false;
+        QTest::newRow("dangling link there before") << true << false;
+        QTest::newRow("file made while drawing") << false << true;
+        QTest::newRow("link made while drawing") << true << true;
+    }
+
+    void fileIsNeverReplaced()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, whileDrawn);
+        Printer &printer = Printer::instance();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        printer.qprinter().setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        const QString taken = dir.filePath(QStringLiteral("sheet-4.pdf"));
+        const auto take = [&] {
+            if (link) {
+                QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), taken));
+            } else {
+                QFile old(taken);
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write("the sheet of yesterday");
+            }
+        };
+        const QStringList before = entries(dir.path());
+        QString message;
+        if (whileDrawn) {
+            drawSheet(printer, 4);
+            take();
+            message = failureOf([&] { printer.endDoc(); });
+        } else {
+            take();
+            message = failureOf([&] { printSheet(4); });
+        }
+        QCOMPARE(message, fileExists(taken));
+        QVERIFY(!printer.printing());
+        QCOMPARE(entries(dir.path()), QStringList(before) << QStringLiteral("sheet-4.pdf"));
+        if (link)
+            QVERIFY(QFileInfo(taken).isSymLink() && !QFileInfo::exists(taken));
+        else
+            QCOMPARE(contents(taken), QByteArray("the sheet of yesterday"));
+
+        // The next number prints.
+        printSheet(5);
+        QVERIFY(pdfText(dir.filePath(QStringLiteral("sheet-5.pdf"))).contains(QStringLiteral("No.5")));
+    }
+
+    void folderNotWritable()
+    {
+        Printer &printer = Printer::instance();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath(QStringLiteral("gone/sheet.pdf"));
+        printer.qprinter().setOutputFileName(missing);
+        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        QCOMPARE(failureOf([] { printSheet(3); }),
+                 QStringLiteral("ファイル %1 に書き込めませんでした").arg(dir.filePath(QStringLiteral("gone/sheet-3.pdf"))));
+        QVERIFY(!printer.printing());
+        QVERIFY(entries(dir.path()).isEmpty());
     }
 };
 
