@@ -255,15 +255,15 @@ bool isAscii(QByteArrayView bytes)
 // what files have always been.
 bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf8)
 {
-    if (!isValid(bytes))
-        return false;
-    if (!asUtf8)
-        return true;
-    qsizetype asciiTrails = 0;
-    const Oddness asShiftJis = shiftJisReading(bytes, asciiTrails);
-    Oddness utf8 = *asUtf8;
-    utf8.odd += asciiTrails;
-    return !asShiftJis.above(utf8);
+    if (asUtf8) {
+        qsizetype asciiTrails = 0;
+        const Oddness asShiftJis = shiftJisReading(bytes, asciiTrails);
+        Oddness utf8 = *asUtf8;
+        utf8.odd += asciiTrails;
+        if (asShiftJis.above(utf8))
+            return false;  // before the codec's pass over the whole file, which this spares
+    }
+    return isValid(bytes);
 }
 
 } // namespace
