@@ -1,12 +1,22 @@
 #include "ui/chmhelp.h"
 
+#include "ui/errorhandler.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace pelimo::ChmHelp {
 
@@ -39,6 +49,94 @@ QString findHelpFile(const QString &name)
         if (QFileInfo(path).isFile())
             return path;
     return {};
+}
+
+// A viewer that gives up this soon after its start (no display, a file it cannot read, a
+// broken installation) has shown nothing; the page is tried instead.
+constexpr int kViewerGraceMs = 1500;
+
+void tellHelpCannotOpen(const QString &fileName, const QString &page)
+{
+    const QString name = pageName(fileName);
+    if (page.isEmpty()) {
+        showFailure(QStringLiteral("ヘルプを表示できませんでした。ヘルプのビューアが起動できず、ヘルプのページ %1 も"
+                                   "見つかりません（%2 にも %3 にもありません）")
+                        .arg(name, QDir::toNativeSeparators(programFolder()),
+                             QDir::toNativeSeparators(QDir::cleanPath(
+                                 inFolder(programFolder(), QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR))))));
+    } else {
+        showFailure(QStringLiteral("ヘルプを表示できませんでした。ヘルプのビューアもブラウザも起動できません。"
+                                   "ヘルプのページ %1 は %2 にあります。ブラウザで直接開いて下さい")
+                        .arg(name, QDir::toNativeSeparators(page)));
+    }
+}
+
+// The page beside the program, in the desktop's browser. After a viewer that failed, a missing
+// page or a browser that cannot be started is said; without a viewer a missing page is no
+// error, as the help may simply not be installed.
+void openPage(const QString &fileName, bool viewerFailed)
+{
+    const QString page = findHelpFile(pageName(fileName));
+    if (page.isEmpty()) {
+        if (viewerFailed)
+            tellHelpCannotOpen(fileName, page);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        tellHelpCannotOpen(fileName, page);
+}
+
+// Starts the viewer in a session of its own, so that it stays open when the program ends;
+// its process id, or -1 when it could not be started at all.
+pid_t spawnViewer(const QString &viewer, const QString &file)
+{
+    const QByteArray program = QFile::encodeName(viewer);
+    const QByteArray argument = QFile::encodeName(file);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// Watches a started viewer without holding up the window: one that fails within the grace
+// time gives way to the page; later on it is only reaped when it ends.
+void watchViewer(pid_t pid, const QString &fileName)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::destroyed, [clock] { delete clock; });
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, fileName] {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) {
+            if (clock->isValid() && clock->elapsed() > kViewerGraceMs) {
+                clock->invalidate();
+                timer->setInterval(1000);
+            }
+            return;
+        }
+        const bool early = clock->isValid() && clock->elapsed() <= kViewerGraceMs;
+        timer->stop();
+        timer->deleteLater();
+        const bool failed = ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        if (ended == pid && early && failed)
+            openPage(fileName, true);
+    });
+    timer->start(50);
 }
 
 } // namespace
@@ -85,13 +183,14 @@ void ShowChmHelp(QWidget *owner, const QString &fileName)
         QString file = findHelpFile(fileName);
         if (file.isEmpty())
             file = inFolder(programFolder(), fileName);
-        QProcess::startDetached(chosenViewer, {file}, QFileInfo(file).absolutePath());
+        const pid_t pid = spawnViewer(chosenViewer, file);
+        if (pid < 0)
+            openPage(fileName, true);
+        else
+            watchViewer(pid, fileName);
         return;
     }
-
-    const QString page = findHelpFile(pageName(fileName));
-    if (!page.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    openPage(fileName, false);
 }
 
 } // namespace pelimo::ChmHelp

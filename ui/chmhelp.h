@@ -17,7 +17,9 @@ void initialization();
 void finalization();
 
 // fileName is a bare name such as "MivoHelp.chm"; it (or, without a viewer, its page) is taken
-// from the first of the two folders that holds it.
+// from the first of the two folders that holds it. A viewer that cannot start or fails within
+// moments gives way to the page; when the page cannot be shown either, the error box says so
+// and names it.
 void ShowChmHelp(QWidget *owner, const QString &fileName);
 
 // The web page that stands in for a compiled help file: "MivoHelp.chm" gives "MivoHelp.htm".

@@ -3,6 +3,9 @@
 // of the desktop's (the offscreen platform has none).
 #include "ui/chmhelp.h"
 
+#include "tests/support/modalwindows.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QUrl>
 
 using namespace pelimo;
+using namespace pelimo::testing;
 
 namespace {
 
@@ -40,6 +44,22 @@ class TestHelp : public QObject
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' %1 \"$@\" >> '%2'\n")
                          .arg(program, record).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+
+    // A viewer that does not show the help: it writes down its start like the others, then
+    // runs `ending` (a shell line); "#!" in `ending` replaces the script's interpreter.
+    void makeBrokenViewer(const QString &kind, const QString &ending)
+    {
+        const QString dir = bin(kind);
+        QVERIFY(QDir().mkpath(dir));
+        QFile script(dir + u"/xchm"_qs);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        const QString interpreter = ending.startsWith(u"#!") ? ending : u"#!/bin/sh"_qs;
+        script.write(QStringLiteral("%1\nprintf '%s\\n' xchm \"$@\" >> '%2'\n%3\n")
+                         .arg(interpreter, record, ending.startsWith(u"#!") ? QString() : ending)
+                         .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     }
@@ -105,12 +125,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(root.isValid());
+        QApplication::setApplicationDisplayName(u"Pelimo"_qs);
         record = root.filePath(u"calls.txt"_qs);
         for (const QString &program : {u"xchm"_qs, u"kchmviewer"_qs}) {
             makeStandIn(program);
             if (QTest::currentTestFailed())
                 return;
         }
+        makeBrokenViewer(u"failing"_qs, u"exit 1"_qs);
+        makeBrokenViewer(u"crashing"_qs, u"kill -SEGV $$"_qs);
+        makeBrokenViewer(u"closed later"_qs, u"/bin/sleep 2; exit 1"_qs);
+        makeBrokenViewer(u"unstartable"_qs, u"#!/nonexistent/interpreter"_qs);
+        if (QTest::currentTestFailed())
+            return;
         QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
         savedPath = qEnvironmentVariable("PATH");
         savedCurrent = QDir::currentPath();
@@ -290,6 +317,88 @@ private slots:
         expected.replaceInStrings(u"@"_qs, dir);
         expected.replaceInStrings(u"%"_qs, sharedDir);
         expectCalls(expected, {dir, sharedDir});
+    }
+
+    // When neither the viewer nor the browser shows the help, the press says so and names the
+    // page. "@" in the expected calls stands for the program's folder; `message` holds the
+    // words the error box must show, empty for no box at all.
+    void helpThatCannotOpen_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("message");
+
+        const QStringList both{u"MivoHelp.chm"_qs, u"MivoHelp.htm"_qs};
+        const QStringList chm{u"MivoHelp.chm"_qs};
+        const QStringList htm{u"MivoHelp.htm"_qs};
+        const QStringList viewerCall{u"xchm"_qs, u"@/MivoHelp.chm"_qs};
+        const QStringList pageCall{u"page"_qs, u"@/MivoHelp.htm"_qs};
+        const QStringList named{u"MivoHelp.htm"_qs, u"@/MivoHelp.htm"_qs};
+        const QStringList missing{u"MivoHelp.htm"_qs, u"見つかりません"_qs};
+        QTest::newRow("viewer fails: the page instead") << u"failing"_qs << both << true
+                                                        << viewerCall + pageCall << QStringList{};
+        QTest::newRow("viewer crashes: the page instead") << u"crashing"_qs << both << true
+                                                          << viewerCall + pageCall << QStringList{};
+        QTest::newRow("viewer cannot start: the page instead") << u"unstartable"_qs << both << true
+                                                               << pageCall << QStringList{};
+        QTest::newRow("viewer fails, browser fails: said") << u"failing"_qs << both << false << viewerCall
+                                                           << named;
+        QTest::newRow("viewer cannot start, browser fails: said") << u"unstartable"_qs << both << false
+                                                                  << QStringList{} << named;
+        QTest::newRow("viewer fails, no page: said") << u"failing"_qs << chm << true << viewerCall << missing;
+        QTest::newRow("no viewer, browser fails: said") << QString() << htm << false << QStringList{} << named;
+        QTest::newRow("no viewer, no page: nothing") << QString() << chm << false << QStringList{}
+                                                     << QStringList{};
+        QTest::newRow("viewer works: nothing else") << u"xchm"_qs << both << false << viewerCall << QStringList{};
+        QTest::newRow("viewer closed later: nothing else") << u"closed later"_qs << both << false << viewerCall
+                                                           << QStringList{};
+    }
+
+    void helpThatCannotOpen()
+    {
+        QFETCH(QString, viewer);
+        QFETCH(QStringList, files);
+        QFETCH(bool, browser);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, message);
+
+        const QString dir = root.filePath(u"prog"_qs);
+        QVERIFY(QDir().mkpath(dir));
+        auto removeFiles = qScopeGuard([&] {
+            for (const QString &f : files)
+                QFile::remove(dir + u'/' + f);
+            QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
+        });
+        makeFiles(dir, files);
+        if (QTest::currentTestFailed())
+            return;
+        // Without a handler the offscreen platform, with no xdg-open on the PATH, opens nothing.
+        if (!browser)
+            QDesktopServices::unsetUrlHandler(u"file"_qs);
+        ChmHelp::setProgramFolderSource([dir] { return dir; });
+        setPath(viewer.isEmpty() ? QStringList{} : QStringList{viewer});
+        ChmHelp::initialization();
+
+        QStringList shown;
+        ModalAnswers answers(message.isEmpty() ? QList<Step>{} : QList<Step>{acknowledgeError(&shown)});
+        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+
+        expected.replaceInStrings(u"@"_qs, dir);
+        message.replaceInStrings(u"@"_qs, dir);
+        if (message.isEmpty()) {
+            // Past the time in which a failing viewer counts as not started.
+            QTest::qWait(viewer == u"closed later" ? 2600 : 1800);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+        }
+        expectCalls(expected, {dir});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+        for (const QString &words : message)
+            QVERIFY2(shown.value(0).contains(words), qPrintable(shown.value(0)));
     }
 
     // The viewer found at start is used for the whole run, each press starting it anew.
