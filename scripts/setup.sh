@@ -15,9 +15,9 @@ PELIMO_PACKAGES=(
   xdg-utils
   # help: the compiler of compiled help files
   fp-utils
-  # tests: a private print scheduler, PDF tools, a virtual display and keystrokes sent to it,
-  # the checker of the manual pages
-  cups cups-client poppler-utils xvfb xdotool groff-base
+  # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and
+  # the captions read from it (xprop), the checker of the manual pages
+  cups cups-client poppler-utils xvfb xdotool x11-utils groff-base
   # fuzzing: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )

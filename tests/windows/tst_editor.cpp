@@ -776,6 +776,9 @@ void TstEditor::pasteOfAnEmptyClipboard()
 {
     QTest::keyClicks(m_editor->Memo1, u"abc"_qs);
     QApplication::clipboard()->setMimeData(new QMimeData);
+    // On X11 the middle button pastes the selection, which an earlier test may have filled.
+    if (QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
     m_editor->mnuPaste->trigger();
     QTest::mouseClick(m_editor->SpeedButton8, Qt::LeftButton);
     QTest::keyClick(m_editor->Memo1, Qt::Key_V, Qt::ControlModifier);
