@@ -163,8 +163,9 @@ inline Step chooseFile(const QString &path)
         bool kept = false;
         for (int attempt = 0; attempt < 20 && !kept; ++attempt) {
             field->setText(path);
-            QTest::qWait(10);
-            kept = field->text() == path;
+            // Under load the remembered name can land a moment after the rows are in: the
+            // typed name must hold for a while before the dialog is accepted.
+            kept = !QTest::qWaitFor([&] { return field->text() != path; }, 100);
         }
         if (!kept) {
             dialog->reject();
