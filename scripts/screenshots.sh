@@ -8,6 +8,7 @@
 #
 # PELIMO defaults to build/bin/pelimo, FOLDER (where the pictures go) to docs/.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/xsession.sh"
 
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 pelimo=$(realpath -- "${1:-$here/build/bin/pelimo}")
@@ -20,57 +21,17 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelimo-shots.XXXXXX")
 xvfb_pid=
 pelimo_pid=
-cleanup() {
-    for pid in $pelimo_pid $xvfb_pid; do
-        kill "$pid" 2> /dev/null || true
-        wait "$pid" 2> /dev/null || true
-    done
-    rm -rf "$work"
-}
 trap cleanup EXIT
 
-fail() {
-    echo "screenshots: $*" >&2
-    [ ! -s "$work/pelimo.log" ] || cat "$work/pelimo.log" >&2
-    exit 1
-}
-
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or fails naming WHAT.
-wait_for() {
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || fail "waited for $what"
-        sleep 0.05
-    done
-}
+# A failure says where it comes from and shows the program's output, without a screenshot.
+fail_prefix="screenshots: "
+log_heading=
+terse_waits=1
 
 # Xvfb picks a free display and writes its number to the descriptor once it takes connections.
-exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-display_ready() { grep -q '^[0-9][0-9]*$' "$work/display"; }
-wait_for 10 "Xvfb to start" display_ready
-export DISPLAY=":$(cat "$work/display")"
-root=$(xdotool search --maxdepth 0 --name '')
+start_xvfb 1280x1024x24
+open_display "Xvfb to start" display_known
 
-visible_windows() {
-    xdotool search --onlyvisible --maxdepth 1 --name '' 2> /dev/null | grep -vx "$root" | sort || true
-}
-windows_are() { [ "$(visible_windows)" = "$(printf '%s\n' "$@" | sort)" ]; }
-one_more_window() {
-    local others
-    others=$(comm -23 <(visible_windows) <(printf '%s\n' "$@" | sort))
-    [ -n "$others" ] && [ "$(wc -l <<< "$others")" -eq 1 ] && new_window=$others
-}
-focused_is() { [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]; }
-# There is no window manager to hand the keyboard to a window: the script does.
-focus() {
-    xdotool windowfocus --sync "$1"
-    wait_for 5 "the keyboard on window $1" focused_is "$1"
-}
-key() { xdotool key --delay 50 "$@"; }
 # The window as it is drawn once the program has had a moment to finish painting.
 shoot() {
     sleep 1

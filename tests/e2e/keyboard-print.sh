@@ -10,13 +10,10 @@
 # ARTIFACTS gets a screenshot (XWD) and the logs when the test fails, and a screenshot of
 # every step when PELIMO_E2E_SHOTS=1. Exit status 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-command -v Xvfb > /dev/null || skip "Xvfb not found: install the Debian package xvfb"
-command -v xdotool > /dev/null || skip "xdotool not found: install the Debian package xdotool"
+need Xvfb xvfb
+need xdotool xdotool
 command -v pdftotext > /dev/null || { echo "FAILED: pdftotext not found: install the Debian package poppler-utils" >&2; exit 1; }
 
 pelimo=$(realpath -- "$1")
@@ -36,23 +33,10 @@ pelimo_pid=
 watched=
 root=
 step=0
+# A failure lists the windows with their geometry and keeps the logs beside the screenshot.
+window_geometry=1
+keep_logs=1
 
-stop_process() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2> /dev/null || return 0
-    for _ in $(seq 50); do
-        kill -0 "$1" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$1" 2> /dev/null || true
-    wait "$1" 2> /dev/null || true
-}
-
-cleanup() {
-    stop_process "$pelimo_pid"
-    stop_process "$xvfb_pid"
-    rm -rf "$work"
-}
 trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
@@ -61,78 +45,9 @@ trap 'exit 143' TERM
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-# Xvfb keeps its screen as an XWD file in $work (-fbdir): a screenshot is a copy of it.
-shot() {
-    [ ! -f "$work/Xvfb_screen0" ] || cp "$work/Xvfb_screen0" "$artifacts/$1.xwd"
-}
-
 step_shot() {
     step=$((step + 1))
     [ "${PELIMO_E2E_SHOTS:-}" != 1 ] || shot "$(printf '%02d' $step)-$1"
-}
-
-# The top-level windows on screen, one id a line; nothing but pelimo runs on this display.
-visible_windows() {
-    xdotool search --onlyvisible --maxdepth 1 --name '' 2> /dev/null | grep -vx "$root" | sort || true
-}
-
-describe_windows() {
-    local w
-    for w in $(visible_windows); do
-        echo "  window $w \"$(xdotool getwindowname "$w" 2> /dev/null)\"" \
-            "$(xdotool getwindowgeometry "$w" 2> /dev/null | tr -s '\n ' ' ')"
-    done
-}
-
-fail() {
-    echo "FAILED: $*" >&2
-    if [ -n "$root" ]; then
-        echo "windows on screen:" >&2
-        describe_windows >&2
-    fi
-    shot failure
-    cp "$work"/*.log "$artifacts/" 2> /dev/null || true
-    [ ! -s "$work/pelimo.log" ] || { echo "pelimo's output:" >&2; cat "$work/pelimo.log" >&2; }
-    echo "screenshot and logs: $artifacts" >&2
-    exit 1
-}
-
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or fails naming WHAT.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ -z "$watched" ] || kill -0 "$watched" 2> /dev/null || fail "pelimo ended while waiting for $what"
-        [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for $what"
-        sleep 0.05
-    done
-}
-
-# True once exactly the windows "$@" are on screen.
-windows_are() {
-    [ "$(visible_windows)" = "$(printf '%s\n' "$@" | sort)" ]
-}
-
-# True once there is exactly one window on screen besides "$@"; it is left in $new_window.
-one_more_window() {
-    local others
-    others=$(comm -23 <(visible_windows) <(printf '%s\n' "$@" | sort))
-    [ -n "$others" ] && [ "$(wc -l <<< "$others")" -eq 1 ] && new_window=$others
-}
-
-focused_is() {
-    [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]
-}
-
-# There is no window manager to give a window the keyboard back: the test does, as one would.
-focus() {
-    xdotool windowfocus --sync "$1"
-    wait_for 5 "the keyboard focus on window $1" focused_is "$1"
-}
-
-key() {
-    xdotool key --delay 50 "$@"
 }
 
 job_ids() {
@@ -149,21 +64,10 @@ new_job() {
 find_scheduler
 jobs_before=$(job_ids)
 
-# A display of its own: Xvfb picks a free number and writes it to the given descriptor once it
-# takes connections.
-exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" \
-    > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-xvfb_ready() {
-    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    grep -q '^[0-9][0-9]*$' "$work/display"
-}
-wait_for 10 "Xvfb to take connections" xvfb_ready
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-root=$(xdotool search --maxdepth 0 --name '')
+# A display of its own: Xvfb picks a free number and writes it down once it takes connections;
+# -fbdir keeps its screen in $work for the screenshots.
+start_xvfb 1024x768x24 -noreset -fbdir "$work"
+open_display "Xvfb to take connections" xvfb_ready
 
 # Settings, caches, runtime files and the question file in the test's own folder, where
 # pelimo starts.

@@ -9,14 +9,11 @@
 # ARTIFACTS gets a screenshot (XWD) and the log when the test fails. Exit status 77 (skipped)
 # when Xvfb, xdotool or xprop is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-command -v Xvfb > /dev/null || skip "Xvfb not found: install the Debian package xvfb"
-command -v xdotool > /dev/null || skip "xdotool not found: install the Debian package xdotool"
-command -v xprop > /dev/null || skip "xprop not found: install the Debian package x11-utils"
+need Xvfb xvfb
+need xdotool xdotool
+need xprop x11-utils
 
 pelimo=$(realpath -- "$1")
 questions=$(realpath -- "$2")
@@ -25,24 +22,9 @@ artifacts=$(realpath -m -- "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelimo-titles.XXXXXX")
 xvfb_pid=
 pelimo_pid=
+watched=
 root=
 
-stop_process() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2> /dev/null || return 0
-    for _ in $(seq 50); do
-        kill -0 "$1" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$1" 2> /dev/null || true
-    wait "$1" 2> /dev/null || true
-}
-
-cleanup() {
-    stop_process "$pelimo_pid"
-    stop_process "$xvfb_pid"
-    rm -rf "$work"
-}
 trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
@@ -50,50 +32,6 @@ trap 'exit 143' TERM
 
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
-
-visible_windows() {
-    xdotool search --onlyvisible --maxdepth 1 --name '' 2> /dev/null | grep -vx "$root" | sort || true
-}
-
-fail() {
-    echo "FAILED: $*" >&2
-    if [ -n "$root" ]; then
-        echo "windows on screen:" >&2
-        for w in $(visible_windows); do echo "  window $w \"$(xdotool getwindowname "$w" 2> /dev/null)\"" >&2; done
-    fi
-    [ ! -f "$work/Xvfb_screen0" ] || cp "$work/Xvfb_screen0" "$artifacts/failure.xwd"
-    [ ! -s "$work/pelimo.log" ] || { echo "pelimo's output:" >&2; cat "$work/pelimo.log" >&2; }
-    exit 1
-}
-
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ -z "$pelimo_pid" ] || kill -0 "$pelimo_pid" 2> /dev/null || fail "pelimo ended while waiting for $what"
-        [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for $what"
-        sleep 0.05
-    done
-}
-
-windows_are() {
-    [ "$(visible_windows)" = "$(printf '%s\n' "$@" | sort)" ]
-}
-
-one_more_window() {
-    local others
-    others=$(comm -23 <(visible_windows) <(printf '%s\n' "$@" | sort))
-    [ -n "$others" ] && [ "$(wc -l <<< "$others")" -eq 1 ] && new_window=$others
-}
-
-focused_is() {
-    [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]
-}
-
-key() {
-    xdotool key --delay 50 "$@"
-}
 
 # title_is WINDOW CAPTION: both names the window system holds are exactly CAPTION.
 title_is() {
@@ -109,19 +47,8 @@ title_is() {
     echo "ok: \"$2\""
 }
 
-exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" \
-    > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-xvfb_ready() {
-    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    grep -q '^[0-9][0-9]*$' "$work/display"
-}
-wait_for 10 "Xvfb to take connections" xvfb_ready
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-root=$(xdotool search --maxdepth 0 --name '')
+start_xvfb 1024x768x24 -noreset -fbdir "$work"
+open_display "Xvfb to take connections" xvfb_ready
 
 mkdir -m 700 "$work/config" "$work/cache" "$work/runtime"
 cp "$questions" "$work/questions.txt"
@@ -133,15 +60,11 @@ cp "$questions" "$work/questions.txt"
     exec "$pelimo"
 ) > "$work/pelimo.log" 2>&1 &
 pelimo_pid=$!
+watched=$pelimo_pid
 
 wait_for 20 "the main window" one_more_window
 main=$new_window
 title_is "$main" "Pelimo Ver.1.65"
-
-focus() {
-    xdotool windowfocus --sync "$1"
-    wait_for 5 "the keyboard focus on window $1" focused_is "$1"
-}
 
 # The editor ("ﾌｧｲﾙを作る" has the focus at start) and its about box.
 focus "$main"
@@ -194,4 +117,5 @@ focus "$main"
 key alt+c
 wait_for 10 "pelimo to end" bash -c "! kill -0 $pelimo_pid 2> /dev/null"
 pelimo_pid=
+watched=
 echo "PASSED: every window shows its own caption"
