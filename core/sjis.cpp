@@ -92,8 +92,52 @@ bool isValid(QByteArrayView bytes)
     return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
 
-Encoded fromUnicode(QStringView text)
+namespace {
+
+// Characters of JIS X 0208 that code page 932 keeps under another code point: input methods
+// on Linux and macOS type the left one (〜 for 81 60), the codec knows only the right one.
+// Decoding stays as the codec has it, so files read back as they always have.
+constexpr char16_t kJisTo932[][2] = {
+    {u'\u301C', u'\uFF5E'},  // 〜 WAVE DASH → ～
+    {u'\u2016', u'\u2225'},  // ‖ → ∥
+    {u'\u2212', u'\uFF0D'},  // − MINUS SIGN → －
+    {u'\u00A2', u'\uFFE0'},  // ¢ → ￠
+    {u'\u00A3', u'\uFFE1'},  // £ → ￡
+    {u'\u00AC', u'\uFFE2'},  // ¬ → ￢
+    {u'\u2014', u'\u2015'},  // — EM DASH → ―
+};
+
+char16_t to932Form(char16_t c)
 {
+    if (c < u'\u00A2' || c > u'\u301C')
+        return c;  // ASCII, kana and kanji: none of the pairs
+    for (const auto &pair : kJisTo932) {
+        if (pair[0] == c)
+            return pair[1];
+    }
+    return c;
+}
+
+// The text with its JIS forms in their code page 932 forms, copied only when it holds one;
+// every pair is one UTF-16 unit on both sides, so indices into the text stay valid.
+QStringView in932Forms(QStringView text, QString &storage)
+{
+    const auto differs = [](QChar c) { return to932Form(c.unicode()) != c.unicode(); };
+    const auto first = std::find_if(text.begin(), text.end(), differs);
+    if (first == text.end())
+        return text;
+    storage = text.toString();
+    for (auto it = storage.begin() + (first - text.begin()); it != storage.end(); ++it)
+        *it = QChar(to932Form(it->unicode()));
+    return storage;
+}
+
+} // namespace
+
+Encoded fromUnicode(QStringView original)
+{
+    QString storage;
+    const QStringView text = in932Forms(original, storage);
     Encoded result;
     {
         QStringEncoder encoder(kCodecName);

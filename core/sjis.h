@@ -32,6 +32,8 @@ struct Encoded {
     // Index in the input of the first character that code page 932 cannot hold, or -1.
     qsizetype firstUnencodable = -1;
 };
+// JIS X 0208 forms that code page 932 keeps elsewhere (〜 U+301C, − U+2212, ‖, ¢, £, ¬, —)
+// are encoded as their code page 932 twins; toUnicode gives the twins back.
 Encoded fromUnicode(QStringView text);
 
 // The character at text[index] (a surrogate pair whole) and its code point, as messages

@@ -18,6 +18,8 @@ private slots:
     void everyCharacterAsTheCodecSays();
     void encodeReportsTheFirstUnencodable_data();
     void encodeReportsTheFirstUnencodable();
+    void encodesJisFormsAsTheirCodePage932Twins_data();
+    void encodesJisFormsAsTheirCodePage932Twins();
     void isValidRefusesBrokenBytes_data();
     void isValidRefusesBrokenBytes();
     void fullStop_data();
@@ -83,6 +85,44 @@ void TstSjis::encodeReportsTheFirstUnencodable_data()
     QTest::newRow("one outside") << u"あ鷗い"_qs << QByteArray("\x82\xA0?\x82\xA2") << qsizetype(1) << u"「鷗」(U+9DD7)"_qs;
     QTest::newRow("surrogate pair, then more") << u"a😀b😀"_qs << QByteArray("a?b?") << qsizetype(1) << u"「😀」(U+1F600)"_qs;
     QTest::newRow("code below 0x1000") << u"café"_qs << QByteArray("caf?") << qsizetype(3) << u"「é」(U+00E9)"_qs;
+    QTest::newRow("emoji after JIS forms") << u"〜−😀"_qs << QByteArray("\x81\x60\x81\x7C?") << qsizetype(2) << u"「😀」(U+1F600)"_qs;
+    QTest::newRow("emoji first") << u"😀〜"_qs << QByteArray("?\x81\x60") << qsizetype(0) << u"「😀」(U+1F600)"_qs;
+}
+
+// Input methods type the JIS form (〜 U+301C); the codec holds only the code page 932 twin
+// (～ U+FF5E). Both encode to the one code, which decodes to the twin as it always has.
+void TstSjis::encodesJisFormsAsTheirCodePage932Twins_data()
+{
+    QTest::addColumn<QString>("jis");
+    QTest::addColumn<QString>("twin");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("wave dash") << u"\u301C"_qs << u"\uFF5E"_qs << QByteArray("\x81\x60");
+    QTest::newRow("double vertical line") << u"\u2016"_qs << u"\u2225"_qs << QByteArray("\x81\x61");
+    QTest::newRow("minus sign") << u"\u2212"_qs << u"\uFF0D"_qs << QByteArray("\x81\x7C");
+    QTest::newRow("cent sign") << u"\u00A2"_qs << u"\uFFE0"_qs << QByteArray("\x81\x91");
+    QTest::newRow("pound sign") << u"\u00A3"_qs << u"\uFFE1"_qs << QByteArray("\x81\x92");
+    QTest::newRow("not sign") << u"\u00AC"_qs << u"\uFFE2"_qs << QByteArray("\x81\xCA");
+    QTest::newRow("em dash") << u"\u2014"_qs << u"\u2015"_qs << QByteArray("\x81\x5C");
+}
+
+void TstSjis::encodesJisFormsAsTheirCodePage932Twins()
+{
+    QFETCH(QString, jis);
+    QFETCH(QString, twin);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(sjis::toUnicode(bytes), twin);
+    QCOMPARE(sjis::fromUnicode(twin).bytes, bytes);
+    // Alone, inside a line, and in a line with a '?' (encoded one character at a time).
+    const struct { QString text; QByteArray bytes; } cases[] = {
+        {jis, bytes},
+        {u"1"_qs + jis + u"あ"_qs, "1" + bytes + "\x82\xA0"},
+        {u"?"_qs + jis + jis, "?" + bytes + bytes},
+    };
+    for (const auto &c : cases) {
+        const sjis::Encoded e = sjis::fromUnicode(c.text);
+        QCOMPARE(e.bytes, c.bytes);
+        QCOMPARE(e.firstUnencodable, qsizetype(-1));
+    }
 }
 
 void TstSjis::encodeReportsTheFirstUnencodable()
