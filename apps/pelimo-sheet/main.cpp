@@ -67,7 +67,7 @@ QByteArray toSjisArgument(const QString &text, const char *what)
     const sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0)
         throw UsageError{QStringLiteral("%1 holds a character that Shift_JIS cannot hold: %2")
-                             .arg(QLatin1String(what), text.mid(encoded.firstUnencodable, 1))};
+                             .arg(QLatin1String(what), sjis::describeCharacter(text, encoded.firstUnencodable))};
     return encoded.bytes;
 }
 

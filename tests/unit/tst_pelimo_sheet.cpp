@@ -161,7 +161,7 @@ void TstPelimoSheet::badInput_data()
                                       << u"option --encoding: 'latin1' is not one of auto, shift_jis, utf-8"_qs;
     QTest::newRow("Shift_JIS told UTF-8") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"utf-8"_qs} << 1
                                           << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
-    QTest::newRow("message not Shift_JIS") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--message"_qs, u"😀"_qs} << 2 << u"Shift_JIS"_qs;
+    QTest::newRow("message not Shift_JIS") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--message"_qs, u"a😀"_qs} << 2 << u"Shift_JIS cannot hold: 「😀」(U+1F600)"_qs;
 }
 
 void TstPelimoSheet::badInput()
