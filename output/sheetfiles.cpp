@@ -7,6 +7,7 @@
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -14,6 +15,12 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <functional>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelimo {
 
@@ -39,9 +46,26 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
     }
 }
 
+// The temporary file is the name with ".XXXXXX" after it, in the same folder.
+constexpr int kTemporarySuffix = 7;
+
+const char *kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
 // One sheet file, written whole or not at all.
 void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
+    checkSheetTarget(path);
     try {
         files::writeAtomically(path, fill);
     } catch (const files::WriteError &e) {
@@ -59,7 +83,38 @@ QString numberedPath(const QString &path, int number, int sheets)
         return path;
     const QFileInfo info(path);
     const QString dir = info.path() == u"." && !path.startsWith(u"./") ? QString() : info.path() + u'/';
-    return dir + info.completeBaseName() + u'-' + QString::number(number) + u'.' + info.suffix();
+    const QString tag = number < 0 ? u"-No"_qs : u"-"_qs;
+    return dir + info.completeBaseName() + tag + QString::number(number) + u'.' + info.suffix();
+}
+
+QStringList sheetPaths(const QString &path, const SheetBatch &batch)
+{
+    if (batch.sheets == 1 || QFileInfo(path).suffix().toLower() == u"pdf")
+        return {path};
+    QStringList paths;
+    paths.reserve(batch.sheets);
+    for (int i = 0; i < batch.sheets; ++i)
+        paths << numberedPath(path, printNumberAfter(batch.firstNumber, i), batch.sheets);
+    return paths;
+}
+
+void checkSheetTarget(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // stat follows links: a link to a FIFO is refused like the FIFO.
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Failure(QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
+                          .arg(path, QLatin1String(kindOf(st.st_mode))));
+    const QFileInfo info(path);
+    const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
+    long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    if (nameBytes + kTemporarySuffix > nameMax)
+        throw Failure(QStringLiteral("cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
+                                     "(the file is first written beside it under a name %4 bytes longer)")
+                          .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
@@ -89,48 +144,66 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
     });
 }
 
+// A batch of files that fails part way says which of its files were already written.
+[[noreturn]] static void failAfter(const Failure &failure, const QStringList &written)
+{
+    if (written.isEmpty())
+        throw failure;
+    const QString list = written.size() == 1 ? written.first()
+        : QStringLiteral("%1 … %2 (%3 files)").arg(written.first(), written.last()).arg(written.size());
+    throw Failure(QStringLiteral("%1; written before it and left in place: %2").arg(failure.message(), list));
+}
+
 QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
 {
     QStringList written;
     const int width = std::max(1, qRound(kSheetWidth * scale));
     const int height = std::max(1, qRound(kSheetHeight * scale));
-    forEachSheet(batch, random, [&](int, const SheetContent &content) {
-        QImage image(width, height, QImage::Format_RGB32);
-        if (image.isNull())
-            throw Failure(QStringLiteral("an image of %1 × %2 pixels is too large").arg(width).arg(height));
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            PainterCanvas canvas(painter);
-            PaintStuff(canvas, width, height, content, batch.crossLines);
-        }
-        const QString name = numberedPath(path, content.printNumber, batch.sheets);
-        writeSheetFile(name, [&](QIODevice &file) {
-            if (!image.save(&file, "PNG"))
-                throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(name));
+    try {
+        forEachSheet(batch, random, [&](int, const SheetContent &content) {
+            QImage image(width, height, QImage::Format_RGB32);
+            if (image.isNull())
+                throw Failure(QStringLiteral("an image of %1 × %2 pixels is too large").arg(width).arg(height));
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                PainterCanvas canvas(painter);
+                PaintStuff(canvas, width, height, content, batch.crossLines);
+            }
+            const QString name = numberedPath(path, content.printNumber, batch.sheets);
+            writeSheetFile(name, [&](QIODevice &file) {
+                if (!image.save(&file, "PNG"))
+                    throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(name));
+            });
+            written << name;
         });
-        written << name;
-    });
+    } catch (const Failure &e) {
+        failAfter(e, written);
+    }
     return written;
 }
 
 QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random)
 {
     QStringList written;
-    forEachSheet(batch, random, [&](int, const SheetContent &content) {
-        const QString name = numberedPath(path, content.printNumber, batch.sheets);
-        writeSheetFile(name, [&](QIODevice &file) {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&file);
-            generator.setSize(QSize(kSheetWidth, kSheetHeight));
-            generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-            generator.setTitle(u"Pelimo"_qs);
-            QPainter painter(&generator);
-            PainterCanvas canvas(painter);
-            PaintStuff(canvas, 0, 0, content, batch.crossLines);
+    try {
+        forEachSheet(batch, random, [&](int, const SheetContent &content) {
+            const QString name = numberedPath(path, content.printNumber, batch.sheets);
+            writeSheetFile(name, [&](QIODevice &file) {
+                QSvgGenerator generator;
+                generator.setOutputDevice(&file);
+                generator.setSize(QSize(kSheetWidth, kSheetHeight));
+                generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
+                generator.setTitle(u"Pelimo"_qs);
+                QPainter painter(&generator);
+                PainterCanvas canvas(painter);
+                PaintStuff(canvas, 0, 0, content, batch.crossLines);
+            });
+            written << name;
         });
-        written << name;
-    });
+    } catch (const Failure &e) {
+        failAfter(e, written);
+    }
     return written;
 }
 

@@ -10,6 +10,10 @@
 
 namespace pelimo {
 
+// The most sheets one run makes: 100,000 PDF pages are some 400 MB, as many PNG files some
+// 2 GB; more is a typing slip, not a test sheet.
+constexpr int kMaxSheets = 100000;
+
 struct SheetBatch {
     QList<QByteArray> fileOrderList;  // the questions in file order
     QByteArray questionMessage;
@@ -31,7 +35,16 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
 QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
 QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random);
 
-// The name of sheet `number` among `sheets` files: "out.png" stays itself for one sheet.
+// The name of sheet `number` among `sheets` files: "out.png" stays itself for one sheet,
+// "out-3.png" for 3, "out-No-3.png" for -3 (never "out--3.png").
 QString numberedPath(const QString &path, int number, int sheets);
+
+// Every file a batch writes, in order: the path itself for a PDF.
+QStringList sheetPaths(const QString &path, const SheetBatch &batch);
+
+// Refuses, before anything is written, a target that is there and not a regular file (a FIFO,
+// a device, a folder, or a link to one: they are never replaced nor written into) and a name
+// too long to have its temporary file beside it. Throws Failure.
+void checkSheetTarget(const QString &path);
 
 } // namespace pelimo

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace pelimo;
 
 namespace {
@@ -31,7 +33,8 @@ const char kUsage[] =
     "  -o, --output OUT        the file to write (required)\n"
     "  --number N              the sheet number printed after \"No.\" (default 1)\n"
     "  --sheets K              K sheets numbered N to N+K-1: K pages of one PDF, or K files\n"
-    "                          named OUT-N.png / OUT-N.svg (default 1)\n"
+    "                          named OUT-N.png / OUT-N.svg, OUT-No-N.png for a number below 0\n"
+    "                          (default 1, at most 100000)\n"
     "  --shuffle               every sheet a fresh random order of the first 20 questions\n"
     "  --seed S                the same seed gives the same orders\n"
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
@@ -134,11 +137,12 @@ int run(const QStringList &args)
                 throw UsageError{QStringLiteral("option %1 needs a value").arg(args.last())};
             text = values[index];
         }
-        auto intValue = [&](int min) {
+        auto intValue = [&](int min, int max = INT_MAX) {
             int v = 0;
-            if (!parseInt(text, v) || v < min)
+            if (!parseInt(text, v) || v < min || v > max)
                 throw UsageError{QStringLiteral("option %1: '%2' is not %3").arg(arg, text,
-                    min > INT_MIN ? QStringLiteral("a whole number of at least %1").arg(min) : u"a whole number"_qs)};
+                    max < INT_MAX ? QStringLiteral("a whole number of at least %1 and at most %2").arg(min).arg(max)
+                    : min > INT_MIN ? QStringLiteral("a whole number of at least %1").arg(min) : u"a whole number"_qs)};
             return v;
         };
         if (option == &helpOpt) {
@@ -152,7 +156,7 @@ int run(const QStringList &args)
         } else if (option == &numberOpt) {
             batch.firstNumber = intValue(INT_MIN);
         } else if (option == &sheetsOpt) {
-            batch.sheets = intValue(1);
+            batch.sheets = intValue(1, kMaxSheets);
         } else if (option == &shuffleOpt) {
             batch.shuffle = true;
         } else if (option == &seedOpt) {
@@ -208,24 +212,18 @@ int run(const QStringList &args)
     if (suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
 
-    // The question file is never written over, whatever the output is called.
-    const QString source = QFileInfo(input).canonicalFilePath();
-    auto isSource = [&](const QString &path) {
-        return !source.isEmpty() && QFileInfo(path).canonicalFilePath() == source;
-    };
-    bool clash = (suffix == u"pdf" || batch.sheets == 1) && isSource(output);
-    if (suffix != u"pdf" && batch.sheets > 1) {
-        // Only the sheet whose number the question file's name ends in can be that file.
-        const QString stem = QFileInfo(input).completeBaseName();
-        for (qsizetype dash = stem.indexOf(u'-'); dash >= 0 && !clash; dash = stem.indexOf(u'-', dash + 1)) {
-            int number = 0;
-            const qint64 offset = parseInt(stem.mid(dash + 1), number)
-                ? qint64(quint32(number) - quint32(batch.firstNumber)) : -1;
-            clash = offset >= 0 && offset < batch.sheets && isSource(numberedPath(output, number, batch.sheets));
-        }
+    // The question file is never written over, whatever the output or a link among the
+    // numbered outputs is called: every target is compared with it by device and inode, and
+    // every target is looked at before the first file is written.
+    struct stat sourceStat {};
+    const bool haveSource = ::stat(QFile::encodeName(input).constData(), &sourceStat) == 0;
+    for (const QString &path : sheetPaths(output, batch)) {
+        struct stat st {};
+        if (haveSource && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == sourceStat.st_dev
+            && st.st_ino == sourceStat.st_ino)
+            throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(path)};
+        checkSheetTarget(path);
     }
-    if (clash)
-        throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(output)};
 
     const SheetDefaults defaults = loadSheetDefaults();
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;

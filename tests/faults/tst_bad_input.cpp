@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +164,10 @@ private slots:
     void window();
     void sheet_data();
     void sheet();
+    void sheetTargets_data();
+    void sheetTargets();
+    void sheetUnderMemoryLimit_data();
+    void sheetUnderMemoryLimit();
     void helpGetsAwkwardFoldersAsOneArgument_data();
     void helpGetsAwkwardFoldersAsOneArgument();
 };
@@ -366,6 +372,148 @@ void TestBadInput::sheet()
         else
             QVERIFY(out.trimmed().endsWith("</svg>"));
     }
+}
+
+// pelimo-sheet against outputs that are, or link to, what must not be written: the question
+// file among numbered outputs, FIFOs, devices, names too long for a temporary file beside
+// them. Each case sets up a fresh folder holding q.txt; "name>target" makes a link, "name|"
+// a FIFO, "name/" a folder, "name~" a device (as root a private null device, so that a
+// program that replaces it cannot take the system's /dev/null; else a link to it). Nothing there may change, and nothing may be added but `written`.
+void TestBadInput::sheetTargets_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("written");
+
+    const QString longName = QString(255 - 7 - 4, u'a');  // the longest name whose temporary file fits
+    const QStringList none;
+    QTest::newRow("numbered PNG links to the question file")
+        << QStringList{u"out-2.png>q.txt"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--sheets"_qs, u"3"_qs}
+        << 2 << u"'out-2.png' would write over the question file"_qs << none;
+    QTest::newRow("numbered SVG links to the question file, negative numbers")
+        << QStringList{u"out-No-1.svg>q.txt"_qs}
+        << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.svg"_qs, u"--sheets"_qs, u"3"_qs, u"--number"_qs, u"-2"_qs}
+        << 2 << u"would write over the question file"_qs << none;
+    QTest::newRow("PDF links to the question file")
+        << QStringList{u"out.pdf>q.txt"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.pdf"_qs} << 2
+        << u"would write over the question file"_qs << none;
+    QTest::newRow("output is a FIFO") << QStringList{u"p.pdf|"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"p.pdf"_qs} << 1
+                                      << u"it is a pipe (FIFO), not a regular file"_qs << none;
+    QTest::newRow("output links to a FIFO") << QStringList{u"f|"_qs, u"o.svg>f"_qs}
+                                            << QStringList{u"q.txt"_qs, u"-o"_qs, u"o.svg"_qs} << 1 << u"pipe (FIFO)"_qs << none;
+    QTest::newRow("numbered output is a FIFO")
+        << QStringList{u"out-3.png|"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--sheets"_qs, u"3"_qs}
+        << 1 << u"\"out-3.png\": it is a pipe"_qs << none;
+    QTest::newRow("output links to a device") << QStringList{u"null~"_qs, u"o.pdf>null"_qs}
+                                              << QStringList{u"q.txt"_qs, u"-o"_qs, u"o.pdf"_qs} << 1 << u"it is a device"_qs << none;
+    QTest::newRow("numbered output is a folder: no sheet written")
+        << QStringList{u"out-2.png/"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--sheets"_qs, u"3"_qs}
+        << 1 << u"it is a folder"_qs << none;
+    QTest::newRow("numbered PNG links into no folder: the one written is named")
+        << QStringList{u"out-2.png>nowhere/x.png"_qs} << QStringList{u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--sheets"_qs, u"3"_qs}
+        << 1 << u"written before it and left in place: out-1.png"_qs << QStringList{u"out-1.png"_qs};
+    QTest::newRow("name of 249 bytes") << QStringList{} << QStringList{u"q.txt"_qs, u"-o"_qs, longName + u"a.pdf"_qs} << 1
+                                       << u"its name is 249 bytes long, and at most 248"_qs << none;
+    QTest::newRow("numbered name of 255 bytes")
+        << QStringList{} << QStringList{u"q.txt"_qs, u"-o"_qs, QString(249, u'a') + u".png"_qs, u"--sheets"_qs, u"2"_qs}
+        << 1 << u"is 255 bytes long"_qs << none;
+    QTest::newRow("name of 248 bytes, twice") << QStringList{} << QStringList{u"q.txt"_qs, u"-o"_qs, longName + u".pdf"_qs}
+                                              << 0 << QString() << QStringList{longName + u".pdf"_qs};
+}
+
+void TestBadInput::sheetTargets()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QStringList, written);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QByteArray questions = "「やま」に「のぼ」る。\r\n";
+    QVERIFY(writeFile(work.filePath(u"q.txt"_qs), questions));
+    auto typeOf = [&](const QString &name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(work.filePath(name)).constData(), &st) == 0 ? int(st.st_mode & S_IFMT) : -1;
+    };
+    QHash<QString, int> types;
+    for (const QString &item : setup) {
+        const QString name = item.section(u'>', 0, 0).chopped(item.contains(u'>') ? 0 : 1);
+        const QByteArray path = QFile::encodeName(work.filePath(name));
+        if (item.endsWith(u'~'))
+            QVERIFY(::geteuid() == 0 ? ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                                     : ::symlink("/dev/null", path.constData()) == 0);
+        else if (item.contains(u'>'))
+            QVERIFY(::symlink(QFile::encodeName(item.section(u'>', 1)).constData(), path.constData()) == 0);
+        else if (item.endsWith(u'|'))
+            QVERIFY(::mkfifo(path.constData(), 0644) == 0);
+        else
+            QVERIFY(QDir().mkpath(work.filePath(name)));
+        types[name] = typeOf(name);
+    }
+    const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    // A second run finds its own output there, as a teacher running it again would.
+    for (int run = 0; run < (exitCode == 0 ? 2 : 1); ++run) {
+        const Child child = runChild(kSheet, args, work.path(), 60);
+        QVERIFY2(child.finished, "took over a minute");
+        QVERIFY2(child.exited, qPrintable(child.err));
+        QCOMPARE(child.code, exitCode);
+        if (message.isEmpty()) {
+            QCOMPARE(child.err, QString());
+        } else {
+            QCOMPARE(child.err.count(u'\n'), 1);
+            QVERIFY2(child.err.startsWith(u"pelimo-sheet: "_qs) && child.err.contains(message), qPrintable(child.err));
+        }
+    }
+    QFile::remove(work.filePath(u".stderr"_qs));
+    QStringList now = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QStringList expected = before + written;
+    expected.sort();
+    now.sort();
+    QCOMPARE(now, expected);
+    QCOMPARE(readFile(work.filePath(u"q.txt"_qs)), questions);
+    for (auto it = types.cbegin(); it != types.cend(); ++it)
+        QCOMPARE(typeOf(it.key()), it.value());
+    for (const QString &name : written)
+        QVERIFY(readFile(work.filePath(name)).startsWith(name.endsWith(u".png"_qs) ? "\x89PNG" : "%PDF"));
+}
+
+// pelimo-sheet under a bound on its memory (ulimit -v 300 MB): millions of short lines, of
+// which twenty are drawn, fit; a file that cannot fit ends in one line, not an abort.
+void TestBadInput::sheetUnderMemoryLimit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("20 million one-byte lines") << QByteArray("x\n") << 20'000'000 << 0 << QString();
+    QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << 1
+                                                << u"pelimo-sheet: メモリが足りません"_qs;
+}
+
+void TestBadInput::sheetUnderMemoryLimit()
+{
+    if (kSanitized)
+        QSKIP("the sanitizers reserve more address space than the bound");
+    QFETCH(QByteArray, line);
+    QFETCH(int, lines);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(writeFile(work.filePath(u"q.txt"_qs), line.repeated(lines)));
+    const Child child = runChild(u"/bin/sh"_qs, {u"-c"_qs, u"ulimit -v 300000 && exec \"$0\" q.txt -o out.pdf"_qs, kSheet},
+                                 work.path(), 60);
+    qInfo("%lld ms, peak %ld MB", child.ms, child.peakKb / 1024);
+    QVERIFY2(child.finished, "took over a minute");
+    QVERIFY2(child.exited, qPrintable(child.err));
+    QCOMPARE(child.code, exitCode);
+    QCOMPARE(child.err.trimmed(), message);
+    QCOMPARE(QFile::exists(work.filePath(u"out.pdf"_qs)), exitCode == 0);
 }
 
 // The help viewer gets the help file's path as one argument however odd the program's folder,

@@ -109,10 +109,11 @@ void TstPelimoSheet::pngAndSvg()
     QCOMPARE(scaled.exitCode, 0);
     QCOMPARE(QImage(m_dir.filePath(u"two.png"_qs)).size(), QSize(882, 642));
 
-    // Several sheets make files numbered by their sheet numbers.
+    // Several sheets make files numbered by their sheet numbers; a number below 0 reads "No-1",
+    // not "--1".
     const Run svg = run({m_questions, u"-o"_qs, m_dir.filePath(u"s.svg"_qs), u"--sheets"_qs, u"2"_qs, u"--number"_qs, u"-1"_qs});
     QCOMPARE(svg.exitCode, 0);
-    for (const char *name : {"s--1.svg", "s-0.svg"}) {
+    for (const char *name : {"s-No-1.svg", "s-0.svg"}) {
         QFile f(m_dir.filePath(QLatin1String(name)));
         QVERIFY2(f.open(QIODevice::ReadOnly), name);
         const QByteArray content = f.readAll();
@@ -150,6 +151,10 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("bad number") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--number"_qs, u"1x"_qs} << 2 << u"'1x' is not a whole number"_qs;
     QTest::newRow("number out of range") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--number"_qs, u"2147483648"_qs} << 2 << u"is not a whole number"_qs;
     QTest::newRow("no sheets") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--sheets"_qs, u"0"_qs} << 2 << u"at least 1"_qs;
+    QTest::newRow("sheets past the bound") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--sheets"_qs, u"100001"_qs} << 2
+                                           << u"'100001' is not a whole number of at least 1 and at most 100000"_qs;
+    QTest::newRow("sheets past int") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--sheets"_qs, u"2147483648"_qs} << 2
+                                     << u"at most 100000"_qs;
     QTest::newRow("option without value") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--sheets"_qs} << 2 << u"needs a value"_qs;
     QTest::newRow("bad scale") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--scale"_qs, u"0"_qs} << 2 << u"--scale"_qs;
     QTest::newRow("bad page") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--page"_qs, u"A9"_qs} << 2 << u"'A9'"_qs;
