@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace pelimo::files {
 
-QByteArray readWholeFile(const QString &path)
+QByteArray readWholeFile(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
@@ -16,9 +18,29 @@ QByteArray readWholeFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError{ReadError::CannotOpen, file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ReadError{ReadError::CannotRead, file.errorString()};
+    const auto tooLarge = [&] {
+        const QString limit = maxBytes % (1 << 20) ? QStringLiteral("%1 バイト").arg(maxBytes)
+                                                   : QStringLiteral("%1 MB").arg(maxBytes >> 20);
+        return ReadError{ReadError::TooLarge, QStringLiteral("%1 を超えるファイルは読み込みません").arg(limit)};
+    };
+    if (file.size() > maxBytes)
+        throw tooLarge();
+    // The size a file claims is not trusted: read until the end, or one byte past the limit.
+    QByteArray bytes(std::min(file.size(), maxBytes) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            throw ReadError{ReadError::CannotRead, file.errorString()};
+        if (n == 0)
+            break;
+        got += n;
+        if (got > maxBytes)
+            throw tooLarge();
+        if (got == bytes.size())
+            bytes.resize(std::min(std::max<qint64>(got * 2, 1 << 16), maxBytes + 1));
+    }
+    bytes.truncate(got);
     return bytes;
 }
 

@@ -15,13 +15,17 @@ namespace pelimo::files {
 
 // Why a read failed; `cause` is the text that follows the caller's own message.
 struct ReadError {
-    enum Kind { NotRegular, CannotOpen, CannotRead } kind;
-    QString cause;  // "通常のファイルではありません", or QFile's error
+    enum Kind { NotRegular, CannotOpen, CannotRead, TooLarge } kind;
+    QString cause;  // "通常のファイルではありません", QFile's error, or the size limit
 };
 
+// Far above any question or settings file, yet bounded: some files (/proc/self/pagemap) say
+// size 0 and never end.
+constexpr qint64 kMaxReadBytes = qint64(256) << 20;
+
 // The whole file. A folder, a pipe or a device is refused, since reading /dev/zero would
-// never end. Throws ReadError.
-QByteArray readWholeFile(const QString &path);
+// never end; so is a file past `maxBytes`, whatever size it claims. Throws ReadError.
+QByteArray readWholeFile(const QString &path, qint64 maxBytes = kMaxReadBytes);
 
 // readWholeFile for the files the user names: throws Failure
 // ("ファイル "<path>" は開けません。<cause>").

@@ -8,14 +8,15 @@
 
 namespace pelimo {
 
-QList<QByteArray> splitQuestionLines(QByteArrayView bytes)
+QList<QByteArray> splitQuestionLines(QByteArrayView bytes, qsizetype maxLines)
 {
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes = bytes.first(nul);
     QList<QByteArray> lines;
     files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
-        if (!line.text.isEmpty())
+        // Lines past the limit are walked, not kept: one QByteArray a line costs some 50 bytes.
+        if (!line.text.isEmpty() && (maxLines < 0 || lines.size() < maxLines))
             lines.append(line.text.toByteArray());
     });
     return lines;
@@ -79,10 +80,10 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
     return std::move(encoded.bytes);
 }
 
-QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding)
+QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding, qsizetype maxLines)
 {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    return splitQuestionLines(questionTextInShiftJis(files::readUserFile(fullPath), encoding, fullPath));
+    return splitQuestionLines(questionTextInShiftJis(files::readUserFile(fullPath), encoding, fullPath), maxLines);
 }
 
 } // namespace pelimo

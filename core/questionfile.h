@@ -15,7 +15,9 @@ namespace pelimo {
 // Only the first twenty questions of a file go on a sheet.
 constexpr int kMaxQuestions = 20;
 
-QList<QByteArray> splitQuestionLines(QByteArrayView bytes);
+// The questions of `bytes`, at most `maxLines` of them (all when negative): a caller that
+// draws only the first twenty need not hold millions of lines.
+QList<QByteArray> splitQuestionLines(QByteArrayView bytes, qsizetype maxLines = -1);
 
 // How a file's bytes are taken: told apart by sjis::detectEncoding, or as the user says.
 enum class FileEncoding { Auto, ShiftJis, Utf8 };
@@ -30,7 +32,9 @@ sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding);
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path);
 
 // Reads the whole file; throws Failure("ファイル "<full path>" は開けません。<cause>") when it
-// cannot be read, and the failures of questionTextInShiftJis.
-QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding = FileEncoding::Auto);
+// cannot be read, and the failures of questionTextInShiftJis. The whole file is checked;
+// only `maxLines` questions are kept, as in splitQuestionLines.
+QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding = FileEncoding::Auto,
+                                   qsizetype maxLines = -1);
 
 } // namespace pelimo

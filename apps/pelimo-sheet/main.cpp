@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include <sys/stat.h>
@@ -229,7 +230,8 @@ int run(const QStringList &args)
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
-    batch.fileOrderList = readQuestionFile(input, encoding);
+    // Only the first twenty are ever drawn; the whole file is still checked.
+    batch.fileOrderList = readQuestionFile(input, encoding, kMaxQuestions);
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
@@ -274,6 +276,10 @@ int main(int argc, char **argv)
         return 2;
     } catch (const Failure &e) {
         std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::bad_alloc &) {
+        // As the window says it; an abort would leave a core and no word of why.
+        std::fputs("pelimo-sheet: メモリが足りません\n", stderr);
         return 1;
     }
 }

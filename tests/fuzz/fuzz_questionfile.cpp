@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(split == expected, "input" << shown(bytes) << "gave" << split.size() << "lines, expected"
                                           << expected.size());
 
+    // A limit keeps the first lines, as they are.
+    const qsizetype limit = size > 0 ? data[0] % 8 : 0;
+    FUZZ_CHECK(splitQuestionLines(bytes, limit) == expected.mid(0, limit),
+               "input" << shown(bytes) << "limited to" << limit << "lines gave another start");
+
     QFile file(scratchFile());
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
                file.errorString());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,8 @@ private slots:
     void lines_data();
     void lines();
     void readRefuses();
+    void readIsCapped_data();
+    void readIsCapped();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void writeReplaces();
@@ -94,6 +97,61 @@ void TstFiles::readRefuses()
         QFAIL("a folder was read");
     } catch (const Failure &f) {
         QCOMPARE(f.message(), u"ファイル \""_qs + dir.path() + u"\" は開けません。通常のファイルではありません"_qs);
+    }
+}
+
+// No file is read past the limit, whatever size it claims; one at the limit is read whole.
+void TstFiles::readIsCapped_data()
+{
+    QTest::addColumn<QString>("path");   // empty: a file of `size` bytes made here
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("says size 0, never ends") << u"/proc/self/pagemap"_qs << qint64(0) << qint64(1 << 20) << true;
+    QTest::newRow("sparse, one past the cap") << QString() << files::kMaxReadBytes + 1 << files::kMaxReadBytes << true;
+    QTest::newRow("one past the limit") << QString() << qint64(4097) << qint64(4096) << true;
+    QTest::newRow("at the limit") << QString() << qint64(4096) << qint64(4096) << false;
+    QTest::newRow("empty, limit 0") << QString() << qint64(0) << qint64(0) << false;
+}
+
+void TstFiles::readIsCapped()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray written;
+    if (path.isEmpty()) {
+        path = dir.filePath(u"sized.bin"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (size > (1 << 20)) {
+            QVERIFY(file.resize(size));  // sparse: nothing is written
+        } else {
+            written = QByteArray(size, 'x');
+            QCOMPARE(file.write(written), size);
+        }
+    } else if (!QFileInfo(path).isReadable()) {
+        QSKIP("no /proc/self/pagemap here");
+    }
+    try {
+        const QByteArray bytes = files::readWholeFile(path, limit);
+        QVERIFY2(!refused, qPrintable(QString::number(bytes.size())));
+        QCOMPARE(bytes, written);
+    } catch (const files::ReadError &e) {
+        QVERIFY2(refused, qPrintable(e.cause));
+        QCOMPARE(e.kind, files::ReadError::TooLarge);
+    }
+    // The default is the cap, and the message names it.
+    if (limit == files::kMaxReadBytes) {
+        try {
+            files::readUserFile(path);
+            QFAIL("read past the cap");
+        } catch (const Failure &f) {
+            QCOMPARE(f.message(), u"ファイル \""_qs + path + u"\" は開けません。256 MB を超えるファイルは読み込みません"_qs);
+        }
     }
 }
 

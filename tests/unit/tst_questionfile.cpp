@@ -23,6 +23,8 @@ private slots:
     void openFailures_data();
     void openFailures();
     void millionEmptyLinesAreQuick();
+    void limitKeepsFirstLines_data();
+    void limitKeepsFirstLines();
     void encodings_data();
     void encodings();
     void refusedUtf8_data();
@@ -110,6 +112,38 @@ void TstQuestionFile::millionEmptyLinesAreQuick()
     const Lines lines = splitQuestionLines(bytes);
     QCOMPARE(lines, (Lines{"first", "last"}));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Only the first `limit` questions are kept: millions of one-byte lines, of which twenty are
+// drawn, are not held as millions of arrays.
+void TstQuestionFile::limitKeepsFirstLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("none kept") << QByteArray("A\nB") << qsizetype(0) << Lines{};
+    QTest::newRow("empty lines not counted") << QByteArray("\r\n\nA\r\n\r\nB\rC") << qsizetype(2) << Lines{"A", "B"};
+    QTest::newRow("fewer than the limit") << QByteArray("A\nB\n") << qsizetype(20) << Lines{"A", "B"};
+    QTest::newRow("NUL before the limit") << QByteArray("A\0B\nC", 5) << qsizetype(2) << Lines{"A"};
+    QByteArray many;
+    for (int i = 0; i < 3'000'000; ++i)
+        many += i % 10 == 9 ? "\n\n" : "x\n";
+    QTest::newRow("3 million lines, 20 kept") << many << qsizetype(kMaxQuestions) << Lines(kMaxQuestions, "x");
+}
+
+void TstQuestionFile::limitKeepsFirstLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, limit);
+    QFETCH(Lines, lines);
+    QCOMPARE(splitQuestionLines(bytes, limit), lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.txt"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const Lines read = readQuestionFile(path, FileEncoding::Auto, limit);
+    QCOMPARE(read, lines);
 }
 
 namespace {
