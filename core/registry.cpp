@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pelimo::registry {
 
 namespace {
@@ -29,6 +32,16 @@ struct ParseError {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmedView(QByteArrayView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
 
 QByteArray trimBlanks(QByteArrayView text)
 {
@@ -64,6 +77,8 @@ bool isAscii(QByteArrayView text)
 // Names of keys and values compare as the registry compares them, without regard to case.
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
+    if (a == b)
+        return true;
     if (isAscii(a) && isAscii(b))
         return a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
     return sjis::toUnicode(a).compare(sjis::toUnicode(b), Qt::CaseInsensitive) == 0;
@@ -170,9 +185,10 @@ std::optional<QByteArray> parseHexBytes(QByteArrayView text)
     return data;
 }
 
+// Views into the file's bytes: only what an entry keeps is copied.
 struct PhysicalLine {
-    QByteArray text; // without its line end
-    QByteArray raw;  // with it
+    QByteArrayView text; // without its line end
+    QByteArrayView raw;  // with it
 };
 
 // Lines end at LF alone: a lone CR inside a line is the line's own.
@@ -181,9 +197,31 @@ QList<PhysicalLine> splitLines(const QByteArray &bytes)
     QList<PhysicalLine> lines;
     files::forEachLine(bytes, files::LineEnds::LfOnly, [&](const files::Line &line) {
         if (!line.raw.isEmpty())
-            lines.append({line.text.toByteArray(), line.raw.toByteArray()});
+            lines.append({line.text, line.raw});
     });
     return lines;
+}
+
+// What is wrong with the lock's path, looked at before it is opened: a FIFO would block the
+// open for ever, and a folder, a link or an unreadable file would only fail after the wait.
+QString lockProblem(const QString &lockPath)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0)
+        return {}; // none yet: QLockFile makes it
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("はシンボリックリンクです");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("は名前付きパイプ（FIFO）です");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("はフォルダです");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("はデバイスです");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("は通常のファイルではありません");
+    if (::access(QFile::encodeName(lockPath).constData(), R_OK | W_OK) != 0)
+        return QStringLiteral("を読み書きする権限がありません");
+    return {};
 }
 
 } // namespace
@@ -197,14 +235,15 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
 {
     Document doc;
     const QList<PhysicalLine> lines = splitLines(bytes);
+    doc.m_entries.reserve(lines.size());
     QByteArray currentKey;
     bool inKey = false;
     try {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const qsizetype lineNo = i + 1;
-            const QByteArray text = trimBlanks(lines[i].text);
+            const QByteArrayView text = trimmedView(lines[i].text);
             Entry entry;
-            entry.raw = lines[i].raw;
+            entry.raw = lines[i].raw.toByteArray();
             if (i == 0) {
                 if (text != kHeader)
                     throw ParseError{lineNo, QStringLiteral("先頭の行が REGEDIT4 ではありません")};
@@ -217,7 +256,7 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                 if (text[1] == '-')
                     throw ParseError{lineNo, QStringLiteral("キーを削除する行は使えません")};
                 entry.kind = Entry::Key;
-                entry.key = text.mid(1, text.size() - 2);
+                entry.key = text.sliced(1, text.size() - 2).toByteArray();
                 currentKey = entry.key;
                 inKey = true;
             } else if (text.startsWith('"') || text.startsWith('@')) {
@@ -242,7 +281,7 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                 ++pos;
                 while (pos < text.size() && isBlank(text[pos]))
                     ++pos;
-                QByteArray data = text.mid(pos);
+                QByteArray data = text.sliced(pos).toByteArray();
                 if (data.startsWith('"')) {
                     qsizetype qpos = 0;
                     const auto str = readQuoted(data, qpos, reason);
@@ -268,8 +307,12 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                         if (++i >= lines.size())
                             throw ParseError{lineNo, QStringLiteral("\\ で終わる行の続きがありません")};
                         entry.raw += lines[i].raw;
+                        // Appended and trimmed in place: the data gathered so far is never
+                        // copied again, however many lines it runs over. It starts with "hex",
+                        // so only its end can need trimming.
                         data += trimBlanks(lines[i].text);
-                        data = trimBlanks(data);
+                        while (!data.isEmpty() && isBlank(data.back()))
+                            data.chop(1);
                     }
                     quint32 type = kBinary;
                     const qsizetype colon = data.indexOf(':');
@@ -294,7 +337,7 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
             } else {
                 throw ParseError{lineNo, QStringLiteral("キーの行でも値の行でもありません")};
             }
-            doc.m_entries.append(entry);
+            doc.m_entries.append(std::move(entry));
         }
     } catch (const ParseError &e) {
         throw Failure(QStringLiteral("設定ファイル \"%1\" の %2 行目を解釈できません（%3）")
@@ -306,6 +349,10 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
 QByteArray Document::serialise() const
 {
     QByteArray out;
+    qsizetype size = 0;
+    for (const Entry &entry : m_entries)
+        size += entry.raw.size();
+    out.reserve(size);
     for (const Entry &entry : m_entries)
         out += entry.raw;
     return out;
@@ -420,7 +467,8 @@ void Document::setValue(const QByteArray &keyPath, const QByteArray &name, const
         if (m_entries[i].kind == Entry::Key && sameName(m_entries[i].key, keyPath))
             keyIndex = i;
     qsizetype at = keyIndex + 1;
-    for (qsizetype i = keyIndex + 1; i < sectionEnd(keyIndex); ++i)
+    const qsizetype end = sectionEnd(keyIndex);
+    for (qsizetype i = keyIndex + 1; i < end; ++i)
         if (m_entries[i].kind == Entry::ValueLine)
             at = i + 1;
     insertEntries(at, {Entry{Entry::ValueLine, line, m_entries[keyIndex].key, name, value}});
@@ -484,8 +532,14 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
 {
     auto fail = [](UpdateStage stage, const QString &cause) { throw UpdateError{stage, cause}; };
 
-    const QString dir = QFileInfo(path).absolutePath();
+    // A store reached through a symbolic link is locked beside the file it leads to, so that
+    // a copy that reaches it directly takes the same lock.
     std::error_code ec;
+    const std::filesystem::path resolved
+        = std::filesystem::weakly_canonical(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    const QString target = ec ? path : QFile::decodeName(QByteArray::fromStdString(resolved.string()));
+    ec.clear();
+    const QString dir = QFileInfo(target).absolutePath();
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dir).toStdString()), ec);
     if (ec)
         fail(UpdateStage::Prepare, QStringLiteral("フォルダ \"%1\" を作れません。%2")
@@ -495,10 +549,12 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     // killed before it wrote its id into the lock leaves an empty lock that only its age
     // shows stale; an update holds the lock for milliseconds, and a live holder's lock is
     // never removed however old (Qt checks its file lock first), so a second is ample.
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = target + QStringLiteral(".lock");
+    if (const QString wrong = lockProblem(lockPath); !wrong.isEmpty())
+        fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" %2").arg(lockPath, wrong));
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
     if (!lock.tryLock(15000)) {
-        const QString lockPath = path + QStringLiteral(".lock");
         switch (lock.error()) {
         case QLockFile::LockFailedError:
             fail(UpdateStage::Prepare, QStringLiteral("設定ファイルは別のプログラムが使っています（\"%1\"）").arg(lockPath));
@@ -512,11 +568,11 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     }
 
     Document doc;
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = QFileInfo::exists(target);
     try {
-        doc = readFile(path);
+        doc = readFile(target);
     } catch (const Failure &f) {
-        fail(UpdateStage::Prepare, f.message());
+        fail(UpdateStage::Read, f.message());
     }
     const QByteArray before = doc.serialise();
     change(doc);
@@ -525,9 +581,9 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
         return;
 
     try {
-        files::writeAtomically(path, after);
+        files::writeAtomically(target, after);
     } catch (const files::WriteError &e) {
-        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(path, e.cause));
+        fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(target, e.cause));
     }
 }
 

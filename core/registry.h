@@ -79,16 +79,16 @@ QByteArray formatValueLine(const QByteArray &name, const Value &value);
 // alone, to be put after the caller's own message) when it cannot be read or parsed.
 Document readFile(const QString &path);
 
-// Where an update failed: before anything was changed (folder, lock, reading, parsing) or
-// when the new file was being written.
-enum class UpdateStage { Prepare, Store };
+// Where an update failed: before anything was changed (folder, lock), when the file could not
+// be read or parsed, or when the new file was being written.
+enum class UpdateStage { Prepare, Read, Store };
 
 struct UpdateError {
     UpdateStage stage;
     QString cause;
 };
 
-// Under a lock file beside `path`, re-reads the file, lets `change` edit it and replaces the
+// Under a lock file beside the file `path` leads to (symbolic links followed), re-reads the file, lets `change` edit it and replaces the
 // file atomically. On failure the file is left as it was: UpdateError is thrown, or whatever
 // `change` threw passes through.
 void updateFile(const QString &path, const std::function<void(Document &)> &change);

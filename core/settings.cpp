@@ -33,6 +33,11 @@ QByteArray ReadSetting(const QByteArray &name)
     } catch (const Failure &f) {
         throw Failure(QStringLiteral("'%1' の取得に失敗しました。%2").arg(nameText(name), f.message()));
     }
+    return settingIn(doc, name);
+}
+
+QByteArray settingIn(const registry::Document &doc, const QByteArray &name)
+{
     const std::optional<registry::Value> value = doc.value(kMivoKey, name);
     if (!value)
         return kAbsentSetting;
@@ -53,6 +58,9 @@ void WriteSetting(const QByteArray &name, const QByteArray &value)
             doc.setValue(kMivoKey, name, registry::stringValue(value));
         });
     } catch (const registry::UpdateError &e) {
+        // A file that cannot be read or parsed is said so, with where; the key is not at fault.
+        if (e.stage == registry::UpdateStage::Read)
+            throw Failure(setFailed + e.cause);
         if (e.stage == registry::UpdateStage::Prepare)
             throw Failure(QStringLiteral("キー Mivo の作成に失敗しました。") + e.cause);
         throw Failure(setFailed + e.cause);

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace pelimo::registry {
+class Document;
+}
+
 namespace pelimo {
 
 // The names of the three settings: the face of the questions and the number, the face of the
@@ -24,8 +28,12 @@ QString settingsFilePath();
 // be read or parsed.
 QByteArray ReadSetting(const QByteArray &name);
 
-// Stores `value` as a string value `name`. Throws Failure ("キー Mivo の作成に失敗しました",
-// "'%s' の設定に失敗しました"); a failed write leaves the store as it was.
+// The same, from a store already read: for reading several settings with one parse.
+QByteArray settingIn(const registry::Document &doc, const QByteArray &name);
+
+// Stores `value` as a string value `name`. Throws Failure ("キー Mivo の作成に失敗しました" when
+// the folder or lock fails, else "'%s' の設定に失敗しました" with the cause, which names the file
+// and line when it cannot be read); a failed write leaves the store as it was.
 void WriteSetting(const QByteArray &name, const QByteArray &value);
 
 } // namespace pelimo

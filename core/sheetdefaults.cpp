@@ -1,6 +1,7 @@
 #include "core/sheetdefaults.h"
 
 #include "core/failure.h"
+#include "core/registry.h"
 #include "core/settings.h"
 
 #include <QtGlobal>
@@ -16,19 +17,31 @@ SheetDefaults programDefaults()
 
 SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report)
 {
+    auto tell = [&](const QString &message) {
+        if (report)
+            report(message);
+        else
+            qWarning("%s", qPrintable(message));
+    };
+    const SheetDefaults defaults = programDefaults();
+    // The file is read and parsed once; a file that cannot be is told of once, not once for
+    // each setting.
+    registry::Document doc;
+    try {
+        doc = registry::readFile(settingsFilePath());
+    } catch (const Failure &f) {
+        tell(QStringLiteral("設定を読めないため、既定の設定で始めます。") + f.message());
+        return defaults;
+    }
     auto settingOr = [&](const char *name, const QByteArray &fallback) {
         try {
-            const QByteArray stored = ReadSetting(name);
+            const QByteArray stored = settingIn(doc, name);
             return stored == kAbsentSetting ? fallback : stored;
         } catch (const Failure &f) {
-            if (report)
-                report(f.message());
-            else
-                qWarning("%s", qPrintable(f.message()));
+            tell(f.message());
             return fallback;
         }
     };
-    const SheetDefaults defaults = programDefaults();
     SheetDefaults result;
     result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
     result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);

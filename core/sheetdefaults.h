@@ -19,7 +19,8 @@ struct SheetDefaults {
 SheetDefaults programDefaults();
 
 // What the program starts from: each stored setting, or its default when it is absent or
-// cannot be read. The message of a setting that cannot be read goes to `report`, by default
+// cannot be read. A store file that cannot be read or parsed is told of once, naming the file and
+// line; a setting that cannot be read is told of by itself. Messages go to `report`, by default
 // a warning on the console, so that a broken store does not go unnoticed.
 SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report = {});
 

@@ -23,6 +23,7 @@ using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pelimo;
@@ -288,6 +289,82 @@ private slots:
         QVERIFY(holder.waitForFinished(10000));
         QCOMPARE(holder.exitCode(), 0);
         QCOMPARE(ReadSetting("QuestionMes"), QByteArray("x"));
+    }
+
+    // One copy reaches the store through a symbolic link, as a dotfile manager sets it up,
+    // the other directly: both take the one lock beside the real file, and no write is lost.
+    void linkedAndDirectWritersLoseNothing()
+    {
+        constexpr int kWrites = 200;
+        QTemporaryDir real;
+        QVERIFY(real.isValid());
+        QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
+        const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
+        QVERIFY(writeBytes(realFile, kStore));
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link(realFile, file()));
+
+        QProcess writers[2];
+        for (int w = 0; w < 2; ++w) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? m_home->path() : real.path());
+            writers[w].setProcessEnvironment(env);
+            writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(kWrites)});
+        }
+        for (QProcess &writer : writers) {
+            QVERIFY(writer.waitForFinished(60000));
+            QCOMPARE(writer.exitCode(), 0);
+        }
+        QVERIFY(QFileInfo(file()).isSymLink());
+        const registry::Document doc = registry::readFile(realFile);
+        int kept = 0;
+        for (const char *prefix : {"A", "B"})
+            for (int i = 0; i < kWrites; ++i)
+                kept += doc.value(kMivo, prefix + QByteArray::number(i)).has_value();
+        QCOMPARE(kept, 2 * kWrites);
+        QCOMPARE(strayFiles(folder()), QStringList());
+    }
+
+    // A lock path that is no regular file fails the write at once, naming the lock and what it
+    // is; the store is left as it was.
+    void lockThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("FIFO") << u"fifo"_qs << u"は名前付きパイプ（FIFO）です"_qs;
+        QTest::newRow("folder") << u"folder"_qs << u"はフォルダです"_qs;
+        QTest::newRow("dangling link") << u"dangling"_qs << u"はシンボリックリンクです"_qs;
+        QTest::newRow("link to a file") << u"link"_qs << u"はシンボリックリンクです"_qs;
+        QTest::newRow("unreadable") << u"unreadable"_qs << u"を読み書きする権限がありません"_qs;
+    }
+    void lockThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        if (kind == u"unreadable"_qs && ::geteuid() == 0)
+            QSKIP("root may read and write any file");
+        QVERIFY(writeBytes(file(), kStore));
+        const QString lock = file() + u".lock"_qs;
+        if (kind == u"fifo"_qs)
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        else if (kind == u"folder"_qs)
+            QVERIFY(QDir().mkpath(lock));
+        else if (kind == u"dangling"_qs)
+            QVERIFY(QFile::link(folder() + u"/nowhere"_qs, lock));
+        else if (kind == u"link"_qs)
+            QVERIFY(QFile::link(file(), lock));
+        else {
+            QVERIFY(writeBytes(lock, ""));
+            QVERIFY(QFile::setPermissions(lock, {}));
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(failure, u"キー Mivo の作成に失敗しました。ロックファイル \"%1\" "_qs.arg(lock) + said);
+        QCOMPARE(readBytes(file()), kStore);
     }
 
     // The store cannot be written: the write fails with a message naming what was in the way,

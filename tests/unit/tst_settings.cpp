@@ -161,11 +161,15 @@ private slots:
         if (QTest::currentDataTag() == QByteArray("failed read gives the default"))
             QTest::ignoreMessage(QtWarningMsg, "'QuestionMes' のデータ型が不正です");
         if (QTest::currentDataTag() == QByteArray("broken file gives all defaults"))
-            for (int read = 0; read < 3; ++read)
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"の取得に失敗しました。.* 4 行目"_qs));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^設定を読めないため.*設定ファイル \".*registry.reg\" の 4 行目"_qs));
 
         const SheetDefaults got = loadSheetDefaults();
         QCOMPARE((QByteArrayList{got.questionFontName, got.messageFontName, got.questionMessage}), expected);
+        // A broken file is told of once, however many settings it holds.
+        QStringList told;
+        loadSheetDefaults([&](const QString &message) { told.append(message); });
+        QCOMPARE(told.size(), QTest::currentDataTag() == QByteArray("failed read gives the default")
+                                      || QTest::currentDataTag() == QByteArray("broken file gives all defaults"));
         QCOMPARE(programDefaults().questionMessage.size(), 26);
     }
 
@@ -313,7 +317,7 @@ private slots:
         QVERIFY2(readFailure.startsWith(u"'QuestionMes' の取得に失敗しました。"_qs + where), qPrintable(readFailure));
 
         const QString writeFailure = failureOf([] { WriteSetting("QuestionMes", "x"); });
-        QVERIFY2(writeFailure.startsWith(u"キー Mivo の作成に失敗しました。"_qs + where), qPrintable(writeFailure));
+        QVERIFY2(writeFailure.startsWith(u"'QuestionMes' の設定に失敗しました。"_qs + where), qPrintable(writeFailure));
         QCOMPARE(readBytes(file()), store);
         QCOMPARE(QDir(QFileInfo(file()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"registry.reg"_qs});
@@ -334,7 +338,7 @@ private slots:
         failure = failureOf([] { ReadSetting("QuestionMes"); });
         QCOMPARE(failure, QStringLiteral("'QuestionMes' の取得に失敗しました。設定ファイル \"%1\" は通常のファイルではありません").arg(file()));
         failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
-        QVERIFY2(failure.startsWith(u"キー Mivo の作成に失敗しました。"_qs), qPrintable(failure));
+        QCOMPARE(failure, QStringLiteral("'QuestionMes' の設定に失敗しました。設定ファイル \"%1\" は通常のファイルではありません").arg(file()));
         QVERIFY(QFileInfo(file()).isDir());
 
         // A name that cannot be written in the file.
@@ -343,6 +347,47 @@ private slots:
         failure = failureOf([] { WriteSetting("Bad\nName", "x"); });
         QVERIFY2(failure.startsWith(u"'Bad\nName' の設定に失敗しました。"_qs), qPrintable(failure));
         QCOMPARE(readBytes(file()), mivo(u"\"QuestionMes\"=\"x\""_qs));
+    }
+
+    // Large stores stay linear: a value continued over 100,000 lines and a key holding 100,000
+    // values are each read and written in well under the 15 s and more they once took.
+    void largeStoresStayLinear_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QByteArray>("name"); // the value written
+
+        constexpr int kLines = 100000;
+        QByteArray continued = mivo(u"\"Long\"=hex:41"_qs);
+        continued.chop(4);
+        continued.reserve(continued.size() + 8 * kLines);
+        for (int i = 0; i < kLines; ++i)
+            continued += ",\\\r\n  42";
+        continued += "\r\n\r\n";
+        QTest::newRow("continued value") << continued << QByteArray("QuestionMes");
+
+        QByteArray many = mivo(u""_qs);
+        many.chop(4);
+        for (int i = 0; i < kLines; ++i)
+            many += "\"V" + QByteArray::number(i) + "\"=\"x\"\r\n";
+        QTest::newRow("key of many values") << many << QByteArray("New");
+
+    }
+    void largeStoresStayLinear()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(QByteArray, name);
+        QVERIFY(writeBytes(file(), store));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(ReadSetting(name) != QByteArray("y"));
+        WriteSetting(name, "y");
+        QCOMPARE(ReadSetting(name), QByteArray("y"));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        if (QTest::currentDataTag() == QByteArray("continued value")) {
+            const auto value = registry::readFile(file()).value("HKEY_CURRENT_USER\\Software\\Mivo", "Long");
+            QVERIFY(value);
+            QCOMPARE(value->data, "A" + QByteArray(100000, 'B'));
+        }
     }
 
     void lockOfACrashedCopyIsTakenOver()

@@ -211,17 +211,15 @@ void TestFmain::storedSettingsAreRead()
 
 void TestFmain::unreadableSettingsFallBackToDefaults()
 {
-    // A folder where the store's file should be: each read fails on its own.
+    // A folder where the store's file should be: one box for the file, not one per setting.
     QVERIFY(QDir().mkpath(settingsFilePath()));
     QStringList shown;
-    ModalAnswers answers({acknowledgeError(&shown), acknowledgeError(&shown), acknowledgeError(&shown)});
+    ModalAnswers answers({acknowledgeError(&shown)});
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     QVERIFY(QDir(settingsFilePath()).removeRecursively());
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
-    QCOMPARE(shown.size(), 3);
-    QVERIFY(shown[0].contains(u"'MivoUseFont'"_qs));
-    QVERIFY(shown[1].contains(u"'MivoUseFont2'"_qs));
-    QVERIFY(shown[2].contains(u"'QuestionMes'"_qs));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(u"\""_qs + settingsFilePath() + u"\""_qs), qPrintable(shown[0]));
 
     const SheetDefaults defaults = programDefaults();
     QCOMPARE(QuestionFontName, defaults.questionFontName);
