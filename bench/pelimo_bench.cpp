@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
+#include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/printer.h"
@@ -391,6 +392,41 @@ void figurePrint(const Sheet &sheet, const QString &cupsDir)
            size > 0 && size <= 100 * 1024);
 }
 
+// A settings file of 10 MB: a key of 200,000 values, one in eight with a Japanese name, and
+// one hex value continued over many lines. Read whole, and one value written (which re-reads
+// it under the lock and replaces it).
+void figureSettings(const QString &work)
+{
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + u"/settings"_qs));
+    QDir().mkpath(work + u"/settings/pelimo"_qs);
+    QByteArray store("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mivo]\r\n");
+    const QByteArray japanese = sjis::encode(u"設定の名前"_qs);
+    for (int i = 0; store.size() < 9 * 1048576; ++i)
+        store += '"' + (i % 8 ? QByteArray("Value") : japanese) + QByteArray::number(i) + "\"=\"" + QByteArray(20, 'x') + "\"\r\n";
+    store += "\"Long\"=hex:41";
+    while (store.size() < 10 * 1048576)
+        store += ",\\\r\n  42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,57,58,59";
+    store += "\r\n\r\n";
+    QFile file(settingsFilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(store) != store.size()) {
+        fail(u"settings"_qs, u"cannot write the settings file"_qs);
+        return;
+    }
+    file.close();
+    const QString size = QString::number(store.size() / 1048576.0, 'f', 1);
+    try {
+        const double read = medianMs(5, [] { ReadSetting(kQuestionMessageSetting); });
+        report(QStringLiteral("reading a settings file of %1 MB").arg(size), ms(read), u"median <= 100 ms"_qs, read <= 100);
+        int n = 0;
+        const double write = medianMs(5, [&] { WriteSetting(kQuestionMessageSetting, QByteArray::number(++n)); });
+        report(u"  one setting written to it"_qs, ms(write), u"median <= 100 ms"_qs, write <= 100);
+    } catch (const Failure &f) {
+        fail(u"settings"_qs, f.message());
+    }
+    qputenv("XDG_CONFIG_HOME", savedHome);
+}
+
 bool wanted(const QStringList &words, const QString &name)
 {
     return words.isEmpty() || std::any_of(words.begin(), words.end(), [&](const QString &w) { return name.contains(w); });
@@ -458,6 +494,8 @@ int main(int argc, char **argv)
         figureLongLine(sheet);
     if (wanted(words, u"start"_qs))
         figureStartUp(work.path());
+    if (wanted(words, u"settings"_qs))
+        figureSettings(work.path());
     if (wanted(words, u"print"_qs)) {
         if (cups)
             figurePrint(sheet, cupsDir);

@@ -79,8 +79,12 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a == b)
         return true;
-    if (isAscii(a) && isAscii(b))
+    const bool asciiA = isAscii(a), asciiB = isAscii(b);
+    if (asciiA && asciiB)
         return a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
+    // No Shift_JIS character folds to an ASCII one, so such a pair differs without decoding.
+    if (asciiA != asciiB)
+        return false;
     return sjis::toUnicode(a).compare(sjis::toUnicode(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -113,24 +117,28 @@ std::optional<QByteArray> readQuoted(QByteArrayView text, qsizetype &pos, QStrin
 {
     QByteArray out;
     ++pos;
+    out.reserve(text.size() - pos);
+    // Plain bytes are copied a run at a time, not one by one.
+    qsizetype run = pos;
     while (pos < text.size()) {
         const char c = text[pos];
         if (sjis::isLeadByte(static_cast<unsigned char>(c)) && pos + 1 < text.size()) {
-            out.append(text.sliced(pos, 2));
             pos += 2;
         } else if (c == '"') {
+            out.append(text.sliced(run, pos - run));
             ++pos;
             return out;
         } else if (c == '\\') {
+            out.append(text.sliced(run, pos - run));
             if (pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"')) {
                 out.append(text[pos + 1]);
                 pos += 2;
+                run = pos;
             } else {
                 reason = QStringLiteral("\\ の後には \\ か \" だけが書けます");
                 return std::nullopt;
             }
         } else {
-            out.append(c);
             ++pos;
         }
     }
@@ -172,17 +180,24 @@ bool canQuote(QByteArrayView text)
 std::optional<QByteArray> parseHexBytes(QByteArrayView text)
 {
     QByteArray data;
-    const QByteArray trimmed = trimBlanks(text);
+    const QByteArrayView trimmed = trimmedView(text);
     if (trimmed.isEmpty())
         return data;
-    for (const QByteArray &item : trimmed.split(',')) {
-        const QByteArray digits = trimBlanks(item);
+    data.reserve(trimmed.size() / 3 + 1);
+    // Item by item as views: no copy of each item.
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype comma = trimmed.indexOf(',', start);
+        const qsizetype end = comma < 0 ? trimmed.size() : comma;
+        const QByteArrayView digits = trimmedView(trimmed.sliced(start, end - start));
         const auto n = parseHexNumber(digits);
         if (!n || digits.size() > 2)
             return std::nullopt;
         data.append(char(*n));
+        if (comma < 0)
+            return data;
+        start = comma + 1;
     }
-    return data;
 }
 
 // Views into the file's bytes: only what an entry keeps is copied.
@@ -281,26 +296,31 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                 ++pos;
                 while (pos < text.size() && isBlank(text[pos]))
                     ++pos;
-                QByteArray data = text.sliced(pos).toByteArray();
-                if (data.startsWith('"')) {
+                const QByteArrayView rest = text.sliced(pos);
+                auto startsWithWord = [&](QByteArrayView word) {
+                    return rest.size() >= word.size() && rest.first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+                };
+                if (rest.startsWith('"')) {
                     qsizetype qpos = 0;
-                    const auto str = readQuoted(data, qpos, reason);
+                    auto str = readQuoted(rest, qpos, reason);
                     if (!str)
                         throw ParseError{lineNo, reason};
-                    if (!trimBlanks(QByteArrayView(data).sliced(qpos)).isEmpty())
+                    if (!trimmedView(rest.sliced(qpos)).isEmpty())
                         throw ParseError{lineNo, QStringLiteral("文字列の後に余分な文字があります")};
-                    entry.value = stringValue(*str);
-                } else if (data.startsWith('-')) {
+                    str->append('\0'); // as stringValue, without another copy
+                    entry.value = {kSz, std::move(*str)};
+                } else if (rest.startsWith('-')) {
                     throw ParseError{lineNo, QStringLiteral("値を削除する行は使えません")};
-                } else if (data.toLower().startsWith("dword:")) {
-                    const auto n = parseHexNumber(trimBlanks(QByteArrayView(data).sliced(6)));
+                } else if (startsWithWord("dword:")) {
+                    const auto n = parseHexNumber(trimmedView(rest.sliced(6)));
                     if (!n)
                         throw ParseError{lineNo, QStringLiteral("dword: の後は 8 桁までの16進数です")};
                     QByteArray le(4, '\0');
                     for (int b = 0; b < 4; ++b)
                         le[b] = char((*n >> (8 * b)) & 0xFF);
                     entry.value = {kDword, le};
-                } else if (data.toLower().startsWith("hex")) {
+                } else if (startsWithWord("hex")) {
+                    QByteArray data = rest.toByteArray();
                     // Long hex data goes on over lines that end in a backslash.
                     while (data.endsWith('\\')) {
                         data.chop(1);
