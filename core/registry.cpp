@@ -543,6 +543,8 @@ Document readFile(const QString &path)
             throw Failure(file + QStringLiteral("は開けません。") + e.cause);
         case files::ReadError::CannotRead:
             throw Failure(file + QStringLiteral("は読めません。") + e.cause);
+        case files::ReadError::TooLarge:
+            throw Failure(file + QStringLiteral("は大きすぎます。") + e.cause);
         }
     }
     return Document::parse(bytes, path);

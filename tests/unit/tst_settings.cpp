@@ -1,6 +1,7 @@
 // The settings store: reading and writing the three settings through a real store file in a
 // configuration folder of each case's own.
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/registry.h"
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
@@ -341,8 +342,22 @@ private slots:
         QCOMPARE(failure, QStringLiteral("'QuestionMes' の設定に失敗しました。設定ファイル \"%1\" は通常のファイルではありません").arg(file()));
         QVERIFY(QFileInfo(file()).isDir());
 
-        // A name that cannot be written in the file.
+        // A store past the read limit (sparse, so nothing is written): refused, and never
+        // rewritten as an almost empty store.
         QVERIFY(QDir(file()).removeRecursively());
+        {
+            QFile big(file());
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(files::kMaxReadBytes + 1));
+        }
+        failure = failureOf([] { ReadSetting("QuestionMes"); });
+        QVERIFY2(failure.startsWith(QStringLiteral("'QuestionMes' の取得に失敗しました。設定ファイル \"%1\" は大きすぎます。").arg(file())),
+                 qPrintable(failure));
+        failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
+        QVERIFY2(failure.contains(u"は大きすぎます。"_qs), qPrintable(failure));
+        QCOMPARE(QFileInfo(file()).size(), files::kMaxReadBytes + 1);
+        QVERIFY(QFile::remove(file()));
+
+        // A name that cannot be written in the file.
         QVERIFY(writeBytes(file(), mivo(u"\"QuestionMes\"=\"x\""_qs)));
         failure = failureOf([] { WriteSetting("Bad\nName", "x"); });
         QVERIFY2(failure.startsWith(u"'Bad\nName' の設定に失敗しました。"_qs), qPrintable(failure));
