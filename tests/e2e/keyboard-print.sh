@@ -69,22 +69,7 @@ jobs_before=$(job_ids)
 start_xvfb 1024x768x24 -noreset -fbdir "$work"
 open_display "Xvfb to take connections" xvfb_ready
 
-# Settings, caches, runtime files and the question file in the test's own folder, where
-# pelimo starts.
-mkdir -m 700 "$work/config" "$work/cache" "$work/runtime"
-cp "$questions" "$work/questions.txt"
-(
-    cd "$work"
-    unset WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-        XDG_RUNTIME_DIR="$work/runtime"
-    exec "$pelimo"
-) > "$work/pelimo.log" 2>&1 &
-pelimo_pid=$!
-watched=$pelimo_pid
-
-wait_for 20 "the main window" one_more_window
-main=$new_window
+start_pelimo
 step_shot started
 focus "$main"
 

@@ -157,3 +157,22 @@ focus() {
 key() {
     xdotool key --delay 50 "$@"
 }
+
+# Starts $pelimo on the display with settings, caches, runtime files and a copy of $questions in
+# $work, where it starts; waits for its main window, left in $main.
+start_pelimo() {
+    mkdir -m 700 "$work/config" "$work/cache" "$work/runtime"
+    cp "$questions" "$work/questions.txt"
+    (
+        cd "$work"
+        unset WAYLAND_DISPLAY
+        export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+            XDG_RUNTIME_DIR="$work/runtime"
+        exec "$pelimo"
+    ) > "$work/pelimo.log" 2>&1 &
+    pelimo_pid=$!
+    watched=$pelimo_pid
+
+    wait_for 20 "the main window" one_more_window
+    main=$new_window
+}
