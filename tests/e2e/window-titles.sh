@@ -63,6 +63,7 @@ focus "$editor"
 key alt+h a
 wait_for 10 "the about box" one_more_window "$main" "$editor"
 title_is "$new_window" "バージョン情報"
+focus "$new_window"
 key Escape
 wait_for 5 "the about box to close" windows_are "$main" "$editor"
 focus "$editor"
@@ -85,6 +86,7 @@ focus "$main"
 key ctrl+Tab space
 wait_for 10 "the font dialog" one_more_window "$main"
 title_is "$new_window" "問題文の編集"
+focus "$new_window"
 key Escape
 wait_for 5 "the font dialog to close" windows_are "$main"
 
@@ -97,6 +99,7 @@ xdotool mousemove --window "$main" 537 207 click 1
 key ctrl+a x Tab space
 wait_for 10 "the error box" one_more_window "$main"
 title_is "$new_window" "Pelimo"
+focus "$new_window"
 key Return
 wait_for 5 "the error box to close" windows_are "$main"
 
