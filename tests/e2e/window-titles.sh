@@ -105,7 +105,8 @@ wait_for 5 "the error box to close" windows_are "$main"
 
 focus "$main"
 key alt+c
+# Its ending is what is waited for here, so it must not count as pelimo ending early.
+watched=
 wait_for 10 "pelimo to end" bash -c "! kill -0 $pelimo_pid 2> /dev/null"
 pelimo_pid=
-watched=
 echo "PASSED: every window shows its own caption"
