@@ -73,6 +73,14 @@ const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question 
 
 } // namespace
 
+std::optional<QuestionColumns> questionColumns(int count)
+{
+    const Band *band = bandFor(count);
+    if (!band)
+        return std::nullopt;
+    return QuestionColumns{kTop, band->cell, band->questionHeight, band->left};
+}
+
 QByteArray circledNumber(int k)
 {
     const char bytes[2] = {'\x87', static_cast<char>(0x3F + k)};
@@ -111,14 +119,15 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     canvas.setFontHeight(Scaled(band->labelHeight));
     canvas.textOut(Scaled(band->labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
 
-    canvas.setFontHeight(Scaled(band->questionHeight));
+    const QuestionColumns columns = *questionColumns(n);
+    canvas.setFontHeight(Scaled(columns.fontHeight));
     const int w = canvas.textWidth(kColumnMeasure);
-    const int a = Scaled(band->left);
+    const int a = Scaled(columns.left);
     // With one question there is no pitch to compute.
     const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
-    const int cell = Scaled(band->cell);
+    const int cell = Scaled(columns.cell);
     for (int i = 0; i < n; ++i)
-        Tate(canvas, a - pitch * i, Scaled(kTop), cell, circledNumber(i + 1) + content.questionList.at(i),
+        Tate(canvas, a - pitch * i, Scaled(columns.top), cell, circledNumber(i + 1) + content.questionList.at(i),
              crossLines);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <optional>
 
 namespace pelimo {
 
@@ -23,6 +24,17 @@ struct SheetContent {
     QByteArray messageFontName;
     QByteArray questionFontName;
 };
+
+// The question columns of a sheet with a given number of questions, in sheet units: what
+// PaintStuff draws them with, for code that must know how tall a question may run.
+struct QuestionColumns {
+    int top;         // top of every column, where its circled number starts
+    int cell;        // side of a square writing box; a long box is 2.4 of these
+    int fontHeight;  // the question font's cell height
+    int left;        // left edge of the first (right-most) column
+};
+// Nothing for a count outside 1 to 20.
+std::optional<QuestionColumns> questionColumns(int count);
 
 // Device pixels per sheet unit on a Width × Height device: the whole sheet fits. A Width of
 // 0 or less draws at scale 1.

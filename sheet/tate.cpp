@@ -1,6 +1,7 @@
 #include "sheet/tate.h"
 
 #include "core/sjis.h"
+#include "sheet/markup.h"
 
 #include <QRect>
 #include <algorithm>
@@ -25,35 +26,6 @@ bool isSmallKana(QByteArrayView ch)
         return trail == 0x83 || trail == 0x85 || trail == 0x87 || trail == 0x62 || trail == 0x40
             || trail == 0x44 || trail == 0x46 || trail == 0x48;
     return false;
-}
-
-enum class Mark { None, OpenSingle, OpenLong, SideOn, SideOff, CloseSingle, CloseLong, LongVowel };
-
-Mark markOf(QByteArrayView ch)
-{
-    if (ch.size() == 1) {
-        switch (static_cast<unsigned char>(ch[0])) {
-        case 0xA2: return Mark::OpenSingle;   // ｢
-        case '(': return Mark::OpenLong;
-        case '<': return Mark::SideOn;
-        case '>': return Mark::SideOff;
-        case 0xA3: return Mark::CloseSingle;  // ｣
-        case ')': return Mark::CloseLong;
-        default: return Mark::None;
-        }
-    }
-    if (static_cast<unsigned char>(ch[0]) != 0x81)
-        return Mark::None;
-    switch (static_cast<unsigned char>(ch[1])) {
-    case 0x75: return Mark::OpenSingle;   // 「
-    case 0x69: return Mark::OpenLong;     // （
-    case 0x83: return Mark::SideOn;       // ＜
-    case 0x84: return Mark::SideOff;      // ＞
-    case 0x76: return Mark::CloseSingle;  // 」
-    case 0x6A: return Mark::CloseLong;    // ）
-    case 0x5B: return Mark::LongVowel;    // ー
-    default: return Mark::None;
-    }
 }
 
 bool isCommaOrStop(QByteArrayView ch)
@@ -279,6 +251,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             ch = kVerticalBar;
             code = charCode(ch);
             break;
+        case Mark::AnswerSeparator:
         case Mark::None: break;
         }
 

@@ -199,6 +199,14 @@ void TstSheetLayout::bands()
     QCOMPARE(l.cell, cell);
     QCOMPARE(l.columns.size(), count);
     QCOMPARE(l.columns.last(), lastColumn);
+
+    // What the markup checker is told agrees with what was drawn (at scale 1).
+    const std::optional<QuestionColumns> columns = questionColumns(count);
+    QVERIFY(columns);
+    QCOMPARE(columns->fontHeight, questionHeight);
+    QCOMPARE(columns->cell, cell);
+    QCOMPARE(columns->left, l.columns.first());
+    QCOMPARE(columns->top, 28);
 }
 
 void TstSheetLayout::scale_data()
@@ -268,6 +276,9 @@ void TstSheetLayout::scaledRounding()
 
 void TstSheetLayout::emptySheet()
 {
+    QVERIFY(!questionColumns(0));
+    QVERIFY(!questionColumns(21));
+    QVERIFY(!questionColumns(-1));
     QString state;
     COMPARE_LINES(sheetOf(0).paint(441, 321, &state), R"(
         rect 0,0 440,320; pen #ffffff w1 solid; brush #ffffff solid

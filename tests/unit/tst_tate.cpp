@@ -1,5 +1,6 @@
 // The vertical text renderer, through the recording canvas: every drawing call, where it
 // draws and with which settings.
+#include "sheet/markup.h"
 #include "sheet/tate.h"
 #include "tests/support/linediff.h"
 #include "tests/support/recordingcanvas.h"
@@ -37,6 +38,8 @@ private slots:
     void canvasStateAfterwards_data();
     void canvasStateAfterwards();
     void bracketCentreUsesTextHeight();
+    void markOfCharacters_data();
+    void markOfCharacters();
 };
 
 void TstTate::workedExample()
@@ -277,6 +280,41 @@ void TstTate::bracketCentreUsesTextHeight()
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
         rect 93,47 121,75; pen #000000 w2 solid; brush #ffffff solid
     )");
+}
+
+void TstTate::markOfCharacters_data()
+{
+    QTest::addColumn<QByteArray>("ch");
+    QTest::addColumn<Mark>("mark");
+
+    QTest::newRow("「") << sj("「") << Mark::OpenSingle;
+    QTest::newRow("｢") << QByteArray("\xA2") << Mark::OpenSingle;
+    QTest::newRow("」") << sj("」") << Mark::CloseSingle;
+    QTest::newRow("｣") << QByteArray("\xA3") << Mark::CloseSingle;
+    QTest::newRow("（") << sj("（") << Mark::OpenLong;
+    QTest::newRow("(") << QByteArray("(") << Mark::OpenLong;
+    QTest::newRow("）") << sj("）") << Mark::CloseLong;
+    QTest::newRow(")") << QByteArray(")") << Mark::CloseLong;
+    QTest::newRow("＜") << sj("＜") << Mark::SideOn;
+    QTest::newRow("<") << QByteArray("<") << Mark::SideOn;
+    QTest::newRow("＞") << sj("＞") << Mark::SideOff;
+    QTest::newRow(">") << QByteArray(">") << Mark::SideOff;
+    QTest::newRow("ー") << sj("ー") << Mark::LongVowel;
+    QTest::newRow("：") << QByteArray("\x81\x46") << Mark::AnswerSeparator;
+    QTest::newRow(":") << QByteArray(":") << Mark::AnswerSeparator;
+    // Near neighbours that are plain text: ；(81 47), ぅ (82 A3: trail byte of ｣), い (82 A2).
+    QTest::newRow("；") << QByteArray("\x81\x47") << Mark::None;
+    QTest::newRow("ぅ") << sj("ぅ") << Mark::None;
+    QTest::newRow("い") << sj("い") << Mark::None;
+    QTest::newRow("lead byte alone") << QByteArray("\x81") << Mark::None;
+    QTest::newRow("empty") << QByteArray() << Mark::None;
+}
+
+void TstTate::markOfCharacters()
+{
+    QFETCH(QByteArray, ch);
+    QFETCH(Mark, mark);
+    QCOMPARE(markOf(ch), mark);
 }
 
 QTEST_GUILESS_MAIN(TstTate)
