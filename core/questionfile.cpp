@@ -10,16 +10,20 @@ namespace pelimo {
 
 QList<QByteArray> splitQuestionLines(QByteArrayView bytes, qsizetype maxLines)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes = bytes.first(nul);
     QList<QByteArray> lines;
-    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
+    forEachQuestion(bytes, [&](qsizetype, QByteArrayView text) {
         // Lines past the limit are walked, not kept: one QByteArray a line costs some 50 bytes.
-        if (!line.text.isEmpty() && (maxLines < 0 || lines.size() < maxLines))
-            lines.append(line.text.toByteArray());
+        if (maxLines < 0 || lines.size() < maxLines)
+            lines.append(text.toByteArray());
     });
     return lines;
+}
+
+qsizetype countQuestions(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    forEachQuestion(bytes, [&](qsizetype, QByteArrayView) { ++count; });
+    return count;
 }
 
 sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding)
@@ -80,10 +84,15 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
     return std::move(encoded.bytes);
 }
 
-QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding, qsizetype maxLines)
+QByteArray readQuestionText(const QString &path, FileEncoding encoding)
 {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    return splitQuestionLines(questionTextInShiftJis(files::readUserFile(fullPath), encoding, fullPath), maxLines);
+    return questionTextInShiftJis(files::readUserFile(fullPath), encoding, fullPath);
+}
+
+QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding, qsizetype maxLines)
+{
+    return splitQuestionLines(readQuestionText(path, encoding), maxLines);
 }
 
 } // namespace pelimo

@@ -4,6 +4,7 @@
 // is converted to Shift_JIS when it is read.
 #pragma once
 
+#include "core/files.h"
 #include "core/sjis.h"
 
 #include <QByteArray>
@@ -14,6 +15,26 @@ namespace pelimo {
 
 // Only the first twenty questions of a file go on a sheet.
 constexpr int kMaxQuestions = 20;
+
+// Calls take(lineNumber, text) for each question of the Shift_JIS text `bytes`, in order:
+// lineNumber counts from 1 and includes the empty lines, as an editor numbers them. The text
+// ends at its first NUL byte, as in splitQuestionLines.
+template <typename Take>
+void forEachQuestion(QByteArrayView bytes, Take &&take)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes = bytes.first(nul);
+    qsizetype lineNumber = 0;
+    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
+        ++lineNumber;
+        if (!line.text.isEmpty())
+            take(lineNumber, line.text);
+    });
+}
+
+// The number of questions in the Shift_JIS text `bytes`.
+qsizetype countQuestions(QByteArrayView bytes);
 
 // The questions of `bytes`, at most `maxLines` of them (all when negative): a caller that
 // draws only the first twenty need not hold millions of lines.
@@ -30,6 +51,10 @@ sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding);
 // line and the character when UTF-8 holds one that Shift_JIS cannot, or bytes that are not
 // UTF-8: a question that cannot be shown as written is not drawn at all.
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path);
+
+// The whole file's text in Shift_JIS (see questionTextInShiftJis), for callers that walk every
+// question themselves; throws as readQuestionFile does.
+QByteArray readQuestionText(const QString &path, FileEncoding encoding = FileEncoding::Auto);
 
 // Reads the whole file; throws Failure("ファイル "<full path>" は開けません。<cause>") when it
 // cannot be read, and the failures of questionTextInShiftJis. The whole file is checked;

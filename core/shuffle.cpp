@@ -2,7 +2,9 @@
 
 #include "core/questionfile.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <chrono>
 
 namespace pelimo {
@@ -37,6 +39,26 @@ void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &
     }
     for (int i = 0; i < n; ++i)
         questionList[i] = fileOrderList[permutation[i]];
+}
+
+void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
+                   RandomGenerator &random)
+{
+    const int n = std::clamp<qsizetype>(count, 0, std::min<qsizetype>(kMaxQuestions, pool.size()));
+    const int size = static_cast<int>(std::min<qsizetype>(pool.size(), INT_MAX));
+    // Draws until an unused line comes up: no table of the whole pool per sheet, which may
+    // hold millions of lines.
+    std::array<int, kMaxQuestions> chosen{};
+    for (int k = 0; k < n; ++k) {
+        int r;
+        do {
+            r = random.draw(size);
+        } while (std::find(chosen.begin(), chosen.begin() + k, r) != chosen.begin() + k);
+        chosen[k] = r;
+    }
+    questionList.resize(n);
+    for (int i = 0; i < n; ++i)
+        questionList[i] = pool[chosen[i]];
 }
 
 } // namespace pelimo

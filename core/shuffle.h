@@ -1,5 +1,6 @@
 // The order of the questions on a sheet: file order, or a uniformly random order of the
-// first questionCount lines; lines after the twentieth never take part.
+// first questionCount lines (lines after the twentieth never take part), or questions drawn
+// from a pool of any size.
 #pragma once
 
 #include <QByteArray>
@@ -24,5 +25,10 @@ private:
 // fileOrderList. questionList must already be a copy of fileOrderList.
 void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &fileOrderList,
                       int questionCount, RandomGenerator &random);
+
+// questionList becomes `count` different questions of `pool` (count <= pool.size(), at most
+// twenty), drawn at random: every choice of them, in every order, is equally likely.
+void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
+                   RandomGenerator &random);
 
 } // namespace pelimo

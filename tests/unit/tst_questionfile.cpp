@@ -19,6 +19,8 @@ class TstQuestionFile : public QObject {
 private slots:
     void split_data();
     void split();
+    void lineNumbers_data();
+    void lineNumbers();
     void readsFromDisk();
     void openFailures_data();
     void openFailures();
@@ -59,6 +61,25 @@ void TstQuestionFile::split()
     QFETCH(QByteArray, bytes);
     QFETCH(Lines, lines);
     QCOMPARE(splitQuestionLines(bytes), lines);
+}
+
+void TstQuestionFile::lineNumbers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qsizetype>>("numbers");
+    QTest::newRow("empty lines counted, every line end") << QByteArray("A\r\n\r\nB\n\rC\r\n") << QList<qsizetype>{1, 3, 5};
+    QTest::newRow("up to the NUL") << QByteArray("\nA\0\nB", 6) << QList<qsizetype>{2};
+}
+
+void TstQuestionFile::lineNumbers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qsizetype>, numbers);
+    QList<qsizetype> seen;
+    forEachQuestion(bytes, [&](qsizetype lineNumber, QByteArrayView) { seen << lineNumber; });
+    QCOMPARE(seen, numbers);
+    QCOMPARE(countQuestions(bytes), numbers.size());
+    QCOMPARE(splitQuestionLines(bytes).size(), numbers.size());
 }
 
 void TstQuestionFile::readsFromDisk()
