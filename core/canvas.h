@@ -23,6 +23,7 @@ struct CanvasState {
     BrushStyle brushStyle = BrushStyle::Solid;
     QByteArray fontName = "System";
     int fontHeight = 13;
+    QRgb textColor = qRgb(0, 0, 0);
 };
 
 class Canvas {
@@ -45,6 +46,9 @@ public:
 
     virtual int textWidth(const QByteArray &text) = 0;
     virtual int textHeight(const QByteArray &text) = 0;
+    // The colour textOut draws in; the pen colour is for lines and outlines only. A canvas
+    // that only measures may ignore it.
+    virtual void setTextColor(QRgb) {}
     // Draws text with the top-left corner of its cell at (x, y), with no background.
     virtual void textOut(int x, int y, const QByteArray &text) = 0;
 

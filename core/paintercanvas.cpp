@@ -99,7 +99,7 @@ QMutex &fontCacheMutex()
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor)
-    : m_painter(painter), m_textColor(textColor)
+    : m_painter(painter), m_startTextColor(textColor), m_textColor(textColor)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -114,6 +114,7 @@ PainterCanvas::~PainterCanvas() = default;
 void PainterCanvas::startPage()
 {
     m_state = CanvasState();
+    m_textColor = m_startTextColor;
     m_x = m_y = 0;
     m_current = nullptr;
     m_painterFont = nullptr;
@@ -125,6 +126,13 @@ void PainterCanvas::setPenColor(QRgb color)
 {
     m_state.penColor = color;
     m_painterHoldsShapeState = false;
+}
+
+void PainterCanvas::setTextColor(QRgb color)
+{
+    if (color != m_textColor)
+        m_painterHoldsTextPen = false;
+    m_textColor = color;
 }
 
 void PainterCanvas::setPenWidth(int width)

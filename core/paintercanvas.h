@@ -25,6 +25,7 @@ public:
     void setBrushStyle(BrushStyle style) override;
     void setFontName(const QByteArray &face) override;
     void setFontHeight(int height) override;
+    void setTextColor(QRgb color) override;
     int fontHeight() const override { return m_state.fontHeight; }
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
@@ -36,7 +37,8 @@ public:
     QRect visibleArea() const override;
 
     // A new page of a multi-page device: the settings go back to those of a fresh device
-    // context, while the fonts built so far are kept.
+    // context (text in the colour the canvas was made with), while the fonts built so far
+    // are kept.
     void startPage();
 
     // The QFont that text is drawn with now, for checks of the face substitution.
@@ -50,6 +52,7 @@ private:
     void applyTextState(const FontEntry &entry);
 
     QPainter &m_painter;
+    const QRgb m_startTextColor;
     QRgb m_textColor;
     CanvasState m_state;
     int m_x = 0;

@@ -70,6 +70,7 @@ void drawFrame(Canvas &canvas, float scale, const Frame &f)
 }
 
 const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
+const QByteArray kKeyMark("\x89\xF0\x93\x9A");  // 解答
 
 } // namespace
 
@@ -118,6 +119,16 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     canvas.setFontName(content.questionFontName);
     canvas.setFontHeight(Scaled(band->labelHeight));
     canvas.textOut(Scaled(band->labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
+    if (content.kind == SheetKind::Key || content.kind == SheetKind::ReadingKey) {
+        // Left of the number, on its baseline, in the empty strip above the columns.
+        // A little larger than the number, so that it is seen first.
+        const int markHeight = band->labelHeight + 3;
+        canvas.setFontHeight(Scaled(markHeight));
+        canvas.setTextColor(kKeyColor);
+        const int markX = Scaled(band->labelX - 2) - canvas.textWidth(kKeyMark);
+        canvas.textOut(markX, Scaled(kTop - 10 + band->labelHeight - markHeight), kKeyMark);
+        canvas.setTextColor(qRgb(0, 0, 0));
+    }
 
     const QuestionColumns columns = *questionColumns(n);
     canvas.setFontHeight(Scaled(columns.fontHeight));
@@ -128,7 +139,7 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     const int cell = Scaled(columns.cell);
     for (int i = 0; i < n; ++i)
         Tate(canvas, a - pitch * i, Scaled(columns.top), cell, circledNumber(i + 1) + content.questionList.at(i),
-             crossLines);
+             crossLines, content.kind);
 }
 
 } // namespace pelimo

@@ -5,6 +5,7 @@
 
 #include "core/canvas.h"
 #include "core/questionfile.h"
+#include "sheet/tate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +24,8 @@ struct SheetContent {
     QByteArray questionMessage;
     QByteArray messageFontName;
     QByteArray questionFontName;
+    // A key is marked 解答 in red beside the sheet number.
+    SheetKind kind = SheetKind::Test;
 };
 
 // The question columns of a sheet with a given number of questions, in sheet units: what

@@ -80,6 +80,14 @@ public:
             m_canvas.setPenStyle(style);
     }
 
+    void setTextColor(QRgb color)
+    {
+        if (m_holding)
+            m_textColor = color;
+        else
+            m_canvas.setTextColor(color);
+    }
+
     // Height and width of one character in the current font.
     std::pair<int, int> measure(QByteArrayView ch, int code)
     {
@@ -159,10 +167,13 @@ private:
             m_canvas.setPenWidth(*m_penWidth);
         if (m_penStyle)
             m_canvas.setPenStyle(*m_penStyle);
+        if (m_textColor)
+            m_canvas.setTextColor(*m_textColor);
         if (m_pointHeld)
             m_canvas.moveTo(m_point.x(), m_point.y());
         m_penWidth.reset();
         m_penStyle.reset();
+        m_textColor.reset();
         m_pointHeld = false;
         m_holding = false;
     }
@@ -182,14 +193,128 @@ private:
     bool m_holding = false;
     std::optional<int> m_penWidth;
     std::optional<PenStyle> m_penStyle;
+    std::optional<QRgb> m_textColor;
     QPoint m_point;
     bool m_pointHeld = false;
     std::array<Known, 256> m_known;
 };
 
+bool isClose(Mark m)
+{
+    return m == Mark::CloseSingle || m == Mark::CloseLong;
+}
+
+// An answer runs from after its separator to the next closing bracket, or to the end.
+qsizetype answerEnd(const QByteArray &text, qsizetype pos)
+{
+    while (pos < text.size()) {
+        const qsizetype len = sjis::charLength(text, pos);
+        if (isClose(markOf(QByteArrayView(text.constData() + pos, len))))
+            return pos;
+        pos += len;
+    }
+    return pos;
+}
+
+// Where the separator of a box opened just before pos stands, when the box has a
+// non-empty answer: its reading ends at the separator, its answer at answerEnd.
+std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
+{
+    while (pos < text.size()) {
+        const qsizetype len = sjis::charLength(text, pos);
+        switch (markOf(QByteArrayView(text.constData() + pos, len))) {
+        case Mark::AnswerSeparator: {
+            const qsizetype from = pos + len;
+            if (answerEnd(text, from) == from)
+                return std::nullopt;
+            return pos;
+        }
+        case Mark::OpenSingle:
+        case Mark::OpenLong:
+        case Mark::CloseSingle:
+        case Mark::CloseLong:
+            return std::nullopt;
+        default:
+            pos += len;
+        }
+    }
+    return std::nullopt;
+}
+
+// Calls f(ch, code) for each character of text[from, to) that shows when written out: the
+// brackets and side-line marks in it draw nothing, ー is drawn as ｜.
+template <class F>
+void forEachShown(const QByteArray &text, qsizetype from, qsizetype to, F &&f)
+{
+    for (qsizetype pos = from; pos < to;) {
+        const qsizetype len = std::min(sjis::charLength(text, pos), to - pos);
+        QByteArrayView ch(text.constData() + pos, len);
+        pos += len;
+        switch (markOf(ch)) {
+        case Mark::OpenSingle:
+        case Mark::OpenLong:
+        case Mark::CloseSingle:
+        case Mark::CloseLong:
+        case Mark::SideOn:
+        case Mark::SideOff:
+            continue;
+        case Mark::LongVowel:
+            ch = kVerticalBar;
+            break;
+        default:
+            break;
+        }
+        f(ch, charCode(ch));
+    }
+}
+
+int clampToInt(qint64 v)
+{
+    return static_cast<int>(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
+// Writes text[from, to) down the middle of the span top..top+length centred on cx, in a
+// font no higher than `most` that lets all of it fit, or as near as the font goes.
+void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizetype to, int cx, int top,
+                  int length, int most)
+{
+    qint64 count = 0;
+    forEachShown(text, from, to, [&](QByteArrayView, int) { ++count; });
+    if (count == 0)
+        return;
+    const int before = canvas.fontHeight();
+    auto total = [&] {
+        qint64 sum = 0;
+        forEachShown(text, from, to, [&](QByteArrayView ch, int code) { sum += std::abs(canvas.measure(ch, code).first); });
+        return sum;
+    };
+    int height = std::max(1, std::min<int>(most, std::max<qint64>(length, 0) / count));
+    canvas.setFontHeight(height);
+    qint64 sum = total();
+    // A font taller than its nominal height: once more, by what was measured.
+    if (sum > length && height > 1) {
+        height = std::max<int>(1, qint64(height) * std::max(length, 0) / sum);
+        canvas.setFontHeight(height);
+        sum = total();
+    }
+    int y = clampToInt(top + std::max<qint64>(0, (length - sum) / 2));
+    forEachShown(text, from, to, [&](QByteArrayView ch, int code) {
+        const auto [th, tw] = canvas.measure(ch, code);
+        int x = cx - tw / 2;
+        int at = y;
+        if (isSmallKana(ch)) {
+            at -= th / 4;
+            x += tw / 4;
+        }
+        canvas.textOut(x, at, ch, th, tw);
+        y = clampToInt(qint64(y) + th);
+    });
+    canvas.setFontHeight(before);
+}
+
 } // namespace
 
-void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines)
+void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind)
 {
     Column canvas(target);
     const int S = CellSize;
@@ -203,6 +328,11 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
     int savedX = X;
     int savedY = Y;
     int savedHeight = canvas.fontHeight();
+    // The box now open, for its answer: its centre line, top and height.
+    int boxCx = 0;
+    int boxTop = 0;
+    int boxLength = 0;
+    const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
 
     auto openBox = [&](QByteArrayView bracket, int code, int height, bool square) {
         boxMode = true;
@@ -217,6 +347,9 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
                 canvas.line(cx - S / 2, y + S / 2, cx + S / 2, y + S / 2);
             canvas.setPenStyle(PenStyle::Solid);
         }
+        boxCx = cx;
+        boxTop = y;
+        boxLength = height;
         savedX = x;
         savedY = y;
         x = cx + S / 2;
@@ -232,6 +365,58 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         boxMode = false;
     };
 
+    // On a reading sheet a box with an answer shows the answer as text, with a side line and
+    // a box at its right, as tall as the answer, to write the reading into.
+    auto turnBox = [&](qsizetype readingFrom, qsizetype separator) {
+        const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
+        const qsizetype answerTo = answerEnd(Text, answerFrom);
+        const int fontHeight = canvas.fontHeight();
+        qint64 length = 0;
+        int width = 0;
+        forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
+            const auto [th, tw] = canvas.measure(ch, code);
+            length += th;
+            width = std::max(width, tw);
+        });
+        const int top = y;
+        forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
+            const auto [th, tw] = canvas.measure(ch, code);
+            savedX = x;
+            savedY = y;
+            int cx = x;
+            int cy = y;
+            if (isCommaOrStop(ch)) {
+                cy -= (2 * th) / 3;
+                cx += (2 * tw) / 3;
+            }
+            if (isSmallKana(ch)) {
+                cy -= th / 4;
+                cx += tw / 4;
+            }
+            canvas.textOut(cx, cy, ch, th, tw);
+            y = clampToInt(qint64(y) + th);
+        });
+        const int bottom = clampToInt(top + length);
+        const int lineX = x + width;
+        canvas.setPenWidth(3);
+        canvas.line(lineX, top, lineX, bottom);
+        const int boxLeft = lineX + std::max(2, fontHeight / 4);
+        const int boxRight = boxLeft + std::max(S * 2 / 5, fontHeight * 4 / 9 + 4);
+        canvas.setPenWidth(2);
+        canvas.rectangle(boxLeft, top, boxRight, bottom);
+        canvas.setPenWidth(1);
+        if (kind == SheetKind::ReadingKey) {
+            canvas.setTextColor(kKeyColor);
+            writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
+                         fontHeight * 4 / 9);
+            canvas.setTextColor(qRgb(0, 0, 0));
+        }
+        qsizetype next = answerTo;
+        if (next < Text.size())
+            next += sjis::charLength(Text, next);  // the closing bracket
+        return next;
+    };
+
     const qsizetype size = Text.size();
     qsizetype pos = 0;
     while (pos < size) {
@@ -240,7 +425,14 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         pos += len;
         int code = charCode(ch);
 
-        switch (markOf(ch)) {
+        const Mark mark = markOf(ch);
+        if (reading && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
+            if (const std::optional<qsizetype> separator = answerSeparator(Text, pos)) {
+                pos = turnBox(pos, *separator);
+                continue;
+            }
+        }
+        switch (mark) {
         case Mark::OpenSingle: openBox(ch, code, S, true); continue;
         case Mark::OpenLong: openBox(ch, code, L, false); continue;
         case Mark::SideOn: sideLine = true; continue;
@@ -252,6 +444,20 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             code = charCode(ch);
             break;
         case Mark::AnswerSeparator:
+            if (boxMode) {
+                // Neither drawn nor measured on a test sheet, which comes out as without it.
+                const qsizetype end = answerEnd(Text, pos);
+                if (kind == SheetKind::Key) {
+                    canvas.setTextColor(kKeyColor);
+                    // Clear of the outline: a single character gets 80% of the cell.
+                    const int pad = S / 10;
+                    writeCentred(canvas, Text, pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5);
+                    canvas.setTextColor(qRgb(0, 0, 0));
+                }
+                pos = end;
+                continue;
+            }
+            break;
         case Mark::None: break;
         }
 

@@ -5,6 +5,10 @@
 //   （よみ） or (よみ)   a long box, 2.4 cells tall
 //   ＜かな＞ or <かな>   a side line along the right of these characters
 //
+// A box may carry its answer after the reading: 「やま：山」, (がっこう:学校). The answer runs
+// to the box's closing bracket, or to the end of the line, and shows only on the kinds of
+// sheet that use it.
+//
 // Small kana, "、" and "。" are moved up and right as vertical writing needs, and "ー" is
 // drawn as "｜".
 #pragma once
@@ -15,7 +19,18 @@
 
 namespace pelimo {
 
+enum class SheetKind {
+    Test,        // boxes to write in, answers left out
+    Key,         // each answer written in its box, in red
+    Reading,     // a box with an answer shows the answer, a box beside it for the reading
+    ReadingKey,  // the reading sheet with the readings written in, in red
+};
+
+// The red of what a key adds to the test sheet: dark enough to stay red on a laser print.
+constexpr QRgb kKeyColor = qRgb(200, 0, 0);
+
 // With crossLines, each writing box gets dotted guide lines through its middle.
-void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines);
+void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines,
+          SheetKind kind = SheetKind::Test);
 
 } // namespace pelimo

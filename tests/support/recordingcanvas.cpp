@@ -95,7 +95,11 @@ QString RecordingCanvas::brush() const
 
 QString RecordingCanvas::font() const
 {
-    return u"font "_qs + printableText(m_state.fontName) + u' ' + QString::number(m_state.fontHeight);
+    // Black text, as almost everything is drawn, says nothing, so records stay short.
+    QString font = u"font "_qs + printableText(m_state.fontName) + u' ' + QString::number(m_state.fontHeight);
+    if ((m_state.textColor & 0xFFFFFF) != 0)
+        font += u"; color "_qs + colorName(m_state.textColor);
+    return font;
 }
 
 QString RecordingCanvas::state() const

@@ -5,6 +5,7 @@
 //   rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff clear
 //   line 107,20 107,48; pen #000000 w1 dot      a line from the current point
 //   text 121,23 が; font System 6
+//   text 121,23 山; font System 22; color #c80000  text in any colour but black
 //
 // Measurements come from a simple model: every character is as high as the font height, a
 // two-byte character as wide as that and a one-byte character half as wide.
@@ -34,6 +35,7 @@ public:
     void setBrushStyle(BrushStyle style) override { m_state.brushStyle = style; }
     void setFontName(const QByteArray &face) override { m_state.fontName = face; }
     void setFontHeight(int height) override { m_state.fontHeight = height; }
+    void setTextColor(QRgb color) override { m_state.textColor = color; }
     int fontHeight() const override { return m_state.fontHeight; }
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
@@ -50,7 +52,7 @@ public:
     void clear() { m_lines.clear(); }
 
     // The settings as they stand, as one line: "pen #rrggbb w1 solid; brush #rrggbb clear;
-    // font <face> 14; at 0,0".
+    // font <face> 14; at 0,0", with "; color #rrggbb" before "; at" when text is not black.
     QString state() const;
     QPoint currentPoint() const { return m_at; }
 
