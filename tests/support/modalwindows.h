@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -32,7 +33,9 @@ inline QString describe(const QWidget *w)
 // no step was left is closed at once and reported. A window counts as come up once it is
 // still the active modal one on the next pass of the event loop: the window below a box that
 // is just closing is active for a moment before the code that ran the box goes on (and closes
-// it, or opens the next). Steps run from the event loop rather than inside the polling timer,
+// it, or opens the next). A step meets its window as a user does, exposed and holding the
+// keyboard: on X without a window manager nobody else hands a window the keyboard, so it is
+// asked for here, as a window manager would. Steps run from the event loop rather than inside the polling timer,
 // so that a step may bring up the next modal window itself; and should the deadline pass,
 // every modal window is closed, so that no test hangs in a nested loop. The newest
 // ModalAnswers is the one that answers.
@@ -80,7 +83,9 @@ private:
         if (m_answered && w != m_answered.data())
             m_answered = nullptr;
         if (!m_expired && m_deadline.hasExpired()) {
-            m_problems << u"timed out"_qs;
+            m_problems << (m_asking && !ready(m_asking) ? u"timed out: "_qs + describe(m_asking)
+                                                               + u" never got the keyboard"_qs
+                                                         : u"timed out"_qs);
             m_steps.clear();
             m_expired = true;
         }
@@ -91,15 +96,36 @@ private:
         }
         if (!w || w == m_answered.data() || !w->isVisible() || m_looking)
             return;
+        if (!ready(w)) {
+            askForKeyboard(w);
+            return;
+        }
         m_looking = true;
         QMetaObject::invokeMethod(this, [this, window = QPointer<QWidget>(w)] { answer(window); },
                                   Qt::QueuedConnection);
     }
 
+    static bool ready(QWidget *w)
+    {
+        return QApplication::activeWindow() == w && w->windowHandle() && w->windowHandle()->isExposed();
+    }
+
+    // Asks again now and then: a request made while the window was still being mapped can be
+    // overtaken by the focus going back to the window below.
+    void askForKeyboard(QWidget *w)
+    {
+        if (m_asking == w && !m_askAgain.hasExpired())
+            return;
+        m_asking = w;
+        m_askAgain.setRemainingTime(500);
+        w->activateWindow();
+    }
+
     void answer(QWidget *w)
     {
         m_looking = false;
-        if (!w || w != QApplication::activeModalWidget() || !w->isVisible() || w == m_answered.data() || m_expired)
+        if (!w || w != QApplication::activeModalWidget() || !w->isVisible() || w == m_answered.data() || m_expired
+            || !ready(w))
             return;
         m_answered = w;
         if (m_steps.isEmpty()) {
@@ -120,15 +146,18 @@ private:
     QDeadlineTimer m_deadline;
     QTimer m_timer;
     QPointer<QWidget> m_answered;
+    QPointer<QWidget> m_asking;
+    QDeadlineTimer m_askAgain;
     int m_running = 0;
     bool m_looking = false;
     bool m_expired = false;
 };
 
-// Qt's own file dialog lists its folder on a thread of its own and, once the list is in,
-// selects the file it remembers from its last showing, writing that name into the name field:
-// a name typed before then can be lost. So the name is typed once the folder is listed, and
-// the dialog accepted only while the field still holds it.
+// Qt's own file dialog lists its folder on a thread of its own. Whenever its selection changes
+// (the name it remembers from its last showing is selected once the list is in, a new filter
+// selects anew) it writes the selected names into the name field, unless the field has the
+// keyboard. So a name is typed as a user types it: once the folder is listed, into the field
+// holding the keyboard of the active dialog.
 inline bool folderListed(QFileDialog *dialog)
 {
     auto *model = dialog->findChild<QFileSystemModel *>();
@@ -136,6 +165,22 @@ inline bool folderListed(QFileDialog *dialog)
         return true;
     const QModelIndex root = model->index(dialog->directory().absolutePath());
     return root.isValid() && model->rowCount(root) > 0;
+}
+
+// Waits until the dialog's folder is listed, or 5 s: the listing may have ended before the
+// wait starts, so the rows it brought count as well as the signal.
+inline void waitForFolder(QFileDialog *dialog)
+{
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (!model)
+        return;
+    const QString folder = dialog->directory().absolutePath();
+    bool loaded = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString &path) { loaded |= path == folder; });
+    // An empty folder brings no rows: after 5 s the name is typed all the same.
+    [[maybe_unused]] const bool listed = QTest::qWaitFor([&] { return loaded || folderListed(dialog); }, 5000);
+    QObject::disconnect(watch);
 }
 
 // Types a file name into an open or save dialog and presses its Open or Save button.
@@ -157,19 +202,26 @@ inline Step chooseFile(const QString &path)
             dialog->reject();
             return u"the file dialog has no name field or accept button"_qs;
         }
-        // A folder still not listed after 2 s is typed into all the same: the check below
-        // catches a name that gets lost.
-        [[maybe_unused]] const bool listed = QTest::qWaitFor([&] { return folderListed(dialog); }, 2000);
-        bool kept = false;
-        for (int attempt = 0; attempt < 20 && !kept; ++attempt) {
-            field->setText(path);
-            // Under load the remembered name can land a moment after the rows are in: the
-            // typed name must hold for a while before the dialog is accepted.
-            kept = !QTest::qWaitFor([&] { return field->text() != path; }, 100);
+        waitForFolder(dialog);
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog, 10000)) {
+                dialog->reject();
+                return u"the file dialog never became the active window"_qs;
+            }
         }
-        if (!kept) {
+        field->setFocus(Qt::MouseFocusReason);
+        if (!field->hasFocus()) {
             dialog->reject();
-            return u"the file dialog would not keep the name "_qs + path;
+            return u"the file dialog's name field would not take the keyboard"_qs;
+        }
+        field->setText(path);
+        // Whatever the dialog still had queued has run before it is accepted.
+        QCoreApplication::processEvents();
+        if (field->text() != path) {
+            const QString held = field->text();
+            dialog->reject();
+            return u"the file dialog replaced the name "_qs + path + u" by "_qs + held;
         }
         accept->click();
         if (dialog->isVisible()) {
