@@ -73,6 +73,7 @@ private slots:
     void linesAndPens();
     void faceSubstitution_data();
     void faceSubstitution();
+    void textColor();
 };
 
 void TstPainterCanvas::backgroundEndsAtTheSheetEdge_data()
@@ -241,6 +242,52 @@ void TstPainterCanvas::faceSubstitution()
     canvas.setFontHeight(20);
     const QString family = drawingFamily(canvas.currentFont(), u"漢字"_qs);
     QVERIFY2(acceptable.contains(family), qPrintable(u"drawn in "_qs + family));
+}
+
+void TstPainterCanvas::textColor()
+{
+    // The colour the most ink of a character has, in a cell of 40 at x.
+    auto inkOf = [](const QImage &image, int x) {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < 40; ++y)
+            for (int i = x; i < x + 40; ++i)
+                if (!isWhite(image.pixel(i, y)))
+                    ++counts[image.pixel(i, y) & 0xFFFFFF];
+        QRgb most = 0xFFFFFF;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        return most;
+    };
+    QImage image(240, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter, qRgb(0, 0, 255));
+    canvas.setFontName(sj("ＭＳ 明朝"));
+    canvas.setFontHeight(36);
+    canvas.textOut(0, 0, sj("山"));  // the colour the canvas was made with
+    canvas.setTextColor(qRgb(200, 0, 0));
+    canvas.textOut(40, 0, sj("山"));
+    // A shape between takes the pen, not the text colour.
+    canvas.setPenColor(qRgb(0, 160, 0));
+    canvas.moveTo(80, 39);
+    canvas.lineTo(120, 39);
+    canvas.textOut(120, 0, sj("山"));
+    canvas.setTextColor(qRgb(0, 0, 0));
+    canvas.textOut(160, 0, sj("山"));
+    canvas.startPage();
+    canvas.setFontName(sj("ＭＳ 明朝"));
+    canvas.setFontHeight(36);
+    canvas.textOut(200, 0, sj("山"));
+    painter.end();
+
+    QCOMPARE(inkOf(image, 0), qRgb(0, 0, 255) & 0xFFFFFF);
+    QCOMPARE(inkOf(image, 40), qRgb(200, 0, 0) & 0xFFFFFF);
+    QCOMPARE(image.pixel(100, 39) & 0xFFFFFF, qRgb(0, 160, 0) & 0xFFFFFF);
+    QCOMPARE(inkOf(image, 120), qRgb(200, 0, 0) & 0xFFFFFF);
+    QCOMPARE(inkOf(image, 160), 0u);
+    // A new page starts again in the canvas's own colour.
+    QCOMPARE(inkOf(image, 200), qRgb(0, 0, 255) & 0xFFFFFF);
 }
 
 QTEST_MAIN(TstPainterCanvas)

@@ -19,12 +19,13 @@ struct Sheet {
     QByteArray message = sj("問");
     QByteArray messageFont = sj("ＭＳ ゴシック");
     QByteArray questionFont = sj("ＭＳ 明朝");
+    SheetKind kind = SheetKind::Test;
 
     // The recorded drawing calls; `state` gets the settings the canvas is left with.
     QStringList paint(int width, int height, QString *state = nullptr) const
     {
         RecordingCanvas canvas;
-        const SheetContent content{questions, count, number, message, messageFont, questionFont};
+        const SheetContent content{questions, count, number, message, messageFont, questionFont, kind};
         PaintStuff(canvas, width, height, content, false);
         if (state)
             *state = canvas.state();
@@ -104,6 +105,9 @@ private slots:
     void printNumberLabel();
     void messageWithMarkup();
     void circledNumbers();
+    void keyMark_data();
+    void keyMark();
+    void kindReachesQuestionsOnly();
 };
 
 void TstSheetLayout::previewExample()
@@ -324,6 +328,75 @@ void TstSheetLayout::circledNumbers()
     QCOMPARE(circledNumber(1), QByteArray("\x87\x40"));
     QCOMPARE(circledNumber(20), QByteArray("\x87\x53"));
     QCOMPARE(sjis::toUnicode(circledNumber(20)), u"⑳"_qs);
+}
+
+void TstSheetLayout::keyMark_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mark");
+
+    // Left of the number, 2 clear of it, the bottoms level: the number is 6 high at
+    // 420,18 in the first band, the mark 9 high and 18 wide.
+    QTest::newRow("key, 1") << 1 << int(SheetKind::Key) << "text 400,15 解答; font ＭＳ 明朝 9; color #c80000";
+    QTest::newRow("reading key, 1") << 1 << int(SheetKind::ReadingKey) << "text 400,15 解答; font ＭＳ 明朝 9; color #c80000";
+    QTest::newRow("key, 12") << 12 << int(SheetKind::Key) << "text 407,15 解答; font ＭＳ 明朝 8; color #c80000";
+    QTest::newRow("key, 20") << 20 << int(SheetKind::Key) << "text 416,15 解答; font ＭＳ 明朝 6; color #c80000";
+    QTest::newRow("test") << 10 << int(SheetKind::Test) << "";
+    QTest::newRow("reading") << 10 << int(SheetKind::Reading) << "";
+}
+
+void TstSheetLayout::keyMark()
+{
+    QFETCH(int, count);
+    QFETCH(int, kind);
+    QFETCH(QString, mark);
+    Sheet s = sheetOf(count, sj("「や：山」"));
+    s.kind = SheetKind(kind);
+    s.message = sj("「問」の字");
+    QString state;
+    const QStringList lines = s.paint(441, 321, &state);
+    const QStringList marks = lines.filter(u"解答"_qs);
+    QCOMPARE(marks, mark.isEmpty() ? QStringList() : QStringList{mark});
+    QVERIFY2(!state.contains(u"color"_qs), qPrintable(state));
+    if (mark.isEmpty())
+        return;
+
+    // It overlaps nothing else drawn, by the recording canvas's measure: a two-byte
+    // character as wide as high, a one-byte one half as wide.
+    static const QRegularExpression text(u"^text (-?\\d+),(-?\\d+) (.*); font .* (\\d+)(; color .*)?$"_qs);
+    static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+);"_qs);
+    auto extent = [](const QString &line) {
+        if (const QRegularExpressionMatch t = text.match(line); t.hasMatch()) {
+            const int h = t.captured(4).toInt();
+            const QByteArray bytes = sjis::encode(t.captured(3));
+            int w = 0;
+            for (qsizetype i = 0; i < bytes.size(); i += sjis::charLength(bytes, i))
+                w += sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? h : h / 2;
+            return QRect(t.captured(1).toInt(), t.captured(2).toInt(), w, h);
+        }
+        const QRegularExpressionMatch r = rect.match(line);
+        return r.hasMatch() ? QRect(QPoint(r.captured(1).toInt(), r.captured(2).toInt()),
+                                    QPoint(r.captured(3).toInt() - 1, r.captured(4).toInt() - 1))
+                            : QRect();
+    };
+    const QRect markArea = extent(mark);
+    QVERIFY(!markArea.isEmpty());
+    for (const QString &line : lines.mid(1)) {  // after the background
+        if (line != mark)
+            QVERIFY2(!extent(line).intersects(markArea), qPrintable(line));
+    }
+}
+
+void TstSheetLayout::kindReachesQuestionsOnly()
+{
+    // The key writes the questions' answers; the message is always drawn as on the test.
+    Sheet s = sheetOf(2, sj("「や：山」"));
+    s.message = sj("「も：問」");
+    s.kind = SheetKind::Key;
+    const QStringList answers = s.paint(441, 321).filter(u"; color #c80000"_qs);
+    QCOMPARE(answers.size(), 2);
+    QVERIFY2(answers.last().contains(u" 山; font ＭＳ 明朝 22;"_qs), qPrintable(answers.last()));
 }
 
 QTEST_GUILESS_MAIN(TstSheetLayout)
