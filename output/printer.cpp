@@ -278,9 +278,9 @@ int Printer::pageHeight()
     return d->printer.height();
 }
 
-QString Printer::numberedFile(const QString &file, int sheetNumber)
+QString Printer::numberedFile(const QString &file, int sheetNumber, const QString &tag)
 {
-    const QString number = u'-' + QString::number(sheetNumber);
+    const QString number = u'-' + QString::number(sheetNumber) + (tag.isEmpty() ? QString() : u'-' + tag);
     const qsizetype slash = file.lastIndexOf(u'/');
     const qsizetype dot = file.lastIndexOf(u'.');
     // A dot that starts the name (".pdf") or sits in a folder's name is no extension.
@@ -289,7 +289,7 @@ QString Printer::numberedFile(const QString &file, int sheetNumber)
     return file.left(dot) + number + file.mid(dot);
 }
 
-void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber)
+void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, const QString &nameTag)
 {
     if (d->open)
         throw Failure(kBusy);
@@ -309,7 +309,7 @@ void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber)
         d->spoolFile->close();
         d->printer.setOutputFileName(d->spoolFile->fileName());
     } else {
-        d->targetFile = sheetNumber ? numberedFile(d->userFile, *sheetNumber) : d->userFile;
+        d->targetFile = sheetNumber ? numberedFile(d->userFile, *sheetNumber, nameTag) : d->userFile;
         const QFileInfo target(d->targetFile);
         const auto refuse = [this](const QString &message) {
             const QString shown = message.arg(QDir::toNativeSeparators(d->targetFile));

@@ -33,8 +33,10 @@ public:
     // already open), or a message of its own when the document cannot be started.
     // With a file chosen in the set-up dialog, each print writes a file of its own: the sheet
     // number goes before the extension (numberedFile). A file already there is never replaced:
-    // the print is refused with a message naming it.
-    void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt);
+    // the print is refused with a message naming it. A nameTag follows the number
+    // ("sheet-5-解答.pdf"), so that a sheet's key does not take its sheet's name.
+    void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt,
+                  const QString &nameTag = QString());
     // From beginDoc until endDoc has handed the document over, or abort.
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.
@@ -58,7 +60,8 @@ public:
     QString lastFile() const;
 
     // "sheet.pdf" and 5 give "sheet-5.pdf"; a name without an extension gets "-5" at its end.
-    static QString numberedFile(const QString &file, int sheetNumber);
+    // With a tag: "sheet-5-tag.pdf".
+    static QString numberedFile(const QString &file, int sheetNumber, const QString &tag = QString());
 
     Printer(const Printer &) = delete;
     Printer &operator=(const Printer &) = delete;

@@ -30,19 +30,32 @@ namespace {
 constexpr qreal kPrinterMarginMm = 6.35;
 constexpr int kPdfResolution = 300;
 
-// Walks the sheets of a batch: for each, the order of the questions and its number.
+// Walks the pages of a batch: for each sheet, the order of its questions and its number; with
+// SheetsAndKeys, the key follows its sheet with the very same order and number.
 void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
                   const std::function<void(int index, const SheetContent &)> &draw)
 {
     QList<QByteArray> questionList = batch.fileOrderList;
-    const int count = static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
+    const int count = batch.pick > 0 ? batch.pick
+                                     : static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
+    const SheetKind sheetKind = batch.reading ? SheetKind::Reading : SheetKind::Test;
+    const SheetKind keyKind = batch.reading ? SheetKind::ReadingKey : SheetKind::Key;
+    int page = 0;
     for (int i = 0; i < batch.sheets; ++i) {
-        if (batch.shuffle)
+        if (batch.pick > 0)
+            pickQuestions(questionList, batch.fileOrderList, count, random);
+        else if (batch.shuffle)
             shuffleQuestions(questionList, batch.fileOrderList, count, random);
-        const int number = printNumberAfter(batch.firstNumber, i);
-        const SheetContent content{questionList, count, number, batch.questionMessage,
-                                   batch.messageFontName, batch.questionFontName};
-        draw(i, content);
+        SheetContent content{questionList, count, printNumberAfter(batch.firstNumber, i), batch.questionMessage,
+                             batch.messageFontName, batch.questionFontName};
+        if (batch.pages != SheetPages::Keys) {
+            content.kind = sheetKind;
+            draw(page++, content);
+        }
+        if (batch.pages != SheetPages::Sheets) {
+            content.kind = keyKind;
+            draw(page++, content);
+        }
     }
 }
 
@@ -85,6 +98,11 @@ QString numberedPath(const QString &path, int number, int sheets)
     const QString dir = info.path() == u"." && !path.startsWith(u"./") ? QString() : info.path() + u'/';
     const QString tag = number < 0 ? u"-No"_qs : u"-"_qs;
     return dir + info.completeBaseName() + tag + QString::number(number) + u'.' + info.suffix();
+}
+
+qsizetype questionsNeeded(const SheetBatch &batch)
+{
+    return batch.pick > 0 ? -1 : kMaxQuestions;
 }
 
 QStringList sheetPaths(const QString &path, const SheetBatch &batch)
@@ -154,8 +172,17 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
     throw Failure(QStringLiteral("%1; written before it and left in place: %2").arg(failure.message(), list));
 }
 
+// Sheet and key would go to the same numbered file.
+static void refuseKeysBeside(const SheetBatch &batch, const char *format)
+{
+    if (batch.pages == SheetPages::SheetsAndKeys)
+        throw Failure(QStringLiteral("sheets and their keys together go into one PDF, not into %1 files")
+                          .arg(QLatin1String(format)));
+}
+
 QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
 {
+    refuseKeysBeside(batch, "PNG");
     QStringList written;
     const int width = std::max(1, qRound(kSheetWidth * scale));
     const int height = std::max(1, qRound(kSheetHeight * scale));
@@ -185,6 +212,7 @@ QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double 
 
 QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random)
 {
+    refuseKeysBeside(batch, "SVG");
     QStringList written;
     try {
         forEachSheet(batch, random, [&](int, const SheetContent &content) {

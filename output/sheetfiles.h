@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/shuffle.h"
+#include "sheet/tate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +15,11 @@ namespace pelimo {
 // 2 GB; more is a typing slip, not a test sheet.
 constexpr int kMaxSheets = 100000;
 
+// What each sheet of a batch gives: its page, its answer key, or both, one after the other.
+enum class SheetPages { Sheets, Keys, SheetsAndKeys };
+
 struct SheetBatch {
-    QList<QByteArray> fileOrderList;  // the questions in file order
+    QList<QByteArray> fileOrderList;  // the questions in file order; with pick, all of them
     QByteArray questionMessage;
     QByteArray messageFontName;
     QByteArray questionFontName;
@@ -23,15 +27,23 @@ struct SheetBatch {
     int sheets = 1;
     bool shuffle = false;
     bool crossLines = true;  // the dotted cross guide lines in writing boxes
+    int pick = 0;            // each sheet draws this many of all the questions; 0: the first 20
+    bool reading = false;    // a reading test: the answers printed, their readings to write
+    SheetPages pages = SheetPages::Sheets;
 };
 
-// One landscape page per sheet, the sheet scaled to the printable area from its top-left
-// corner. The file is written whole or not at all. Throws Failure.
+// How many questions of its file a batch keeps, as readQuestionFile's maxLines: the first
+// twenty, or all of them (-1) when it draws from a pool.
+qsizetype questionsNeeded(const SheetBatch &batch);
+
+// One landscape page per sheet (two with SheetsAndKeys: the sheet, then its key), the sheet
+// scaled to the printable area from its top-left corner. The file is written whole or not at
+// all. Throws Failure.
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
                     RandomGenerator &random);
 
 // One image per sheet: the path itself for one sheet, else "name-N.png" for sheet number N.
-// Returns the paths written. Throws Failure.
+// SheetsAndKeys is for PDF only. Returns the paths written. Throws Failure.
 QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
 QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random);
 

@@ -7,6 +7,7 @@
 #include "core/sheetdefaults.h"
 #include "core/shuffle.h"
 #include "output/printer.h"
+#include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 #include "ui/chmhelp.h"
 #include "ui/errorhandler.h"
@@ -16,6 +17,7 @@
 #include "ui/printsetupdialog.h"
 #include "ui/windowhelpers.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
@@ -181,6 +183,14 @@ void TForm1::createControls()
     PaintBox1->setObjectName(u"PaintBox1"_qs);
     PaintBox1->setGeometry(20, 48, kSheetWidth, kSheetHeight);
     connect(PaintBox1, &TPaintBox::OnPaint, this, guard(this, &TForm1::PaintBox1Paint));
+    // The key of the sheet shown, from the preview's context menu; there is nothing to print a
+    // key of before the first preview.
+    actPrintKey = new QAction(u"解答を印刷"_qs, PaintBox1);
+    actPrintKey->setObjectName(u"actPrintKey"_qs);
+    actPrintKey->setEnabled(false);
+    connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
+    PaintBox1->addAction(actPrintKey);
+    PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_qs);
@@ -285,10 +295,11 @@ void TForm1::createControls()
     OpenDialog1->setDirectory(QDir::current());
 }
 
-void TForm1::PaintStuff(Canvas &canvas, int Width, int Height)
+void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
 {
-    const SheetContent content{QuestionList,    QuestionCount,   PrintNumber,
-                               QuestionMessage, MessageFontName, QuestionFontName};
+    SheetContent content{QuestionList,    QuestionCount,   number.value_or(PrintNumber),
+                         QuestionMessage, MessageFontName, QuestionFontName};
+    content.kind = kind;
     // Item 0 ("あり") draws the guide lines.
     pelimo::PaintStuff(canvas, Width, Height, content, rgCrossLine->itemIndex() == 0);
 }
@@ -329,10 +340,12 @@ void TForm1::Button1Click(QObject *)
     FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     QuestionCount = 0;
+    m_problems.clear();
     showLoadedFile(QString());
-    QuestionList = readQuestionFile(path);
-    QuestionList.removeIf([](const QByteArray &line) { return line.isEmpty(); });
+    const QByteArray text = readQuestionText(path);
+    QuestionList = splitQuestionLines(text);
     FileOrderList = QuestionList;
+    m_problems = checkMarkup(text, {QuestionFontName, 0});
     BtnPreview->setEnabled(true);
     QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
@@ -345,14 +358,27 @@ void TForm1::showLoadedFile(const QString &path)
         Bevel2->clear();
         return;
     }
-    QString text = QFileInfo(path).fileName();
+    QString after;
     // Said only when questions are left off the sheet.
     if (FileOrderList.size() > QuestionCount)
-        text += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(FileOrderList.size());
-    // A long name loses its middle rather than the counts at its end; the tip has the path.
+        after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(FileOrderList.size());
+    // The first markup problem, before anything is printed with it.
+    if (!m_problems.isEmpty())
+        after += u"　"_qs + m_problems.first().text();
+    // A long name loses its middle rather than what follows it; the tip has the path and
+    // every problem.
+    const QFontMetrics metrics = Bevel2->fontMetrics();
     const int room = Bevel2->contentsRect().width() - 2 * Bevel2->indent();
-    Bevel2->setText(Bevel2->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
-    Bevel2->setToolTip(QDir::toNativeSeparators(path));
+    const int nameRoom = std::max(room - metrics.horizontalAdvance(after), room / 4);
+    const QString name = metrics.elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, nameRoom);
+    Bevel2->setText(metrics.elidedText(name + after, Qt::ElideRight, room));
+    QStringList tip{QDir::toNativeSeparators(path)};
+    constexpr int kProblemsInTip = 10;
+    for (const MarkupProblem &problem : m_problems.mid(0, kProblemsInTip))
+        tip << problem.text();
+    if (m_problems.size() > kProblemsInTip)
+        tip << u"ほか %1 件"_qs.arg(m_problems.size() - kProblemsInTip);
+    Bevel2->setToolTip(tip.join(u'\n'));
 }
 
 void TForm1::Button2Click(QObject *)
@@ -378,7 +404,9 @@ void TForm1::BtnPreviewClick(QObject *)
         shuffleQuestions(QuestionList, FileOrderList, QuestionCount, *Random);
     btnPrint->setEnabled(true);
     PrintNumber = StrToInt(Edit1->text());
+    m_keyNumber = PrintNumber;
     PreviewShown = 1;
+    actPrintKey->setEnabled(true);
     // Drawn at once, through the preview area's paint handler.
     PaintBox1->repaint();
 }
@@ -394,23 +422,40 @@ void TForm1::PaintBox1Paint(QObject *)
 void TForm1::btnPrintClick(QObject *)
 {
     PrintNumber = StrToInt(Edit1->text());
+    printSheet(SheetKind::Test, PrintNumber);
+    m_keyNumber = PrintNumber;
+    PrintNumber = nextPrintNumber(PrintNumber);
+    Edit1->setText(QString::number(PrintNumber));
+}
+
+void TForm1::PrintKeyClick(QObject *)
+{
+    if (PreviewShown != 1)
+        return;
+    // The order shown, with the number of the sheet last printed in it (or shown, before any
+    // print): the key belongs to the paper that came out. The number is not counted up.
+    printSheet(SheetKind::Key, m_keyNumber);
+}
+
+void TForm1::printSheet(SheetKind kind, int number)
+{
     Printer &printer = Printer::instance();
     printer.setLandscape();
     const int H = printer.pageHeight();
     const int W = printer.pageWidth();
-    // Printed to a file, the sheet number names the file, so that each sheet keeps its own.
-    printer.beginDoc(u"Pelimo"_qs, PrintNumber);
+    // Printed to a file, the sheet number names the file, so that each sheet keeps its own;
+    // a key's file is named apart from its sheet's.
+    const bool key = kind == SheetKind::Key;
+    printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, number, key ? u"解答"_qs : QString());
     // A document left open would make every later print fail as "already printing".
     try {
-        PaintStuff(printer.canvas(), W, H);
+        PaintStuff(printer.canvas(), W, H, kind, number);
         printer.endDoc();
     } catch (...) {
         if (printer.printing())
             printer.abort();
         throw;
     }
-    PrintNumber = nextPrintNumber(PrintNumber);
-    Edit1->setText(QString::number(PrintNumber));
 }
 
 void TForm1::btnSetPrnClick(QObject *)

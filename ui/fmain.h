@@ -3,6 +3,8 @@
 
 #include "core/canvas.h"
 #include "core/workingstate.h"
+#include "sheet/markupcheck.h"
+#include "sheet/tate.h"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -10,7 +12,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class QAction;
 class QButtonGroup;
 class QFileDialog;
 class QFrame;
@@ -75,8 +79,10 @@ public:
     ~TForm1() override;
 
     // One sheet of the working state on a canvas, scaled to Width × Height, with the cross
-    // guide lines that rgCrossLine chooses now.
-    void PaintStuff(Canvas &canvas, int Width, int Height);
+    // guide lines that rgCrossLine chooses now: the test sheet, or its key; with PrintNumber,
+    // or the number given.
+    void PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind = SheetKind::Test,
+                    std::optional<int> number = std::nullopt);
 
     // Handlers.
     void FormCreate(QObject *Sender);
@@ -89,10 +95,11 @@ public:
     void btnSetPrnClick(QObject *Sender);
     void QEditClick(QObject *Sender);
     void BitBtn1Click(QObject *Sender);
+    void PrintKeyClick(QObject *Sender);
 
     // Controls of the window.
-    // The sunken strip above the preview: the loaded file's name, and "20問 / 22問" when the
-    // file holds more questions than a sheet takes.
+    // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
+    // file holds more questions than a sheet takes, and the first problem of its markup.
     QLabel *Bevel2;
     QFrame *Bevel1;
     TPaintBox *PaintBox1;
@@ -112,6 +119,8 @@ public:
     QPushButton *btnSetPrn;
     TRadioGroup *rgCrossLine;
     QFileDialog *OpenDialog1;
+    // "解答を印刷" in the preview area's context menu.
+    QAction *actPrintKey;
 
 protected:
     // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
@@ -121,6 +130,11 @@ private:
     void createControls();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
+    // Prints one sheet of the working state, numbered `number`.
+    void printSheet(SheetKind kind, int number);
+
+    QList<MarkupProblem> m_problems;  // of the file loaded
+    int m_keyNumber = 0;              // the number a key printed now carries
 };
 
 } // namespace pelimo

@@ -4,6 +4,7 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/sheetfiles.h"
+#include "sheet/markupcheck.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
+    "       pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]\n"
     "\n"
     "Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.\n"
     "The extension of OUT chooses the output:\n"
@@ -37,7 +39,17 @@ const char kUsage[] =
     "                          named OUT-N.png / OUT-N.svg, OUT-No-N.png for a number below 0\n"
     "                          (default 1, at most 100000)\n"
     "  --shuffle               every sheet a fresh random order of the first 20 questions\n"
-    "  --seed S                the same seed gives the same orders\n"
+    "  --pick N                every sheet draws N different questions (1 to 20) at random\n"
+    "                          from all the questions of the file\n"
+    "  --seed S                the same seed gives the same orders and draws\n"
+    "  --answers               the answer key of each sheet instead of the sheet: answers are\n"
+    "                          written in a box after its reading, 「やま：山」 or (がっこう:学校)\n"
+    "  --with-answers          each sheet followed by its key, in one PDF\n"
+    "  --reading               a reading test: each answer printed with a side line and a box\n"
+    "                          beside it for its reading (with --answers, the readings filled in)\n"
+    "  --check                 list the markup problems of the question file, one line each\n"
+    "                          with its line number; exit status 1 when there are any. With\n"
+    "                          -o, the sheets are written all the same\n"
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
     "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
     "  --scale F               scale of the PNG (default 1)\n"
@@ -107,9 +119,12 @@ int run(const QStringList &args)
     const QCommandLineOption questionFontOpt(u"question-font"_qs, QString(), u"FACE"_qs);
     const QCommandLineOption messageFontOpt(u"message-font"_qs, QString(), u"FACE"_qs);
     const QCommandLineOption encodingOpt(u"encoding"_qs, QString(), u"ENCODING"_qs);
+    const QCommandLineOption pickOpt(u"pick"_qs, QString(), u"N"_qs), answersOpt(u"answers"_qs);
+    const QCommandLineOption withAnswersOpt(u"with-answers"_qs), readingOpt(u"reading"_qs), checkOpt(u"check"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
-        &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt};
+        &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt,
+        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -121,6 +136,7 @@ int run(const QStringList &args)
     QString pageName = u"A4"_qs;
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
+    bool answers = false, withAnswers = false, check = false;
 
     // The options take effect in the order given, each checked as it comes; of an option
     // given twice, the last counts.
@@ -189,8 +205,19 @@ int run(const QStringList &args)
             if (found == encodings.constEnd())
                 throw UsageError{QStringLiteral("option --encoding: '%1' is not one of auto, shift_jis, utf-8").arg(text)};
             encoding = *found;
+        } else if (option == &pickOpt) {
+            batch.pick = intValue(1, kMaxQuestions);
+        } else if (option == &answersOpt) {
+            answers = true;
+        } else if (option == &withAnswersOpt) {
+            withAnswers = true;
+        } else if (option == &readingOpt) {
+            batch.reading = true;
+        } else if (option == &checkOpt) {
+            check = true;
         }
     }
+    batch.pages = withAnswers ? SheetPages::SheetsAndKeys : answers ? SheetPages::Keys : SheetPages::Sheets;
     if (!parsed)
         throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(refusedArgument(parser, args))};
     const QStringList files = parser.positionalArguments();
@@ -199,7 +226,7 @@ int run(const QStringList &args)
     const QString input = files.value(0);
     if (input.isEmpty())
         throw UsageError{u"no question file given (see --help)"_qs};
-    if (output.isEmpty())
+    if (output.isEmpty() && !check)
         throw UsageError{u"no output file given: use -o OUT.pdf, OUT.png or OUT.svg"_qs};
 
     static const QHash<QString, QPageSize::PageSizeId> pages = {
@@ -210,15 +237,17 @@ int run(const QStringList &args)
         throw UsageError{QStringLiteral("option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(pageName)};
 
     const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
+    if (!output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
+    if (withAnswers && !output.isEmpty() && suffix != u"pdf")
+        throw UsageError{QStringLiteral("--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(output)};
 
     // The question file is never written over, whatever the output or a link among the
     // numbered outputs is called: every target is compared with it by device and inode, and
     // every target is looked at before the first file is written.
     struct stat sourceStat {};
     const bool haveSource = ::stat(QFile::encodeName(input).constData(), &sourceStat) == 0;
-    for (const QString &path : sheetPaths(output, batch)) {
+    for (const QString &path : output.isEmpty() ? QStringList() : sheetPaths(output, batch)) {
         struct stat st {};
         if (haveSource && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == sourceStat.st_dev
             && st.st_ino == sourceStat.st_ino)
@@ -230,8 +259,26 @@ int run(const QStringList &args)
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
-    // Only the first twenty are ever drawn; the whole file is still checked.
-    batch.fileOrderList = readQuestionFile(input, encoding, kMaxQuestions);
+    const QByteArray text = readQuestionText(input, encoding);
+
+    bool clean = true;
+    if (check) {
+        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick});
+        // Named as compilers name lines, so that editors can jump to them.
+        for (const MarkupProblem &problem : problems)
+            std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
+                        qPrintable(problem.message));
+        std::fflush(stdout);
+        clean = problems.isEmpty();
+    }
+    if (output.isEmpty())
+        return clean ? 0 : 1;
+
+    batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    if (batch.pick > batch.fileOrderList.size())
+        throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions")
+                          .arg(batch.pick)
+                          .arg(batch.fileOrderList.size()));
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
@@ -248,6 +295,8 @@ int run(const QStringList &args)
     else
         std::printf("%s … %s (%lld files)\n", qPrintable(written.first()), qPrintable(written.last()),
                     static_cast<long long>(written.size()));
+    if (!clean)
+        return 1;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QAction>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -71,6 +72,7 @@ private slots:
     void refusedNumberPrintsNothing();
     void printerSetupCancelled();
     void eachSheetToAFileOfItsOwn();
+    void keyOfTheSheetShown();
 #else
     void noPrinterCountsNothingUp();
 #endif
@@ -237,6 +239,62 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"sheet-5.pdf"_qs, u"sheet-6.pdf"_qs, u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs,
                           u"sheet-9.pdf"_qs}));
+}
+
+// "解答を印刷" prints the order on the preview with its answers, numbered as the sheet last
+// printed from it (or as shown, before any print), and counts nothing up.
+void TestFmainPrint::keyOfTheSheetShown()
+{
+    QAction *key = m_form->actPrintKey;
+    QVERIFY(m_form->PaintBox1->actions().contains(key));
+    QCOMPARE(m_form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(key->text(), u"解答を印刷"_qs);
+    QVERIFY(!key->isEnabled());
+
+    QList<QByteArray> lines;
+    for (const QString &line : {u"「やま：山」に登る"_qs, u"（がっこう：学校）へ行く"_qs, u"「かわ」"_qs})
+        lines << sjis::encode(line);
+    loadAndPreview(lines);
+    QVERIFY(key->isEnabled());
+    auto keyText = [&] {
+        const int before = Printer::instance().lastJobId();
+        key->trigger();
+        const int job = Printer::instance().lastJobId();
+        if (job <= before)
+            return u"no job"_qs;
+        const QString pdf = waitForJob(job);
+        const QString title = QString::fromUtf8(readAll(jobsFolder() + u'/' + QString::number(job) + u".title"_qs)).trimmed();
+        return title + u'\n' + run(u"pdftotext"_qs, {pdf, u"-"_qs});
+    };
+
+    m_form->Edit1->setText(u"4"_qs);
+    m_form->BtnPreview->click();
+    QString text = keyText();
+    QVERIFY2(text.startsWith(u"Pelimo 解答\n"_qs), qPrintable(text));
+    for (const QString &part : {u"No.4"_qs, u"解"_qs, u"山"_qs, u"学"_qs, u"や"_qs})
+        QVERIFY2(text.contains(part), qPrintable(part + u" missing from: "_qs + text));
+    QCOMPARE(m_form->Edit1->text(), u"4"_qs);
+
+    m_form->btnPrint->click();
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"6"_qs);
+    text = keyText();
+    QVERIFY2(text.contains(u"No.5"_qs) && !text.contains(u"No.6"_qs), qPrintable(text));
+    QCOMPARE(m_form->Edit1->text(), u"6"_qs);
+    QCOMPARE(PrintNumber, 6);
+
+    // Printed to a file, the key is named apart from its sheet.
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = Printer::instance();
+    printer.qprinter().setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    m_form->btnPrint->click();
+    key->trigger();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"sheet-6-解答.pdf"_qs, u"sheet-6.pdf"_qs}));
+    QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-6-解答.pdf"_qs), u"-"_qs}).contains(u"山"_qs));
+    QVERIFY(!run(u"pdftotext"_qs, {out.filePath(u"sheet-6.pdf"_qs), u"-"_qs}).contains(u"山"_qs));
 }
 
 #else

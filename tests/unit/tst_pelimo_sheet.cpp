@@ -1,6 +1,7 @@
 // pelimo-sheet end to end: the files it writes and how it refuses bad input.
 #include "core/sjis.h"
 #include "tests/support/linediff.h"
+#include "tests/support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,35 @@ QByteArray md5(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5) : QByteArray();
 }
 
+// The text of each page of a PDF, as pdftotext reads it: vertical columns come out one
+// character a line, so the line ends are dropped.
+QStringList pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(u"pdftotext"_qs, {path, u"-"_qs});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &page : pages)
+        page.remove(QRegularExpression(u"\\s"_qs));
+    return pages;
+}
+
+// Each question carries a character found nowhere else on the sheet: the order they come in
+// on a page is the order of its columns.
+const QString kMarkers = u"一二三四五六七八九十百千万田日月火水木金土天空雨花草竹石貝虫"_qs;
+
+QString order(const QString &page)
+{
+    QString found;
+    for (QChar c : page) {
+        if (kMarkers.contains(c))
+            found += c;
+    }
+    return found;
+}
+
 } // namespace
 
 class TstPelimoSheet : public QObject {
@@ -61,8 +92,15 @@ private slots:
     void failureLeavesOutputAlone();
     void version();
     void utf8QuestionFiles();
+    void kindsOfSheet_data();
+    void kindsOfSheet();
+    void answersLeaveTheSheetAlone();
+    void keysFollowTheSheets();
+    void pickDrawsFromThePool();
+    void check();
 
 private:
+    QString writeQuestions(const QString &name, const QStringList &lines);
     QTemporaryDir m_dir;
     QString m_questions;
 };
@@ -75,6 +113,12 @@ void TstPelimoSheet::initTestCase()
     QVERIFY(f.open(QIODevice::WriteOnly));
     for (int i = 1; i <= 20; ++i)
         f.write(pelimo::test::sj("「かん」字の問題") + QByteArray::number(i) + "\r\n");
+}
+
+QString TstPelimoSheet::writeQuestions(const QString &name, const QStringList &lines)
+{
+    const QString path = m_dir.filePath(name);
+    return pelimo::test::writeBytes(path, pelimo::sjis::encode(lines.join(u"\r\n"_qs))) ? path : QString();
 }
 
 void TstPelimoSheet::pdfOfThreeSheets()
@@ -166,6 +210,10 @@ void TstPelimoSheet::badInput_data()
                                       << u"option --encoding: 'latin1' is not one of auto, shift_jis, utf-8"_qs;
     QTest::newRow("Shift_JIS told UTF-8") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"utf-8"_qs} << 1
                                           << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
+    QTest::newRow("pick none") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"0"_qs} << 2 << u"at least 1 and at most 20"_qs;
+    QTest::newRow("pick past a sheet") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"21"_qs} << 2 << u"at least 1 and at most 20"_qs;
+    QTest::newRow("sheets and keys into images") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--with-answers"_qs} << 2
+                                                 << u"--with-answers writes sheets and keys into one PDF"_qs;
     QTest::newRow("message not Shift_JIS") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--message"_qs, u"a😀"_qs} << 2 << u"Shift_JIS cannot hold: 「😀」(U+1F600)"_qs;
 }
 
@@ -259,6 +307,149 @@ void TstPelimoSheet::utf8QuestionFiles()
     QVERIFY2(r.err.contains(u"23 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs), qPrintable(r.err));
     QCOMPARE(r.err.count(u'\n'), 1);
     QVERIFY(!QFile::exists(out));
+}
+
+// What each kind of sheet prints of 「やま：山」: the test the reading, the key the answer too;
+// the reading test the answer, and its key the reading too.
+void TstPelimoSheet::kindsOfSheet_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hidden");
+    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解"_qs;
+    QTest::newRow("key") << QStringList{u"--answers"_qs} << u"やっこ山学校解"_qs << QString();
+    // Not "か", "う": the message has them.
+    QTest::newRow("reading test") << QStringList{u"--reading"_qs} << u"山学校"_qs << u"やっこ解"_qs;
+    QTest::newRow("reading key") << QStringList{u"--reading"_qs, u"--answers"_qs} << u"山学校やっこ解"_qs << QString();
+}
+
+void TstPelimoSheet::kindsOfSheet()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    const QString questions = writeQuestions(u"kinds.txt"_qs, {u"「やま：山」に登る"_qs, u"（がっこう：学校）へ"_qs, u"「かわ」"_qs});
+    const QString out = m_dir.filePath(u"kinds.pdf"_qs);
+    QFile::remove(out);
+    const Run r = run(QStringList{questions, u"-o"_qs, out} + options);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList pages = pdfPages(out);
+    QCOMPARE(pages.size(), 1);
+    for (QChar c : shown)
+        QVERIFY2(pages[0].contains(c), qPrintable(QString(c) + u" missing: "_qs + pages[0]));
+    for (QChar c : hidden)
+        QVERIFY2(!pages[0].contains(c), qPrintable(QString(c) + u" printed: "_qs + pages[0]));
+}
+
+// Answers in a file change nothing of its test sheet: the same image as the file without them;
+// and the reading test of a file without answers is its test sheet.
+void TstPelimoSheet::answersLeaveTheSheetAlone()
+{
+    const QString with = writeQuestions(u"with.txt"_qs, {u"「やま：山」と(かわ:川)と｢き:木｣"_qs, u"（がっこう：学校）"_qs});
+    const QString without = writeQuestions(u"without.txt"_qs, {u"「やま」と(かわ)と｢き｣"_qs, u"（がっこう）"_qs});
+    const QString a = m_dir.filePath(u"with.png"_qs), b = m_dir.filePath(u"without.png"_qs),
+                  c = m_dir.filePath(u"reading.png"_qs);
+    QCOMPARE(run({with, u"-o"_qs, a, u"--scale"_qs, u"3"_qs}).exitCode, 0);
+    QCOMPARE(run({without, u"-o"_qs, b, u"--scale"_qs, u"3"_qs}).exitCode, 0);
+    QCOMPARE(run({without, u"-o"_qs, c, u"--scale"_qs, u"3"_qs, u"--reading"_qs}).exitCode, 0);
+    QVERIFY(!md5(a).isEmpty());
+    QCOMPARE(md5(a), md5(b));
+    QCOMPARE(md5(c), md5(b));
+}
+
+// With the same seed, numbers and shuffle, each key has the order of its sheet, whether the
+// keys are written with the sheets or on their own.
+void TstPelimoSheet::keysFollowTheSheets()
+{
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << kMarkers.mid(i, 1) + u"の「かん：漢」字"_qs;
+    const QString questions = writeQuestions(u"keys.txt"_qs, lines);
+    const QStringList batch{questions, u"--shuffle"_qs, u"--seed"_qs, u"11"_qs, u"--sheets"_qs, u"4"_qs, u"--number"_qs, u"3"_qs};
+    const QString both = m_dir.filePath(u"both.pdf"_qs), sheets = m_dir.filePath(u"sheets.pdf"_qs),
+                  keys = m_dir.filePath(u"keys.pdf"_qs);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, both, u"--with-answers"_qs}).exitCode, 0);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, sheets}).exitCode, 0);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, keys, u"--answers"_qs}).exitCode, 0);
+    const QStringList bothPages = pdfPages(both), sheetPages = pdfPages(sheets), keyPages = pdfPages(keys);
+    QCOMPARE(bothPages.size(), 8);
+    QCOMPARE(sheetPages.size(), 4);
+    QCOMPARE(keyPages.size(), 4);
+    QSet<QString> orders;
+    for (int i = 0; i < 4; ++i) {
+        const QString number = u"No.%1"_qs.arg(3 + i);
+        QCOMPARE(order(sheetPages[i]).size(), 12);
+        QCOMPARE(order(bothPages[2 * i]), order(sheetPages[i]));
+        QCOMPARE(order(bothPages[2 * i + 1]), order(sheetPages[i]));
+        QCOMPARE(order(keyPages[i]), order(sheetPages[i]));
+        QVERIFY(sheetPages[i].contains(number) && keyPages[i].contains(number) && bothPages[2 * i + 1].contains(number));
+        QVERIFY(!sheetPages[i].contains(u'漢') && keyPages[i].contains(u'漢') && bothPages[2 * i + 1].contains(u'漢'));
+        orders.insert(order(sheetPages[i]));
+    }
+    // Shuffled: the sheets do not share one order, so the comparisons above could fail.
+    QVERIFY(orders.size() > 1);
+}
+
+// --pick: every sheet N different questions of the whole file, drawn again from the same seed.
+void TstPelimoSheet::pickDrawsFromThePool()
+{
+    QStringList lines;
+    for (QChar c : kMarkers)
+        lines << QString(c) + u"の問題"_qs;
+    QCOMPARE(lines.size(), 30);
+    const QString questions = writeQuestions(u"pool.txt"_qs, lines);
+    const QStringList batch{questions, u"--pick"_qs, u"5"_qs, u"--seed"_qs, u"8"_qs, u"--sheets"_qs, u"6"_qs};
+    const QString a = m_dir.filePath(u"pool-a.pdf"_qs), b = m_dir.filePath(u"pool-b.pdf"_qs);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, a}).exitCode, 0);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, b}).exitCode, 0);
+    const QStringList pages = pdfPages(a);
+    QCOMPARE(pages.size(), 6);
+    QCOMPARE(pdfPages(b), pages);
+    QSet<QChar> everyDrawn;
+    QSet<QString> draws;
+    for (const QString &page : pages) {
+        const QString drawn = order(page);
+        QCOMPARE(drawn.size(), 5);
+        QCOMPARE(QSet<QChar>(drawn.begin(), drawn.end()).size(), 5);
+        QVERIFY(page.contains(u'⑤') && !page.contains(u'⑥'));
+        everyDrawn.unite(QSet<QChar>(drawn.begin(), drawn.end()));
+        draws.insert(drawn);
+    }
+    QCOMPARE(draws.size(), 6);
+    // Beyond the first twenty too (about 1 in 2,000,000 that six draws of 5 miss all ten).
+    QVERIFY(std::any_of(everyDrawn.begin(), everyDrawn.end(), [](QChar c) { return kMarkers.indexOf(c) >= 20; }));
+
+    QCOMPARE(run({questions, u"-o"_qs, m_dir.filePath(u"x.pdf"_qs), u"--pick"_qs, u"20"_qs}).exitCode, 0);
+    const QString few = writeQuestions(u"few.txt"_qs, lines.mid(0, 3));
+    const Run tooMany = run({few, u"-o"_qs, m_dir.filePath(u"y.pdf"_qs), u"--pick"_qs, u"4"_qs});
+    QCOMPARE(tooMany.exitCode, 1);
+    QCOMPARE(tooMany.err, u"pelimo-sheet: --pick 4: the question file holds only 3 questions\n"_qs);
+}
+
+// --check names each problem with its line, as compilers do; exit 1 with problems, and with an
+// output the sheets are written all the same.
+void TstPelimoSheet::check()
+{
+    const QString bad = writeQuestions(u"bad.txt"_qs, {u"山"_qs, QString(), u"ふじ「さん"_qs, u"10:30"_qs});
+    const Run r = run({u"--check"_qs, bad});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, bad + u":3: 「 が閉じていません\n"_qs + bad
+                        + u":4: : が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）\n"_qs);
+    QCOMPARE(r.err, QString());
+
+    const QString out = m_dir.filePath(u"checked.png"_qs);
+    const Run rendered = run({u"--check"_qs, bad, u"-o"_qs, out});
+    QCOMPARE(rendered.exitCode, 1);
+    QVERIFY(rendered.out.startsWith(r.out) && rendered.out.endsWith(out + u'\n'));
+    QVERIFY(QFile::exists(out));
+
+    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
+        const Run clean = run({u"--check"_qs, examples.filePath(name)});
+        QCOMPARE(clean.exitCode, 0);
+        QCOMPARE(clean.out, QString());
+    }
+    QCOMPARE(run({u"--check"_qs, m_dir.filePath(u"missing.txt"_qs)}).exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)

@@ -1,0 +1,30 @@
+// The markup check: the mistakes in a question file that show only once it is printed, such as
+// a box left open (every later question on the sheet comes out small) or a column that runs
+// off the bottom of the sheet. Each problem is named with the line it is on.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+namespace pelimo {
+
+struct MarkupProblem {
+    qsizetype lineNumber;  // from 1, counting the empty lines, as an editor numbers them
+    QString message;       // "「 が閉じていません"
+
+    // "3行目: 「 が閉じていません", as the window and pelimo-sheet --check show it.
+    QString text() const;
+    bool operator==(const MarkupProblem &) const = default;
+};
+
+struct MarkupCheckOptions {
+    QByteArray questionFontName;  // the face the columns are measured in
+    int pick = 0;                 // each sheet draws this many from the whole file; 0: the first 20
+};
+
+// Every problem of the Shift_JIS question text, in the order of the lines.
+QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options);
+
+} // namespace pelimo

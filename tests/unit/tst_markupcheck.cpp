@@ -1,0 +1,110 @@
+// The markup check: each kind of problem on the line it is on, and nothing in a sound file.
+#include "core/sheetdefaults.h"
+#include "core/sjis.h"
+#include "sheet/markupcheck.h"
+
+#include <QTest>
+
+using namespace pelimo;
+
+using Problems = QList<MarkupProblem>;
+
+namespace {
+
+QByteArray sjisText(const QString &text)
+{
+    return sjis::encode(text);
+}
+
+QByteArray lines(const QStringList &questions)
+{
+    return sjisText(questions.join(u"\r\n"_qs));
+}
+
+QString repeated(const QString &s, int n)
+{
+    return s.repeated(n);
+}
+
+} // namespace
+
+class TstMarkupCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void problems_data();
+    void problems();
+};
+
+void TstMarkupCheck::problems_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<Problems>("expected");
+
+    const QString outside = u"が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）"_qs;
+    QTest::newRow("sound markup, answers in both widths")
+        << lines({u"「やま：山」に＜登＞る"_qs, u"(がっこう:学校)と｢き:木｣"_qs, u"ー、。ゃ"_qs}) << 0 << Problems{};
+    QTest::newRow("box left open") << lines({u"ふじ「さん"_qs}) << 0 << Problems{{1, u"「 が閉じていません"_qs}};
+    QTest::newRow("half-width box left open") << lines({u"｢き"_qs}) << 0 << Problems{{1, u"｢ が閉じていません"_qs}};
+    QTest::newRow("long box left open after its answer")
+        << lines({u"（がっこう：学校"_qs}) << 0 << Problems{{1, u"（ が閉じていません"_qs}};
+    QTest::newRow("closing without opening")
+        << lines({u"やま」"_qs, u"がっこう）"_qs, u"き｣と)"_qs}) << 0
+        << Problems{{1, u"」 の前に 「 がありません"_qs}, {2, u"） の前に （ がありません"_qs},
+                    {3, u"｣ の前に ｢ がありません"_qs}, {3, u") の前に ( がありません"_qs}};
+    // The inner box is the one drawn on, so one closing bracket is enough afterwards.
+    QTest::newRow("box inside a box") << lines({u"「や（ま）"_qs}) << 0 << Problems{{1, u"「 の中に （ があります"_qs}};
+    QTest::newRow("side line left on") << lines({u"＜山に登る"_qs, u"<き"_qs}) << 0
+                                       << Problems{{1, u"＜ が閉じていません"_qs}, {2, u"< が閉じていません"_qs}};
+    QTest::newRow("separator outside a box") << lines({u"こたえ：山"_qs, u"10:30"_qs}) << 0
+                                             << Problems{{1, u"： "_qs + outside}, {2, u": "_qs + outside}};
+    QTest::newRow("several on one line, in order")
+        << lines({u"」「や"_qs}) << 0 << Problems{{1, u"」 の前に 「 がありません"_qs}, {1, u"「 が閉じていません"_qs}};
+    // Line numbers count the empty lines, as an editor shows them.
+    QTest::newRow("empty lines counted") << sjisText(u"あ\r\n\r\n\nい\r「う"_qs) << 0
+                                         << Problems{{5, u"「 が閉じていません"_qs}};
+
+    // One question gets the tallest column (font 14, from 28 to 321 sheet units): some twenty
+    // characters; twenty questions get characters half as tall.
+    QTest::newRow("column past the bottom") << lines({repeated(u"漢"_qs, 30)}) << 0
+                                            << Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
+    QTest::newRow("column that fits") << lines({repeated(u"漢"_qs, 15)}) << 0 << Problems{};
+    QStringList twenty(20, u"山"_qs);
+    twenty[4] = repeated(u"漢"_qs, 30);
+    QTest::newRow("the same column fits on a sheet of twenty") << lines(twenty) << 0 << Problems{};
+    QTest::newRow("boxes count: a column of boxes past the bottom")
+        << lines({repeated(u"（がっこう：学校）"_qs, 6)}) << 0
+        << Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
+    QTest::newRow("with --pick, the sheet's count is the pick") << lines(twenty) << 1
+                                                                << Problems{{5, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
+
+    QStringList many(23, u"山"_qs);
+    QTest::newRow("beyond the twentieth") << lines(many) << 0
+                                          << Problems{{21, u"21問目から先の 3 問はどのシートにも載りません"_qs}};
+    QTest::newRow("a pool uses them all") << lines(many) << 5 << Problems{};
+    // Past the twentieth, no column is measured: no sheet shows it.
+    many[22] = repeated(u"漢"_qs, 80) + u"「"_qs;
+    QTest::newRow("beyond the twentieth, markup still checked")
+        << lines(many) << 0
+        << Problems{{21, u"21問目から先の 3 問はどのシートにも載りません"_qs}, {23, u"「 が閉じていません"_qs}};
+}
+
+void TstMarkupCheck::problems()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, pick);
+    QFETCH(Problems, expected);
+
+    const Problems found = checkMarkup(text, {programDefaults().questionFontName, pick});
+    auto show = [](const Problems &problems) {
+        QStringList shown;
+        for (const MarkupProblem &p : problems)
+            shown << p.text();
+        return shown.join(u'\n');
+    };
+    QCOMPARE(show(found), show(expected));
+}
+
+QTEST_MAIN(TstMarkupCheck)
+#include "tst_markupcheck.moc"
