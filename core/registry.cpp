@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,16 +47,6 @@ QByteArrayView trimmedView(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
-QByteArray trimBlanks(QByteArrayView text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin).toByteArray();
-}
-
 // 1 to 8 hex digits and nothing else: toUInt alone would also take blanks, a sign and "0x".
 std::optional<quint32> parseHexNumber(QByteArrayView text)
 {
@@ -73,6 +67,8 @@ bool isAscii(QByteArrayView text)
             return false;
     return true;
 }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
 // Names of keys and values compare as the registry compares them, without regard to case.
 bool sameName(QByteArrayView a, QByteArrayView b)
@@ -111,39 +107,80 @@ bool isInKeyTree(const QByteArray &path, const QByteArray &root)
         && sameName(QByteArrayView(path).first(root.size()), root);
 }
 
-// Reads the quoted string that starts at text[pos], undoing the escapes \\ and \". The scan
-// steps over two-byte characters whole, so that a trail byte 0x5C is no escape.
-std::optional<QByteArray> readQuoted(QByteArrayView text, qsizetype &pos, QString &reason)
+// Where the bytes from `pos` stop being plain ASCII, with no quote or backslash: eight at a
+// time, as most of a file is such bytes inside quotes.
+qsizetype plainRunEnd(const char *data, qsizetype pos, qsizetype size)
 {
-    QByteArray out;
+    constexpr quint64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto marks = [](quint64 word, unsigned char b) {
+        // The lowest mark is exact: only bytes above a marked one can be marked wrongly.
+        const quint64 x = word ^ (ones * b);
+        return (x - ones) & ~x & highs;
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        while (pos + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + pos, 8);
+            const quint64 special = (word & highs) | marks(word, '"') | marks(word, '\\');
+            if (special)
+                return pos + std::countr_zero(special) / 8;
+            pos += 8;
+        }
+    }
+    while (pos < size) {
+        const auto c = static_cast<unsigned char>(data[pos]);
+        if (c >= 0x80 || c == '"' || c == '\\')
+            break;
+        ++pos;
+    }
+    return pos;
+}
+
+// Scans the quoted string that starts at text[pos] and leaves pos after its closing quote;
+// with `out`, gives its bytes with the escapes \\ and \" undone, and with `escaped`, whether
+// it held any. The scan steps over two-byte characters whole, so that a trail byte 0x5C is no
+// escape. Reading a file only checks its strings: nothing is copied then.
+bool scanQuoted(QByteArrayView text, qsizetype &pos, QString &reason, QByteArray *out, bool *escaped = nullptr)
+{
     ++pos;
-    out.reserve(text.size() - pos);
+    if (out)
+        out->reserve(text.size() - pos);
+    const char *const data = text.data();
+    const qsizetype size = text.size();
     // Plain bytes are copied a run at a time, not one by one.
     qsizetype run = pos;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (sjis::isLeadByte(static_cast<unsigned char>(c)) && pos + 1 < text.size()) {
-            pos += 2;
+    while (pos < size) {
+        pos = plainRunEnd(data, pos, size);
+        if (pos >= size)
+            break;
+        const auto c = static_cast<unsigned char>(data[pos]);
+        if (c >= 0x80) {
+            pos += sjis::isLeadByte(c) && pos + 1 < size ? 2 : 1;
         } else if (c == '"') {
-            out.append(text.sliced(run, pos - run));
+            if (out)
+                out->append(text.sliced(run, pos - run));
             ++pos;
-            return out;
+            return true;
         } else if (c == '\\') {
-            out.append(text.sliced(run, pos - run));
-            if (pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"')) {
-                out.append(text[pos + 1]);
+            if (pos + 1 < size && (data[pos + 1] == '\\' || data[pos + 1] == '"')) {
+                if (out) {
+                    out->append(text.sliced(run, pos - run));
+                    out->append(data[pos + 1]);
+                }
+                if (escaped)
+                    *escaped = true;
                 pos += 2;
                 run = pos;
             } else {
                 reason = QStringLiteral("\\ の後には \\ か \" だけが書けます");
-                return std::nullopt;
+                return false;
             }
         } else {
             ++pos;
         }
     }
     reason = QStringLiteral("文字列を閉じる \" がありません");
-    return std::nullopt;
+    return false;
 }
 
 QByteArray quote(const QByteArray &bytes)
@@ -176,46 +213,199 @@ bool canQuote(QByteArrayView text)
     return sjis::isValid(text);
 }
 
-// The comma-separated hex bytes after "hex:" or "hex(N):", continuation lines already joined.
-std::optional<QByteArray> parseHexBytes(QByteArrayView text)
+int hexDigitValue(char c)
 {
-    QByteArray data;
-    const QByteArrayView trimmed = trimmedView(text);
-    if (trimmed.isEmpty())
-        return data;
-    data.reserve(trimmed.size() / 3 + 1);
-    // Item by item as views: no copy of each item.
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype comma = trimmed.indexOf(',', start);
-        const qsizetype end = comma < 0 ? trimmed.size() : comma;
-        const QByteArrayView digits = trimmedView(trimmed.sliced(start, end - start));
-        const auto n = parseHexNumber(digits);
-        if (!n || digits.size() > 2)
-            return std::nullopt;
-        data.append(char(*n));
-        if (comma < 0)
-            return data;
-        start = comma + 1;
-    }
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-// Views into the file's bytes: only what an entry keeps is copied.
+// The comma-separated hex bytes after "hex:" or "hex(N):", continuation lines already joined:
+// each item one or two hex digits, blanks around it allowed. Gives the bytes in `out` when
+// set. One pass over the text, as a long value has hundreds of thousands of items.
+bool parseHexBytes(QByteArrayView text, QByteArray *out)
+{
+    const QByteArrayView trimmed = trimmedView(text);
+    if (trimmed.isEmpty())
+        return true;
+    const char *p = trimmed.data();
+    const char *const end = p + trimmed.size();
+    // Every item but the last takes a comma, so there are at most this many.
+    char *put = nullptr;
+    if (out) {
+        out->resize((trimmed.size() + 1) / 2);
+        put = out->data();
+    }
+    while (true) {
+        while (p < end && isBlank(*p))
+            ++p;
+        int n = 0, digits = 0;
+        for (int d; digits <= 2 && p < end && (d = hexDigitValue(*p)) >= 0; ++p, ++digits)
+            n = n * 16 + d;
+        if (digits == 0 || digits > 2)
+            return false;
+        while (p < end && isBlank(*p))
+            ++p;
+        if (put)
+            *put++ = char(n);
+        if (p == end)
+            break;
+        if (*p != ',')
+            return false;
+        ++p;
+    }
+    if (out)
+        out->truncate(put - out->constData());
+    return true;
+}
+
 struct PhysicalLine {
     QByteArrayView text; // without its line end
     QByteArrayView raw;  // with it
 };
 
-// Lines end at LF alone: a lone CR inside a line is the line's own.
-QList<PhysicalLine> splitLines(const QByteArray &bytes)
+// The line that starts at bytes[pos], pos left after it. Lines end at LF alone: a lone CR
+// inside a line is the line's own, and one before the LF or at the very end belongs to the
+// line end.
+PhysicalLine nextLine(QByteArrayView bytes, qsizetype &pos)
 {
-    QList<PhysicalLine> lines;
-    files::forEachLine(bytes, files::LineEnds::LfOnly, [&](const files::Line &line) {
-        if (!line.raw.isEmpty())
-            lines.append({line.text, line.raw});
-    });
-    return lines;
+    const qsizetype start = pos;
+    const auto *found = pos < bytes.size()
+        ? static_cast<const char *>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos)) : nullptr;
+    const qsizetype lf = found ? found - bytes.data() : -1;
+    pos = lf < 0 ? bytes.size() : lf + 1;
+    qsizetype textEnd = lf < 0 ? bytes.size() : lf;
+    if (textEnd > start && bytes[textEnd - 1] == '\r')
+        --textEnd;
+    return {bytes.sliced(start, textEnd - start), bytes.sliced(start, pos - start)};
 }
+
+// The name of a value line as the file spells it: between its quotes, escapes not undone.
+struct SpelledName {
+    QByteArrayView quoted;
+    bool escaped = false;
+};
+
+// Reads the value entry whose first line, blanks trimmed, is `text`: continuation lines come
+// from `bytes` at `pos`, which is left after the entry, and are counted in `continued`. Gives
+// the value too when `value` is set; checking a file asks for none, which copies nothing but
+// hex data. Throws ParseError naming line `lineNo`.
+SpelledName readValueEntry(QByteArrayView bytes, qsizetype &pos, QByteArrayView text, qsizetype lineNo,
+                           qsizetype &continued, Value *value)
+{
+    SpelledName name;
+    qsizetype at = 0;
+    QString reason;
+    if (text[0] == '@') {
+        at = 1;
+        name.quoted = text.sliced(1, 0);
+    } else {
+        if (!scanQuoted(text, at, reason, nullptr, &name.escaped))
+            throw ParseError{lineNo, reason};
+        name.quoted = text.sliced(1, at - 2);
+    }
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != '=')
+        throw ParseError{lineNo, QStringLiteral("値の名前の後に = がありません")};
+    ++at;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    const QByteArrayView rest = text.sliced(at);
+    auto startsWithWord = [&](QByteArrayView word) {
+        return rest.size() >= word.size() && rest.first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (rest.startsWith('"')) {
+        qsizetype qpos = 0;
+        QByteArray str;
+        if (!scanQuoted(rest, qpos, reason, value ? &str : nullptr))
+            throw ParseError{lineNo, reason};
+        if (!trimmedView(rest.sliced(qpos)).isEmpty())
+            throw ParseError{lineNo, QStringLiteral("文字列の後に余分な文字があります")};
+        if (value) {
+            str.append('\0'); // as stringValue, without another copy
+            *value = {kSz, std::move(str)};
+        }
+    } else if (rest.startsWith('-')) {
+        throw ParseError{lineNo, QStringLiteral("値を削除する行は使えません")};
+    } else if (startsWithWord("dword:")) {
+        const auto n = parseHexNumber(trimmedView(rest.sliced(6)));
+        if (!n)
+            throw ParseError{lineNo, QStringLiteral("dword: の後は 8 桁までの16進数です")};
+        if (value) {
+            QByteArray le(4, '\0');
+            for (int b = 0; b < 4; ++b)
+                le[b] = char((*n >> (8 * b)) & 0xFF);
+            *value = {kDword, le};
+        }
+    } else if (startsWithWord("hex")) {
+        QByteArray data = rest.toByteArray();
+        // Long hex data goes on over lines that end in a backslash.
+        while (data.endsWith('\\')) {
+            data.chop(1);
+            if (pos >= bytes.size())
+                throw ParseError{lineNo, QStringLiteral("\\ で終わる行の続きがありません")};
+            const PhysicalLine line = nextLine(bytes, pos);
+            ++continued;
+            // Appended and trimmed in place: the data gathered so far is never copied again,
+            // however many lines it runs over. It starts with "hex", so only its end can need
+            // trimming.
+            data.append(trimmedView(line.text));
+            while (!data.isEmpty() && isBlank(data.back()))
+                data.chop(1);
+        }
+        quint32 type = kBinary;
+        const qsizetype colon = data.indexOf(':');
+        const QByteArray kind = data.left(colon).toLower();
+        if (colon < 0)
+            throw ParseError{lineNo, QStringLiteral("hex の後に : がありません")};
+        if (kind != "hex") {
+            std::optional<quint32> n;
+            if (kind.startsWith("hex(") && kind.endsWith(')'))
+                n = parseHexNumber(QByteArrayView(kind).sliced(4, kind.size() - 5));
+            if (!n)
+                throw ParseError{lineNo, QStringLiteral("値の型が hex(16進数) の形ではありません")};
+            type = *n;
+        }
+        QByteArray hexBytes;
+        if (!parseHexBytes(QByteArrayView(data).sliced(colon + 1), value ? &hexBytes : nullptr))
+            throw ParseError{lineNo, QStringLiteral("データはコンマで区切った2桁の16進数です")};
+        if (value)
+            *value = {type, std::move(hexBytes)};
+    } else {
+        throw ParseError{lineNo, QStringLiteral("値のデータの形が分かりません")};
+    }
+    return name;
+}
+
+// Names of keys and values compared with one name many times: whether it is ASCII is found once.
+class NameMatcher {
+public:
+    explicit NameMatcher(QByteArrayView name) : m_name(name), m_ascii(isAscii(name)) {}
+    bool operator()(QByteArrayView other) const
+    {
+        if (!m_ascii)
+            return sameName(m_name, other);
+        // An ASCII name only matches one of the same length with the same letters, whatever
+        // their case: a byte past ASCII matches none of its bytes.
+        if (other.size() != m_name.size())
+            return false;
+        for (qsizetype i = 0; i < other.size(); ++i) {
+            const char a = m_name[i], b = other[i];
+            if (a != b && asciiLower(a) != asciiLower(b))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArrayView m_name;
+    bool m_ascii;
+};
 
 // What is wrong with the lock's path, looked at before it is opened: a FIFO would block the
 // open for ever, and a folder, a link or an unreadable file would only fail after the wait.
@@ -249,17 +439,24 @@ Value stringValue(const QByteArray &text)
 Document Document::parse(const QByteArray &bytes, const QString &fileName)
 {
     Document doc;
-    const QList<PhysicalLine> lines = splitLines(bytes);
-    doc.m_entries.reserve(lines.size());
-    QByteArray currentKey;
-    bool inKey = false;
+    doc.m_source = bytes;
+    const QByteArrayView all(doc.m_source);
+    // One entry a line at most: counted first, so that the list of them is made once.
+    qsizetype lines = 1;
+    for (const char *p = all.data(), *end = p + all.size();
+         p < end && (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
+        ++lines;
+    doc.m_entries.reserve(lines);
+    qint32 currentKey = -1;
+    qsizetype lineNo = 0;
     try {
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const qsizetype lineNo = i + 1;
-            const QByteArrayView text = trimmedView(lines[i].text);
+        for (qsizetype pos = 0; pos < all.size();) {
             Entry entry;
-            entry.raw = lines[i].raw.toByteArray();
-            if (i == 0) {
+            entry.begin = pos;
+            ++lineNo;
+            const PhysicalLine line = nextLine(all, pos);
+            const QByteArrayView text = trimmedView(line.text);
+            if (lineNo == 1) {
                 if (text != kHeader)
                     throw ParseError{lineNo, QStringLiteral("先頭の行が REGEDIT4 ではありません")};
                 entry.kind = Entry::Header;
@@ -271,93 +468,24 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                 if (text[1] == '-')
                     throw ParseError{lineNo, QStringLiteral("キーを削除する行は使えません")};
                 entry.kind = Entry::Key;
-                entry.key = text.sliced(1, text.size() - 2).toByteArray();
-                currentKey = entry.key;
-                inKey = true;
+                doc.m_keys.append(text.sliced(1, text.size() - 2).toByteArray());
+                entry.key = currentKey = qint32(doc.m_keys.size() - 1);
             } else if (text.startsWith('"') || text.startsWith('@')) {
-                if (!inKey)
+                if (currentKey < 0)
                     throw ParseError{lineNo, QStringLiteral("キーの行より前に値があります")};
                 entry.kind = Entry::ValueLine;
                 entry.key = currentKey;
-                qsizetype pos = 0;
-                QString reason;
-                if (text[0] == '@') {
-                    pos = 1;
-                } else {
-                    const auto name = readQuoted(text, pos, reason);
-                    if (!name)
-                        throw ParseError{lineNo, reason};
-                    entry.name = *name;
-                }
-                while (pos < text.size() && isBlank(text[pos]))
-                    ++pos;
-                if (pos >= text.size() || text[pos] != '=')
-                    throw ParseError{lineNo, QStringLiteral("値の名前の後に = がありません")};
-                ++pos;
-                while (pos < text.size() && isBlank(text[pos]))
-                    ++pos;
-                const QByteArrayView rest = text.sliced(pos);
-                auto startsWithWord = [&](QByteArrayView word) {
-                    return rest.size() >= word.size() && rest.first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
-                };
-                if (rest.startsWith('"')) {
-                    qsizetype qpos = 0;
-                    auto str = readQuoted(rest, qpos, reason);
-                    if (!str)
-                        throw ParseError{lineNo, reason};
-                    if (!trimmedView(rest.sliced(qpos)).isEmpty())
-                        throw ParseError{lineNo, QStringLiteral("文字列の後に余分な文字があります")};
-                    str->append('\0'); // as stringValue, without another copy
-                    entry.value = {kSz, std::move(*str)};
-                } else if (rest.startsWith('-')) {
-                    throw ParseError{lineNo, QStringLiteral("値を削除する行は使えません")};
-                } else if (startsWithWord("dword:")) {
-                    const auto n = parseHexNumber(trimmedView(rest.sliced(6)));
-                    if (!n)
-                        throw ParseError{lineNo, QStringLiteral("dword: の後は 8 桁までの16進数です")};
-                    QByteArray le(4, '\0');
-                    for (int b = 0; b < 4; ++b)
-                        le[b] = char((*n >> (8 * b)) & 0xFF);
-                    entry.value = {kDword, le};
-                } else if (startsWithWord("hex")) {
-                    QByteArray data = rest.toByteArray();
-                    // Long hex data goes on over lines that end in a backslash.
-                    while (data.endsWith('\\')) {
-                        data.chop(1);
-                        if (++i >= lines.size())
-                            throw ParseError{lineNo, QStringLiteral("\\ で終わる行の続きがありません")};
-                        entry.raw += lines[i].raw;
-                        // Appended and trimmed in place: the data gathered so far is never
-                        // copied again, however many lines it runs over. It starts with "hex",
-                        // so only its end can need trimming.
-                        data += trimBlanks(lines[i].text);
-                        while (!data.isEmpty() && isBlank(data.back()))
-                            data.chop(1);
-                    }
-                    quint32 type = kBinary;
-                    const qsizetype colon = data.indexOf(':');
-                    const QByteArray kind = data.left(colon).toLower();
-                    if (colon < 0)
-                        throw ParseError{lineNo, QStringLiteral("hex の後に : がありません")};
-                    if (kind != "hex") {
-                        std::optional<quint32> n;
-                        if (kind.startsWith("hex(") && kind.endsWith(')'))
-                            n = parseHexNumber(QByteArrayView(kind).sliced(4, kind.size() - 5));
-                        if (!n)
-                            throw ParseError{lineNo, QStringLiteral("値の型が hex(16進数) の形ではありません")};
-                        type = *n;
-                    }
-                    const auto bytes = parseHexBytes(QByteArrayView(data).sliced(colon + 1));
-                    if (!bytes)
-                        throw ParseError{lineNo, QStringLiteral("データはコンマで区切った2桁の16進数です")};
-                    entry.value = {type, *bytes};
-                } else {
-                    throw ParseError{lineNo, QStringLiteral("値のデータの形が分かりません")};
-                }
+                qsizetype continued = 0;
+                const SpelledName name = readValueEntry(all, pos, text, lineNo, continued, nullptr);
+                lineNo += continued;
+                entry.nameBegin = name.quoted.data() - line.raw.data();
+                entry.nameSize = name.quoted.size();
+                entry.nameEscaped = name.escaped;
             } else {
                 throw ParseError{lineNo, QStringLiteral("キーの行でも値の行でもありません")};
             }
-            doc.m_entries.append(std::move(entry));
+            entry.size = pos - entry.begin;
+            doc.m_entries.append(entry);
         }
     } catch (const ParseError &e) {
         throw Failure(QStringLiteral("設定ファイル \"%1\" の %2 行目を解釈できません（%3）")
@@ -366,22 +494,134 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
     return doc;
 }
 
+QByteArrayView Document::bytesOf(const Entry &entry) const
+{
+    if (entry.begin < 0)
+        return m_edited[-entry.begin - 1];
+    return QByteArrayView(m_source).sliced(entry.begin, entry.size);
+}
+
+QByteArrayView Document::nameOf(const Entry &entry, QByteArray &storage) const
+{
+    const QByteArrayView bytes = bytesOf(entry);
+    if (!entry.nameEscaped)
+        return bytes.sliced(entry.nameBegin, entry.nameSize);
+    // Only a name spelled with escapes is copied, to undo them.
+    qsizetype pos = 0;
+    QString reason;
+    storage.clear();
+    scanQuoted(bytes.sliced(entry.nameBegin - 1, entry.nameSize + 2), pos, reason, &storage);
+    return storage;
+}
+
+Value Document::valueOf(const Entry &entry) const
+{
+    // The entry was read or written as a whole value line, so it reads again without fault.
+    const QByteArrayView bytes = bytesOf(entry);
+    qsizetype pos = 0, continued = 0;
+    const PhysicalLine first = nextLine(bytes, pos);
+    Value value;
+    readValueEntry(bytes, pos, trimmedView(first.text), 1, continued, &value);
+    return value;
+}
+
+QList<bool> Document::keysNamed(QByteArrayView keyPath) const
+{
+    const NameMatcher matches(keyPath);
+    QList<bool> named(m_keys.size());
+    for (qsizetype k = 0; k < m_keys.size(); ++k)
+        named[k] = matches(m_keys[k]);
+    return named;
+}
+
+Document::Entry Document::editedEntry(Entry::Kind kind, const QByteArray &bytes, qint32 key)
+{
+    Entry entry;
+    entry.kind = kind;
+    entry.key = key;
+    m_edited.append(bytes);
+    entry.begin = -m_edited.size();
+    if (kind == Entry::ValueLine) {
+        qsizetype pos = 0, continued = 0;
+        const PhysicalLine first = nextLine(bytes, pos);
+        const SpelledName name = readValueEntry(bytes, pos, trimmedView(first.text), 1, continued, nullptr);
+        entry.nameBegin = name.quoted.data() - bytes.data();
+        entry.nameSize = name.quoted.size();
+        entry.nameEscaped = name.escaped;
+    }
+    return entry;
+}
+
+void Document::setBytes(Entry &entry, const QByteArray &bytes)
+{
+    // An entry edited before keeps its slot, so that setting one value again and again keeps
+    // no old lines.
+    const qsizetype slot = entry.begin < 0 ? -entry.begin - 1 : -1;
+    entry = editedEntry(entry.kind, bytes, entry.key);
+    if (slot >= 0) {
+        m_edited[slot] = m_edited.takeLast();
+        entry.begin = -slot - 1;
+    }
+}
+
 QByteArray Document::serialise() const
 {
-    QByteArray out;
+    // A file nothing was changed in is the bytes it was read from.
     qsizetype size = 0;
-    for (const Entry &entry : m_entries)
-        size += entry.raw.size();
+    bool asRead = true;
+    for (const Entry &entry : m_entries) {
+        asRead = asRead && entry.begin == size;
+        size += entry.begin < 0 ? m_edited[-entry.begin - 1].size() : entry.size;
+    }
+    if (asRead && size == m_source.size())
+        return m_source;
+    QByteArray out;
     out.reserve(size);
-    for (const Entry &entry : m_entries)
-        out += entry.raw;
+    // Entries still in the order they were read are copied a run at a time.
+    const QByteArrayView source(m_source);
+    qsizetype runBegin = -1, runEnd = -1;
+    auto flush = [&] {
+        if (runEnd > runBegin)
+            out.append(source.sliced(runBegin, runEnd - runBegin));
+    };
+    for (const Entry &entry : m_entries) {
+        if (entry.begin >= 0 && entry.begin == runEnd) {
+            runEnd += entry.size;
+            continue;
+        }
+        flush();
+        if (entry.begin >= 0) {
+            runBegin = entry.begin;
+            runEnd = entry.begin + entry.size;
+        } else {
+            out.append(m_edited[-entry.begin - 1]);
+            runBegin = runEnd = -1;
+        }
+    }
+    flush();
     return out;
+}
+
+bool Document::serialisesTo(QByteArrayView bytes) const
+{
+    // Piece by piece, without building the file: most of it is the bytes it was read from.
+    qsizetype at = 0;
+    for (const Entry &entry : m_entries) {
+        const QByteArrayView piece = bytesOf(entry);
+        if (piece.size() > bytes.size() - at)
+            return false;
+        if (piece.data() != bytes.data() + at && piece != bytes.sliced(at, piece.size()))
+            return false;
+        at += piece.size();
+    }
+    return at == bytes.size();
 }
 
 bool Document::hasKey(const QByteArray &keyPath) const
 {
+    const NameMatcher matches(keyPath);
     for (const Entry &entry : m_entries)
-        if (entry.kind == Entry::Key && sameName(entry.key, keyPath))
+        if (entry.kind == Entry::Key && matches(m_keys[entry.key]))
             return true;
     return false;
 }
@@ -389,11 +629,15 @@ bool Document::hasKey(const QByteArray &keyPath) const
 std::optional<Value> Document::value(const QByteArray &keyPath, const QByteArray &name) const
 {
     // As on import, the last line of a name wins.
-    std::optional<Value> found;
-    for (const Entry &entry : m_entries)
-        if (entry.kind == Entry::ValueLine && sameName(entry.name, name) && sameName(entry.key, keyPath))
-            found = entry.value;
-    return found;
+    const QList<bool> inKey = keysNamed(keyPath);
+    const NameMatcher matches(name);
+    QByteArray storage;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        const Entry &entry = m_entries[i];
+        if (entry.kind == Entry::ValueLine && inKey[entry.key] && matches(nameOf(entry, storage)))
+            return valueOf(entry);
+    }
+    return std::nullopt;
 }
 
 qsizetype Document::sectionEnd(qsizetype keyIndex) const
@@ -404,14 +648,18 @@ qsizetype Document::sectionEnd(qsizetype keyIndex) const
     return i;
 }
 
-void Document::insertEntries(qsizetype at, QList<Entry> entries)
+void Document::insertEntries(qsizetype at, const QList<Entry> &entries)
 {
     // The line before may end the file without a line end, or with a lone CR that only an
     // LF after it makes a line end.
-    if (at > 0 && m_entries[at - 1].raw.endsWith('\r'))
-        m_entries[at - 1].raw += '\n';
-    else if (at > 0 && !m_entries[at - 1].raw.endsWith('\n'))
-        m_entries[at - 1].raw += kCrLf;
+    if (at > 0) {
+        Entry &before = m_entries[at - 1];
+        const QByteArrayView bytes = bytesOf(before);
+        if (bytes.endsWith('\r'))
+            setBytes(before, bytes.toByteArray() + '\n');
+        else if (!bytes.endsWith('\n'))
+            setBytes(before, bytes.toByteArray() + kCrLf);
+    }
     for (qsizetype k = 0; k < entries.size(); ++k)
         m_entries.insert(at + k, entries[k]);
 }
@@ -430,8 +678,8 @@ void Document::createKey(const QByteArray &keyPath)
     if (!writable)
         throw Failure(QStringLiteral("キー %1 はファイルに書けません").arg(sjis::toUnicode(keyPath)));
     if (m_entries.isEmpty()) {
-        m_entries.append(Entry{Entry::Header, kHeader + kCrLf, {}, {}, {}});
-        m_entries.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
+        m_entries.append(editedEntry(Entry::Header, kHeader + kCrLf));
+        m_entries.append(editedEntry(Entry::Other, kCrLf));
     }
     // The hive itself gets no key line of its own; every key below it does, as in an export.
     QByteArray path = parts[0];
@@ -444,16 +692,17 @@ void Document::createKey(const QByteArray &keyPath)
         const QByteArray parent = path.left(path.lastIndexOf('\\'));
         qsizetype at = m_entries.size();
         for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-            if (m_entries[i].kind == Entry::Key && isInKeyTree(m_entries[i].key, parent)) {
+            if (m_entries[i].kind == Entry::Key && isInKeyTree(m_keys[m_entries[i].key], parent)) {
                 at = sectionEnd(i);
                 break;
             }
         }
         QList<Entry> added;
-        if (at > 0 && !m_entries[at - 1].raw.trimmed().isEmpty())
-            added.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
-        added.append(Entry{Entry::Key, '[' + path + ']' + kCrLf, path, {}, {}});
-        added.append(Entry{Entry::Other, kCrLf, {}, {}, {}});
+        if (at > 0 && !bytesOf(m_entries[at - 1]).trimmed().isEmpty())
+            added.append(editedEntry(Entry::Other, kCrLf));
+        m_keys.append(path);
+        added.append(editedEntry(Entry::Key, '[' + path + ']' + kCrLf, qint32(m_keys.size() - 1)));
+        added.append(editedEntry(Entry::Other, kCrLf));
         insertEntries(at, added);
     }
 }
@@ -462,36 +711,48 @@ void Document::setValue(const QByteArray &keyPath, const QByteArray &name, const
 {
     const QByteArray line = formatValueLine(name, value);
     createKey(keyPath);
+    const QList<bool> inKey = keysNamed(keyPath);
+    const NameMatcher matches(name);
+    QByteArray storage;
+    auto isOfName = [&](const Entry &entry) {
+        return entry.kind == Entry::ValueLine && inKey[entry.key] && matches(nameOf(entry, storage));
+    };
     qsizetype last = -1;
-    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        const Entry &entry = m_entries[i];
-        if (entry.kind != Entry::ValueLine || !sameName(entry.name, name) || !sameName(entry.key, keyPath))
-            continue;
-        if (last < 0) {
-            last = i;
-        } else {
-            // An earlier line of the same name is shadowed by the last one anyway.
-            m_entries.removeAt(i);
-            --last;
+    bool shadowed = false;
+    for (qsizetype i = m_entries.size() - 1; i >= 0 && !shadowed; --i) {
+        if (isOfName(m_entries[i])) {
+            shadowed = last >= 0;
+            if (last < 0)
+                last = i;
         }
     }
+    if (shadowed) {
+        // Earlier lines of the same name are shadowed by the last one anyway: dropped, in one
+        // pass however many there are.
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (i != last && isOfName(m_entries[i]))
+                continue;
+            if (i == last)
+                last = kept;
+            m_entries[kept++] = m_entries[i];
+        }
+        m_entries.resize(kept);
+    }
     if (last >= 0) {
-        Entry &entry = m_entries[last];
-        entry.raw = line;
-        entry.name = name;
-        entry.value = value;
+        setBytes(m_entries[last], line);
         return;
     }
     qsizetype keyIndex = -1;
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].kind == Entry::Key && sameName(m_entries[i].key, keyPath))
+        if (m_entries[i].kind == Entry::Key && inKey[m_entries[i].key])
             keyIndex = i;
     qsizetype at = keyIndex + 1;
     const qsizetype end = sectionEnd(keyIndex);
     for (qsizetype i = keyIndex + 1; i < end; ++i)
         if (m_entries[i].kind == Entry::ValueLine)
             at = i + 1;
-    insertEntries(at, {Entry{Entry::ValueLine, line, m_entries[keyIndex].key, name, value}});
+    insertEntries(at, {editedEntry(Entry::ValueLine, line, m_entries[keyIndex].key)});
 }
 
 QByteArray formatValueLine(const QByteArray &name, const Value &value)
@@ -527,10 +788,13 @@ QByteArray formatValueLine(const QByteArray &name, const Value &value)
     return line + kCrLf;
 }
 
-Document readFile(const QString &path)
+namespace {
+
+// The file's bytes; none when it is missing. Throws Failure with the cause.
+std::optional<QByteArray> readStoreBytes(const QString &path)
 {
     if (!QFileInfo::exists(path))
-        return Document();
+        return std::nullopt;
     QByteArray bytes;
     try {
         bytes = files::readWholeFile(path);
@@ -547,7 +811,32 @@ Document readFile(const QString &path)
             throw Failure(file + QStringLiteral("は大きすぎます。") + e.cause);
         }
     }
-    return Document::parse(bytes, path);
+    return bytes;
+}
+
+// The store as this process last wrote it, for the next update to take instead of parsing
+// the same bytes again: one store, taken out while an update works on it.
+QMutex g_lastWrittenMutex;
+std::optional<Document> g_lastWritten;
+
+std::optional<Document> takeLastWritten()
+{
+    const QMutexLocker locker(&g_lastWrittenMutex);
+    return std::exchange(g_lastWritten, std::nullopt);
+}
+
+void keepLastWritten(Document &&doc)
+{
+    const QMutexLocker locker(&g_lastWrittenMutex);
+    g_lastWritten = std::move(doc);
+}
+
+} // namespace
+
+Document readFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readStoreBytes(path);
+    return bytes ? Document::parse(*bytes, path) : Document();
 }
 
 void updateFile(const QString &path, const std::function<void(Document &)> &change)
@@ -591,22 +880,40 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
 
     Document doc;
     const bool existed = QFileInfo::exists(target);
+    std::optional<QByteArray> bytes;
     try {
-        doc = readFile(target);
+        bytes = readStoreBytes(target);
     } catch (const Failure &f) {
         fail(UpdateStage::Read, f.message());
     }
-    const QByteArray before = doc.serialise();
+    if (bytes) {
+        // The file as this copy last wrote it is not parsed again; whatever else it holds now
+        // (another copy's write, an edit by hand) is.
+        std::optional<Document> last = takeLastWritten();
+        if (last && last->serialisesTo(*bytes)) {
+            doc = std::move(*last);
+        } else {
+            try {
+                doc = Document::parse(*bytes, target);
+            } catch (const Failure &f) {
+                fail(UpdateStage::Read, f.message());
+            }
+        }
+    }
+    const QByteArray before = bytes.value_or(QByteArray());
     change(doc);
-    const QByteArray after = doc.serialise();
-    if (existed && after == before)
+    if (existed && doc.serialisesTo(before)) {
+        keepLastWritten(std::move(doc));
         return;
+    }
+    const QByteArray after = doc.serialise();
 
     try {
         files::writeAtomically(target, after);
     } catch (const files::WriteError &e) {
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(target, e.cause));
     }
+    keepLastWritten(std::move(doc));
 }
 
 } // namespace pelimo::registry

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -34,8 +35,9 @@ struct Value {
 // A string value as the registry stores it: the bytes followed by one NUL.
 Value stringValue(const QByteArray &text);
 
-// The parsed file. Each entry keeps the bytes it was read from, so that writing it back
-// changes nothing but the values that were set.
+// The parsed file. It keeps the bytes it was read from and each entry is a place in them, so
+// that writing it back changes nothing but the values that were set, and reading a large file
+// copies none of its lines.
 class Document {
 public:
     // An empty file is an empty store. Throws Failure naming `fileName` and the line when the
@@ -43,6 +45,8 @@ public:
     static Document parse(const QByteArray &bytes, const QString &fileName);
 
     QByteArray serialise() const;
+    // Whether serialise() would give `bytes`, found without building it.
+    bool serialisesTo(QByteArrayView bytes) const;
 
     // Key paths are written as in the file, e.g. "HKEY_CURRENT_USER\\Software\\Mivo"; names
     // of keys and values compare without regard to case, as the registry's do. The empty name
@@ -59,16 +63,27 @@ public:
 
 private:
     struct Entry {
-        enum Kind { Header, Other, Key, ValueLine } kind = Other;
-        QByteArray raw;      // the bytes of the entry's lines, line ends included
-        QByteArray key;      // Key: its path; ValueLine: the path of its key
-        QByteArray name;     // ValueLine
-        Value value;         // ValueLine
+        enum Kind : quint8 { Header, Other, Key, ValueLine } kind = Other;
+        bool nameEscaped = false; // ValueLine: the quoted name holds \\ or \", so its bytes are not the name
+        qint32 key = -1;          // Key: its path in m_keys; ValueLine: the path of its key
+        qsizetype begin = 0;      // the entry's lines, line ends included: m_source from `begin`,
+        qsizetype size = 0;       // or, when begin < 0, all of m_edited[-begin - 1]
+        qsizetype nameBegin = 0;  // ValueLine: the name between its quotes, from the entry's start
+        qsizetype nameSize = 0;
     };
+    QByteArray m_source;          // the file as read; never changed
     QList<Entry> m_entries;
+    QList<QByteArray> m_keys;
+    QList<QByteArray> m_edited;   // the bytes of entries set or added since
 
+    QByteArrayView bytesOf(const Entry &entry) const;
+    QByteArrayView nameOf(const Entry &entry, QByteArray &storage) const;
+    Value valueOf(const Entry &entry) const;
+    QList<bool> keysNamed(QByteArrayView keyPath) const;
+    Entry editedEntry(Entry::Kind kind, const QByteArray &bytes, qint32 key = -1);
+    void setBytes(Entry &entry, const QByteArray &bytes);
     qsizetype sectionEnd(qsizetype keyIndex) const;
-    void insertEntries(qsizetype at, QList<Entry> entries);
+    void insertEntries(qsizetype at, const QList<Entry> &entries);
 };
 
 // The value line "name"=... as the file holds it, with its CR LF. Throws Failure when the name
