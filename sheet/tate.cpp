@@ -216,31 +216,6 @@ qsizetype answerEnd(const QByteArray &text, qsizetype pos)
     return pos;
 }
 
-// Where the separator of a box opened just before pos stands, when the box has a
-// non-empty answer: its reading ends at the separator, its answer at answerEnd.
-std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
-{
-    while (pos < text.size()) {
-        const qsizetype len = sjis::charLength(text, pos);
-        switch (markOf(QByteArrayView(text.constData() + pos, len))) {
-        case Mark::AnswerSeparator: {
-            const qsizetype from = pos + len;
-            if (answerEnd(text, from) == from)
-                return std::nullopt;
-            return pos;
-        }
-        case Mark::OpenSingle:
-        case Mark::OpenLong:
-        case Mark::CloseSingle:
-        case Mark::CloseLong:
-            return std::nullopt;
-        default:
-            pos += len;
-        }
-    }
-    return std::nullopt;
-}
-
 // Calls f(ch, code) for each character of text[from, to) that shows when written out: the
 // brackets and side-line marks in it draw nothing, ー is drawn as ｜.
 template <class F>
@@ -266,6 +241,30 @@ void forEachShown(const QByteArray &text, qsizetype from, qsizetype to, F &&f)
         }
         f(ch, charCode(ch));
     }
+}
+
+// Where the separator of a box opened just before pos stands, when the box has an answer
+// that shows: its reading ends at the separator, its answer at answerEnd.
+std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
+{
+    while (pos < text.size()) {
+        const qsizetype len = sjis::charLength(text, pos);
+        switch (markOf(QByteArrayView(text.constData() + pos, len))) {
+        case Mark::AnswerSeparator: {
+            bool shows = false;
+            forEachShown(text, pos + len, answerEnd(text, pos + len), [&](QByteArrayView, int) { shows = true; });
+            return shows ? std::optional(pos) : std::nullopt;
+        }
+        case Mark::OpenSingle:
+        case Mark::OpenLong:
+        case Mark::CloseSingle:
+        case Mark::CloseLong:
+            return std::nullopt;
+        default:
+            pos += len;
+        }
+    }
+    return std::nullopt;
 }
 
 int clampToInt(qint64 v)

@@ -5,7 +5,8 @@
 // must still draw all that reaches into it and end with the canvas as the full one does.
 //
 // Input: width (2 bytes, signed), height (2), question count (1), print number (4), cross
-// lines (1; drawn when a multiple of 3), visible area x, y, width, height (2 each; the
+// lines and kind of sheet (1; lines drawn when a multiple of 3, the kind the quotient by 3
+// modulo 4), visible area x, y, width, height (2 each; the
 // painter canvas uses its image instead), then lines split at LF: message font, question
 // font, message, questions.
 #include "fuzzcheck.h"
@@ -28,9 +29,11 @@ void check(const Canvas &full, const Canvas &partial, int width, int height, con
     if (content.questionCount > 0) {
         expected = shownCharacters(content.questionMessage);
         expected.append("No." + QByteArray::number(content.printNumber));
+        if (content.kind == SheetKind::Key || content.kind == SheetKind::ReadingKey)
+            expected.append("\x89\xF0\x93\x9A");  // 解答
         for (int i = 0; i < content.questionCount; ++i) {
             expected.append(circledNumber(i + 1));
-            expected += shownCharacters(content.questionList.at(i));
+            expected += shownCharacters(content.questionList.at(i), content.kind);
         }
     }
     FUZZ_CHECK(full.texts == expected, "sheet" << width << "x" << height << "with" << content.questionCount
@@ -52,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int height = in.u16();
     const int count = in.byte() % (kMaxQuestions + 1);
     const int printNumber = in.i32();
-    const bool crossLines = in.byte() % 3 == 0;
+    const int flags = in.byte();
+    const bool crossLines = flags % 3 == 0;
     const int ax = in.i16(), ay = in.i16(), aw = in.u16() % 8192, ah = in.u16() % 8192;
     QList<QByteArray> fields = in.rest().split('\n');
     while (fields.size() < 3 + count)
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray messageFont = fields.takeFirst();
     const QByteArray questionFont = fields.takeFirst();
     const QByteArray message = fields.takeFirst();
-    const SheetContent content{fields, count, printNumber, message, messageFont, questionFont};
+    const SheetContent content{fields, count, printNumber, message, messageFont, questionFont, SheetKind(flags / 3 % 4)};
 
 #ifdef PELIMO_FUZZ_PAINTER
     Q_UNUSED(ax) Q_UNUSED(ay) Q_UNUSED(aw) Q_UNUSED(ah)

@@ -4,8 +4,8 @@
 // leaves out what lies outside the visible area must still draw all that reaches into it
 // and end with the canvas as the full drawing leaves it.
 //
-// Input: X (2 bytes), Y (2), cell size (2), font height (2), cross lines (1; drawn when a
-// multiple of 3), visible area x, y, width, height (2 each; the painter canvas uses its
+// Input: X (2 bytes), Y (2), cell size (2), font height (2), cross lines and kind of sheet
+// (1; lines drawn when a multiple of 3, the kind the quotient by 3 modulo 4), visible area x, y, width, height (2 each; the painter canvas uses its
 // image instead), length of the font name (1), the font name, then the text.
 #include "fuzzcheck.h"
 #include "sheetinput.h"
@@ -25,19 +25,20 @@ struct Line {
     int fontHeight, x, y, cell;
     QByteArray text;
     bool crossLines;
+    SheetKind kind;
 
     void draw(Canvas &canvas) const
     {
         canvas.setFontName(face);
         canvas.setFontHeight(fontHeight);
-        Tate(canvas, x, y, cell, text, crossLines);
+        Tate(canvas, x, y, cell, text, crossLines, kind);
     }
 };
 
 template <class Canvas>
 void check(const Canvas &full, const Canvas &partial, const Line &line)
 {
-    const QList<QByteArray> expected = shownCharacters(line.text);
+    const QList<QByteArray> expected = shownCharacters(line.text, line.kind);
     FUZZ_CHECK(full.texts == expected, "text" << shown(line.text) << "drew" << full.texts.size()
                                               << "characters, expected" << expected.size());
     const QString wrong = checkLeftOut(full.drawn, partial.drawn, partial.visibleArea());
@@ -57,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Cells and fonts as large as a sheet scaled to a 2400 dpi page, and no larger.
     line.cell = in.u16() % 2048;
     line.fontHeight = in.u16() % 2048;
-    line.crossLines = in.byte() % 3 == 0;
+    const int flags = in.byte();
+    line.crossLines = flags % 3 == 0;
+    line.kind = SheetKind(flags / 3 % 4);
     const int ax = in.i16(), ay = in.i16(), aw = in.u16() % 4096, ah = in.u16() % 4096;
     line.face = in.bytes(in.byte() % 32);
     line.text = in.rest();

@@ -4,6 +4,8 @@
 
 #include "core/paintercanvas.h"
 #include "core/sjis.h"
+#include "sheet/markup.h"
+#include "sheet/tate.h"
 #include "tests/support/recordingcanvas.h"
 
 #include <QGuiApplication>
@@ -60,22 +62,76 @@ inline QString checkLeftOut(const QList<DrawnText> &full, const QList<DrawnText>
     return QString();
 }
 
-// The characters one line of vertical text shows, one entry each: the brackets of writing
-// boxes and the side line marks draw nothing, and "ー" is drawn as "｜".
-inline QList<QByteArray> shownCharacters(const QByteArray &text)
+// The characters one line of vertical text shows on a sheet of the given kind, one entry
+// each: the brackets of writing boxes and the side line marks draw nothing, "ー" is drawn
+// as "｜". A box's answer (after ： or : up to its closing bracket) shows on a key in the
+// box; on a reading sheet a box whose answer shows anything becomes that answer, and on its
+// key the reading follows.
+inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind = SheetKind::Test)
 {
-    static const QList<QByteArray> marks = {
-        "\x81\x75", "\x81\x76", "\x81\x69", "\x81\x6A", "\x81\x83", "\x81\x84",  // 「」（）＜＞
-        "\xA2", "\xA3", "(", ")", "<", ">",                                      // ｢｣()<>
+    struct Char {
+        QByteArray bytes;
+        Mark mark;
     };
-    QList<QByteArray> out;
+    QList<Char> chars;
     for (qsizetype i = 0; i < text.size();) {
         const bool pair = sjis::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
         const QByteArray ch = text.mid(i, pair ? 2 : 1);
         i += ch.size();
-        if (marks.contains(ch))
+        chars.append({ch, markOf(ch)});
+    }
+    auto isOpen = [](Mark m) { return m == Mark::OpenSingle || m == Mark::OpenLong; };
+    auto isClose = [](Mark m) { return m == Mark::CloseSingle || m == Mark::CloseLong; };
+    // Characters from..to as text: no markup, ー upright.
+    auto shown = [&](qsizetype from, qsizetype to) {
+        QList<QByteArray> out;
+        for (qsizetype k = from; k < to; ++k) {
+            const Mark m = chars[k].mark;
+            if (isOpen(m) || isClose(m) || m == Mark::SideOn || m == Mark::SideOff)
+                continue;
+            out.append(m == Mark::LongVowel ? QByteArray("\x81\x62") : chars[k].bytes);
+        }
+        return out;
+    };
+    auto answerEnd = [&](qsizetype k) {
+        while (k < chars.size() && !isClose(chars[k].mark))
+            ++k;
+        return k;
+    };
+    const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
+    QList<QByteArray> out;
+    bool box = false;
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        const Mark m = chars[k].mark;
+        if (reading && !box && isOpen(m)) {
+            qsizetype sep = k + 1;
+            while (sep < chars.size() && !isOpen(chars[sep].mark) && !isClose(chars[sep].mark)
+                   && chars[sep].mark != Mark::AnswerSeparator)
+                ++sep;
+            if (sep < chars.size() && chars[sep].mark == Mark::AnswerSeparator) {
+                const qsizetype end = answerEnd(sep + 1);
+                const QList<QByteArray> answer = shown(sep + 1, end);
+                if (!answer.isEmpty()) {
+                    out += answer;
+                    if (kind == SheetKind::ReadingKey)
+                        out += shown(k + 1, sep);
+                    k = end;  // its closing bracket, if any
+                    continue;
+                }
+            }
+        }
+        if (box && m == Mark::AnswerSeparator) {
+            const qsizetype end = answerEnd(k + 1);
+            if (kind == SheetKind::Key)
+                out += shown(k + 1, end);
+            k = end - 1;
             continue;
-        out.append(ch == "\x81\x5B" ? QByteArray("\x81\x62") : ch);
+        }
+        if (isOpen(m))
+            box = true;
+        else if (isClose(m))
+            box = false;
+        out += shown(k, k + 1);
     }
     return out;
 }

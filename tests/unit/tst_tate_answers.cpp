@@ -278,7 +278,18 @@ void TstTateAnswers::reading_data()
         text 122,27 っ; font System 1; color #c80000
         text 122,28 こ; font System 1; color #c80000
         text 122,29 う; font System 1; color #c80000)"_qs;
-    // A box without an answer is the test sheet's, on both.
+    // A box without an answer is the test sheet's, on both; so is one whose answer is
+    // nothing but markup.
+    QTest::newRow("answer of markup only") << sj("「つ：＜」") << uR"(
+        rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
+        line 107,20 107,48; pen #000000 w1 dot
+        line 93,34 121,34; pen #000000 w1 dot
+        text 121,23 つ; font System 6)"_qs
+        << uR"(
+        rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
+        line 107,20 107,48; pen #000000 w1 dot
+        line 93,34 121,34; pen #000000 w1 dot
+        text 121,23 つ; font System 6)"_qs;
     QTest::newRow("no answer") << sj("「つき」") << uR"(
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
         line 107,20 107,48; pen #000000 w1 dot
