@@ -392,38 +392,92 @@ void figurePrint(const Sheet &sheet, const QString &cupsDir)
            size > 0 && size <= 100 * 1024);
 }
 
-// A settings file of 10 MB: a key of 200,000 values, one in eight with a Japanese name, and
-// one hex value continued over many lines. Read whole, and one value written (which re-reads
-// it under the lock and replaces it).
+// A settings file of `megabytes` MB: one key of values, one in eight with a Japanese name, and
+// one hex value continued over many lines that fills the last megabyte. Written a block at a
+// time, so that a large one is never held whole. Gives its size, or -1.
+qint64 writeSettingsStore(const QString &path, qint64 megabytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QByteArray block("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mivo]\r\n");
+    const QByteArray japanese = sjis::encode(u"設定の名前"_qs);
+    qint64 written = 0;
+    auto flush = [&] {
+        if (file.write(block) != block.size())
+            return false;
+        written += block.size();
+        block.clear();
+        return true;
+    };
+    for (int i = 0; written + block.size() < (megabytes - 1) * 1048576; ++i) {
+        block += '"' + (i % 8 ? QByteArray("Value") : japanese) + QByteArray::number(i) + "\"=\"" + QByteArray(20, 'x') + "\"\r\n";
+        if (block.size() > (1 << 20) && !flush())
+            return -1;
+    }
+    block += "\"Long\"=hex:41";
+    while (written + block.size() < megabytes * 1048576)
+        block += ",\\\r\n  42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,57,58,59";
+    block += "\r\n\r\n";
+    return flush() ? written : -1;
+}
+
+// The resident memory of this process now, in kilobytes.
+long residentKb()
+{
+    QFile statm(u"/proc/self/statm"_qs);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A settings file of 10 MB (a key of 200,000 values): read whole, and one value written (which
+// re-reads it under the lock and replaces it). Then one of 200 MB, read: the time stays in
+// proportion, and the memory a small multiple of the file.
 void figureSettings(const QString &work)
 {
     const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + u"/settings"_qs));
     QDir().mkpath(work + u"/settings/pelimo"_qs);
-    QByteArray store("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mivo]\r\n");
-    const QByteArray japanese = sjis::encode(u"設定の名前"_qs);
-    for (int i = 0; store.size() < 9 * 1048576; ++i)
-        store += '"' + (i % 8 ? QByteArray("Value") : japanese) + QByteArray::number(i) + "\"=\"" + QByteArray(20, 'x') + "\"\r\n";
-    store += "\"Long\"=hex:41";
-    while (store.size() < 10 * 1048576)
-        store += ",\\\r\n  42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,57,58,59";
-    store += "\r\n\r\n";
-    QFile file(settingsFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(store) != store.size()) {
+    const qint64 bytes = writeSettingsStore(settingsFilePath(), 10);
+    if (bytes < 0) {
         fail(u"settings"_qs, u"cannot write the settings file"_qs);
+        qputenv("XDG_CONFIG_HOME", savedHome);
         return;
     }
-    file.close();
-    const QString size = QString::number(store.size() / 1048576.0, 'f', 1);
+    const QString size = QString::number(bytes / 1048576.0, 'f', 1);
     try {
         const double read = medianMs(5, [] { ReadSetting(kQuestionMessageSetting); });
         report(QStringLiteral("reading a settings file of %1 MB").arg(size), ms(read), u"median <= 100 ms"_qs, read <= 100);
         int n = 0;
         const double write = medianMs(5, [&] { WriteSetting(kQuestionMessageSetting, QByteArray::number(++n)); });
         report(u"  one setting written to it"_qs, ms(write), u"median <= 100 ms"_qs, write <= 100);
+
+        const qint64 bigBytes = writeSettingsStore(settingsFilePath(), 200);
+        if (bigBytes < 0) {
+            fail(u"settings, 200 MB"_qs, u"cannot write the settings file"_qs);
+        } else {
+            const long before = residentKb();
+            const double big = medianMs(3, [] { ReadSetting(kQuestionMessageSetting); }, 0);
+            const double peakMb = (peakResidentKb() - before) / 1024.0;
+            const double ratio = big / read;
+            report(QStringLiteral("  %1 MB (time / time of %2 MB)").arg(bigBytes / 1048576.0, 0, 'f', 0).arg(size),
+                   ms(big) + QStringLiteral(" (x%1)").arg(ratio, 0, 'f', 1), u"<= x22"_qs, ratio <= 22);
+            report(u"  peak memory reading it, over the process before"_qs, QString::number(peakMb, 'f', 0) + u" MB"_qs,
+                   u"<= 3 x the file"_qs, peakMb * 1048576 <= 3.0 * bigBytes);
+        }
     } catch (const Failure &f) {
         fail(u"settings"_qs, f.message());
     }
+    QFile::remove(settingsFilePath());
     qputenv("XDG_CONFIG_HOME", savedHome);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QLockFile>
 #include <QMutex>
 
@@ -564,20 +565,10 @@ void Document::setBytes(Entry &entry, const QByteArray &bytes)
     }
 }
 
-QByteArray Document::serialise() const
+QList<QByteArrayView> Document::pieces() const
 {
-    // A file nothing was changed in is the bytes it was read from.
-    qsizetype size = 0;
-    bool asRead = true;
-    for (const Entry &entry : m_entries) {
-        asRead = asRead && entry.begin == size;
-        size += entry.begin < 0 ? m_edited[-entry.begin - 1].size() : entry.size;
-    }
-    if (asRead && size == m_source.size())
-        return m_source;
-    QByteArray out;
-    out.reserve(size);
-    // Entries still in the order they were read are copied a run at a time.
+    // Entries still in the order they were read make one piece of the bytes read.
+    QList<QByteArrayView> out;
     const QByteArrayView source(m_source);
     qsizetype runBegin = -1, runEnd = -1;
     auto flush = [&] {
@@ -602,12 +593,26 @@ QByteArray Document::serialise() const
     return out;
 }
 
+QByteArray Document::serialise() const
+{
+    const QList<QByteArrayView> all = pieces();
+    // A file nothing was changed in is the bytes it was read from.
+    if (all.size() == 1 && all[0].data() == m_source.constData() && all[0].size() == m_source.size())
+        return m_source;
+    qsizetype size = 0;
+    for (QByteArrayView piece : all)
+        size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (QByteArrayView piece : all)
+        out.append(piece);
+    return out;
+}
+
 bool Document::serialisesTo(QByteArrayView bytes) const
 {
-    // Piece by piece, without building the file: most of it is the bytes it was read from.
     qsizetype at = 0;
-    for (const Entry &entry : m_entries) {
-        const QByteArrayView piece = bytesOf(entry);
+    for (QByteArrayView piece : pieces()) {
         if (piece.size() > bytes.size() - at)
             return false;
         if (piece.data() != bytes.data() + at && piece != bytes.sliced(at, piece.size()))
@@ -906,10 +911,13 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
         keepLastWritten(std::move(doc));
         return;
     }
-    const QByteArray after = doc.serialise();
-
     try {
-        files::writeAtomically(target, after);
+        // Written piece by piece: the new file is never built in memory.
+        files::writeAtomically(target, [&](QIODevice &file) {
+            for (QByteArrayView piece : doc.pieces())
+                if (file.write(piece.data(), piece.size()) != piece.size())
+                    throw files::WriteError{files::WriteError::Write, file.errorString()};
+        });
     } catch (const files::WriteError &e) {
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(target, e.cause));
     }

@@ -45,7 +45,10 @@ public:
     static Document parse(const QByteArray &bytes, const QString &fileName);
 
     QByteArray serialise() const;
-    // Whether serialise() would give `bytes`, found without building it.
+    // The bytes of serialise() in order, as views into this document (valid until it is
+    // changed), and whether they are `bytes`: a large file is written and compared without
+    // building it.
+    QList<QByteArrayView> pieces() const;
     bool serialisesTo(QByteArrayView bytes) const;
 
     // Key paths are written as in the file, e.g. "HKEY_CURRENT_USER\\Software\\Mivo"; names

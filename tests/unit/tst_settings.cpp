@@ -405,6 +405,50 @@ private slots:
         }
     }
 
+    // A write takes the store as this copy last wrote it only while the file still holds
+    // exactly that: a change made since, of whatever size, is read and kept.
+    void fileChangedSinceTheLastWrite_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QByteArray>("between"); // the file put in place after the first write
+        QTest::addColumn<QByteArray>("expected"); // after the second; empty: it must fail
+
+        const QByteArray first = mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs);
+        QTest::newRow("untouched") << false << first
+                                   << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
+        QTest::newRow("same bytes written again") << true << first
+                                                  << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
+        QTest::newRow("another value changed, same size")
+            << true << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"x\""_qs)
+            << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"y\""_qs);
+        QTest::newRow("a value added")
+            << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\"\n\"Extra\"=\"e\""_qs)
+            << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\"\n\"Extra\"=\"e\""_qs);
+        QTest::newRow("line ends changed") << true << QByteArray(first).replace("\r\n", "\n")
+                                           << QByteArray(mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs)).replace("\r\n", "\n").replace("\"y\"\n", "\"y\"\r\n");
+        QTest::newRow("broken by hand") << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x"_qs)
+                                        << QByteArray();
+    }
+    void fileChangedSinceTheLastWrite()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QByteArray, between);
+        QFETCH(QByteArray, expected);
+        QVERIFY(writeBytes(file(), mivo(u"\"MivoUseFont\"=\"a\""_qs)));
+        WriteSetting("QuestionMes", "x");
+        QCOMPARE(readBytes(file()), mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs));
+        if (replace)
+            QVERIFY(writeBytes(file(), between));
+        const QString failure = failureOf([] { WriteSetting("QuestionMes", "y"); });
+        if (expected.isEmpty()) {
+            QVERIFY2(failure.contains(u"7 行目"_qs), qPrintable(failure));
+            QCOMPARE(readBytes(file()), between);
+        } else {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(readBytes(file()), expected);
+        }
+    }
+
     void lockOfACrashedCopyIsTakenOver()
     {
         QProcess crashed;
