@@ -141,9 +141,11 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
         ++index;
         checkBrackets(lineNumber, text, problems);
         if (options.pick <= 0 && index == kMaxQuestions + 1)
-            problems.append({lineNumber, QStringLiteral("%1問目から先の %2 問はどのシートにも載りません")
-                                             .arg(kMaxQuestions + 1)
-                                             .arg(total - kMaxQuestions)});
+            problems.append({lineNumber,
+                             QStringLiteral("%1問目から先の %2 問はどのシートにも載りません")
+                                 .arg(kMaxQuestions + 1)
+                                 .arg(total - kMaxQuestions),
+                             MarkupProblem::Kind::OnNoSheet});
         if (!columns || (options.pick <= 0 && index > kMaxQuestions))
             return;
         extent.reset();
@@ -151,8 +153,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
         Tate(extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell),
              circledNumber(1) + text.toByteArray(), true);
         if (extent.bottom() > scaled(kSheetHeight))
-            problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します")
-                                             .arg(onSheet)});
+            problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
+                             MarkupProblem::Kind::TooLong});
     });
     return problems;
 }

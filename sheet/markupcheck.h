@@ -11,8 +11,14 @@
 namespace pelimo {
 
 struct MarkupProblem {
+    enum class Kind {
+        Markup,       // brackets, side lines, separators
+        TooLong,      // a column past the bottom of the sheet
+        OnNoSheet,    // questions past the twentieth
+    };
     qsizetype lineNumber;  // from 1, counting the empty lines, as an editor numbers them
     QString message;       // "「 が閉じていません"
+    Kind kind = Kind::Markup;
 
     // "3行目: 「 が閉じていません", as the window and pelimo-sheet --check show it.
     QString text() const;

@@ -362,9 +362,13 @@ void TForm1::showLoadedFile(const QString &path)
     // Said only when questions are left off the sheet.
     if (FileOrderList.size() > QuestionCount)
         after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(FileOrderList.size());
-    // The first markup problem, before anything is printed with it.
-    if (!m_problems.isEmpty())
-        after += u"　"_qs + m_problems.first().text();
+    // The first problem, before anything is printed with it; questions that no sheet shows
+    // are told by the counts already.
+    const auto shown = std::find_if(m_problems.cbegin(), m_problems.cend(), [](const MarkupProblem &p) {
+        return p.kind != MarkupProblem::Kind::OnNoSheet;
+    });
+    if (shown != m_problems.cend())
+        after += u"　"_qs + shown->text();
     // A long name loses its middle rather than what follows it; the tip has the path and
     // every problem.
     const QFontMetrics metrics = Bevel2->fontMetrics();

@@ -260,6 +260,12 @@ int run(const QStringList &args)
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
     const QByteArray text = readQuestionText(input, encoding);
+    // A pool smaller than the draw is refused before anything else, the check included.
+    if (batch.pick > 0) {
+        const qsizetype total = countQuestions(text);
+        if (batch.pick > total)
+            throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
+    }
 
     bool clean = true;
     if (check) {
@@ -275,10 +281,6 @@ int run(const QStringList &args)
         return clean ? 0 : 1;
 
     batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
-    if (batch.pick > batch.fileOrderList.size())
-        throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions")
-                          .arg(batch.pick)
-                          .arg(batch.fileOrderList.size()));
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;

@@ -44,11 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(problem.lineNumber >= last, "problems out of order at line" << problem.lineNumber);
         last = problem.lineNumber;
         FUZZ_CHECK(questions.contains(problem.lineNumber), "line" << problem.lineNumber << "is no question");
-        const bool aboutLength = problem.message.startsWith(u"問題が長すぎて"_qs);
-        const bool aboutCount = problem.message.contains(u"どのシートにも載りません"_qs);
-        FUZZ_CHECK(aboutLength || aboutCount || holdsMarkup(questions.value(problem.lineNumber)),
+        FUZZ_CHECK(problem.kind != MarkupProblem::Kind::Markup || holdsMarkup(questions.value(problem.lineNumber)),
                    "markup blamed on a line without any:" << problem.text());
-        FUZZ_CHECK(!aboutCount || pick == 0, "a pool uses every question, yet:" << problem.text());
+        FUZZ_CHECK(problem.kind != MarkupProblem::Kind::OnNoSheet || pick == 0,
+                   "a pool uses every question, yet:" << problem.text());
     }
     return 0;
 }

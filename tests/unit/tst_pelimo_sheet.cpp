@@ -424,6 +424,9 @@ void TstPelimoSheet::pickDrawsFromThePool()
     const Run tooMany = run({few, u"-o"_qs, m_dir.filePath(u"y.pdf"_qs), u"--pick"_qs, u"4"_qs});
     QCOMPARE(tooMany.exitCode, 1);
     QCOMPARE(tooMany.err, u"pelimo-sheet: --pick 4: the question file holds only 3 questions\n"_qs);
+    const Run checked = run({few, u"--check"_qs, u"--pick"_qs, u"4"_qs});
+    QCOMPARE(checked.exitCode, 1);
+    QCOMPARE(checked.err, tooMany.err);
 }
 
 // --check names each problem with its line, as compilers do; exit 1 with problems, and with an

@@ -57,6 +57,13 @@ void TestFmainCheck::stripNamesTheFirstProblem_data()
     QTest::newRow("a box left open")
         << u"q.txt"_qs << u"川\r\n\r\nふじ「さん\r\nうみ」"_qs << u"q.txt　3行目: 「 が閉じていません"_qs
         << QStringList{u"3行目: 「 が閉じていません"_qs, u"4行目: 」 の前に 「 がありません"_qs};
+    // The counts already say that questions are left off; the tip says which.
+    QString beyond;
+    for (int i = 1; i <= 21; ++i)
+        beyond += u"山\r\n"_qs;
+    QTest::newRow("questions on no sheet: the counts say it")
+        << u"q.txt"_qs << beyond << u"q.txt　20問 / 21問"_qs
+        << QStringList{u"21行目: 21問目から先の 1 問はどのシートにも載りません"_qs};
     // The counts and the problem stay whole; the long name gives way.
     const QString longName = u"とても長い名前の問題ファイル、今学期の漢字テスト第十二回.txt"_qs;
     QString many = u"山\r\n＜川\r\n"_qs;
