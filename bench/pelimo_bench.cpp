@@ -249,6 +249,36 @@ void figureSheets(const QString &questionsFile, const QString &work)
            u"<= 150 MB, = 100 sheets +- 5"_qs, mb1000 <= 150 && std::abs(mb1000 - mb100) <= 5);
 }
 
+// A batch with its keys draws twice the pages; the keys' answers must cost no more than that.
+void figureKeys(const QString &questionsFile, const QString &work)
+{
+    const QString program = binDir() + u"/pelimo-sheet"_qs;
+    if (!QFileInfo(program).isExecutable())
+        return fail(u"pelimo-sheet"_qs, program + u" is missing"_qs);
+    auto medianWall = [&](const QStringList &more) -> std::optional<double> {
+        std::vector<double> walls;
+        for (int i = 0; i < 3; ++i) {
+            const ChildResult r = runChild(program, QStringList{u"--sheets"_qs, u"1000"_qs, u"--shuffle"_qs, u"--seed"_qs,
+                                                                u"1"_qs, questionsFile, u"-o"_qs, work + u"/keys.pdf"_qs}
+                                                        + more);
+            if (!r.ok)
+                return std::nullopt;
+            walls.push_back(r.wallMs);
+        }
+        std::sort(walls.begin(), walls.end());
+        return walls[1];
+    };
+    const std::optional<double> sheets = medianWall({});
+    const std::optional<double> withKeys = medianWall({u"--with-answers"_qs});
+    if (!sheets || !withKeys)
+        return fail(u"pelimo-sheet --sheets 1000 --with-answers"_qs, u"pelimo-sheet failed"_qs);
+    report(u"pelimo-sheet --sheets 1000 --shuffle, sheets alone: wall"_qs, ms(*sheets), u"(reference)"_qs, true);
+    const double ratio = *withKeys / *sheets;
+    report(u"  the same with --with-answers (2000 pages): wall"_qs, ms(*withKeys),
+           u"<= 2 x sheets alone"_qs, ratio <= 2.0);
+    report(u"  ratio"_qs, QString::number(ratio, 'f', 2) + u" x"_qs, u"<= 2"_qs, ratio <= 2.0);
+}
+
 QString writeQuestionFile(const QString &path, qsizetype lines, const QList<QByteArray> &questions)
 {
     QFile file(path);
@@ -542,6 +572,8 @@ int main(int argc, char **argv)
         const QString questionsFile = QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt");
         figureSheets(questionsFile, work.path());
     }
+    if (wanted(words, u"keys"_qs))
+        figureKeys(QStringLiteral(PELIMO_SOURCE_DIR "/examples/06-kotae.txt"), work.path());
     if (wanted(words, u"file"_qs))
         figureQuestionFile(work.path(), sheet.questions);
     if (wanted(words, u"line"_qs))
