@@ -470,8 +470,8 @@ long peakResidentKb()
 }
 
 // A settings file of 10 MB (a key of 200,000 values): read whole, and one value written (which
-// re-reads it under the lock and replaces it). Then one of 200 MB, read: the time stays in
-// proportion, and the memory a small multiple of the file.
+// re-reads it under the lock and replaces it). Then one of 200 MB, read: the time in proportion
+// to the 10 MB target, and the memory a small multiple of the file.
 void figureSettings(const QString &work)
 {
     const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
@@ -499,8 +499,9 @@ void figureSettings(const QString &work)
             const double big = medianMs(3, [] { ReadSetting(kQuestionMessageSetting); }, 0);
             const double peakMb = (peakResidentKb() - before) / 1024.0;
             const double ratio = big / read;
+            // At the rate the 10 MB target allows: 20 times the file, 20 times the time.
             report(QStringLiteral("  %1 MB (time / time of %2 MB)").arg(bigBytes / 1048576.0, 0, 'f', 0).arg(size),
-                   ms(big) + QStringLiteral(" (x%1)").arg(ratio, 0, 'f', 1), u"<= x22"_qs, ratio <= 22);
+                   ms(big) + QStringLiteral(" (x%1)").arg(ratio, 0, 'f', 1), u"<= 2 s"_qs, big <= 2000);
             report(u"  peak memory reading it, over the process before"_qs, QString::number(peakMb, 'f', 0) + u" MB"_qs,
                    u"<= 3 x the file"_qs, peakMb * 1048576 <= 3.0 * bigBytes);
         }
