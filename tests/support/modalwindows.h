@@ -35,10 +35,10 @@ inline QString describe(const QWidget *w)
 // is just closing is active for a moment before the code that ran the box goes on (and closes
 // it, or opens the next). A step meets its window as a user does, exposed and holding the
 // keyboard: on X without a window manager nobody else hands a window the keyboard, so it is
-// asked for here, as a window manager would. Steps run from the event loop rather than inside the polling timer,
-// so that a step may bring up the next modal window itself; and should the deadline pass,
-// every modal window is closed, so that no test hangs in a nested loop. The newest
-// ModalAnswers is the one that answers.
+// asked for here, as a window manager would. Steps run from the event loop rather than inside
+// the polling timer, so that a step may bring up the next modal window itself; and should the
+// deadline pass, every modal window is closed, so that no test hangs in a nested loop. The
+// newest ModalAnswers is the one that answers.
 class ModalAnswers : public QObject {
 public:
     using Step = testing::Step;
