@@ -21,13 +21,21 @@ QString MarkupProblem::text() const
 
 namespace {
 
-// Measures with a real font and keeps only how far down the drawing reaches.
+// Measures with a real font and keeps only how far down the drawing reaches, to a little past
+// `bottom`: a column is drawn piece after piece, so whatever runs past the bottom crosses that
+// band first, and Tate need not draw the rest of a very long line.
 class ExtentCanvas : public Canvas {
 public:
-    explicit ExtentCanvas(Canvas &fonts) : m_fonts(fonts) {}
+    ExtentCanvas(Canvas &fonts, int bottom, int band) : m_fonts(fonts), m_bottom(bottom), m_band(band) {}
 
-    int bottom() const { return m_bottom; }
-    void reset() { m_bottom = INT_MIN; }
+    QRect visibleArea() const override
+    {
+        const QRect all = unlimitedArea();
+        return QRect(all.topLeft(), QPoint(all.right(), m_bottom + m_band));
+    }
+    bool reachesPastBottom() const { return m_reach > m_bottom; }
+
+    void reset() { m_reach = INT_MIN; }
 
     void setPenColor(QRgb) override {}
     void setPenWidth(int) override {}
@@ -46,10 +54,12 @@ public:
     void lineTo(int, int y) override { reach(y); }
 
 private:
-    void reach(int y) { m_bottom = std::max(m_bottom, y); }
+    void reach(int y) { m_reach = std::max(m_reach, y); }
 
     Canvas &m_fonts;
-    int m_bottom = INT_MIN;
+    const int m_bottom;
+    const int m_band;
+    int m_reach = INT_MIN;
 };
 
 // Columns are measured at four times the preview's size, near what a printed page uses, so
@@ -69,6 +79,18 @@ QString openingOf(QByteArrayView close)
     return markOf(close) == Mark::CloseLong ? u"（"_qs : u"「"_qs;
 }
 
+// Every mark is one of these bytes or starts with 81: the rest of a long line is stepped over
+// without asking markOf.
+bool mayBeMark(QByteArrayView ch)
+{
+    switch (static_cast<unsigned char>(ch[0])) {
+    case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':':
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProblem> &problems)
 {
     auto problem = [&](const QString &message) { problems.append({lineNumber, message}); };
@@ -78,6 +100,8 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
     for (qsizetype pos = 0; pos < text.size();) {
         const QByteArrayView ch = text.sliced(pos, sjis::charLength(text, pos));
         pos += ch.size();
+        if (!mayBeMark(ch))
+            continue;
         switch (markOf(ch)) {
         case Mark::OpenSingle:
         case Mark::OpenLong:
@@ -120,6 +144,18 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         problem(QStringLiteral("%1 が閉じていません").arg(shown(side)));
 }
 
+// Of a very long line only the start is measured: 64 KB of text run far past any sheet unless
+// they are nearly all marks, and a line of 100 MB then costs no more than one of 64 KB.
+constexpr qsizetype kMeasuredBytes = 64 * 1024;
+
+QByteArrayView measuredPart(QByteArrayView line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && end < kMeasuredBytes)
+        end += sjis::charLength(line, end);
+    return line.first(end);
+}
+
 } // namespace
 
 QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options)
@@ -131,9 +167,9 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     QImage image(1, 1, QImage::Format_RGB32);
     QPainter painter(&image);
     PainterCanvas fonts(painter);
-    ExtentCanvas extent(fonts);
-    extent.setFontName(options.questionFontName);
     const auto scaled = [](double v) { return Scaled(kMeasureScale, v); };
+    ExtentCanvas extent(fonts, scaled(kSheetHeight), columns ? 4 * scaled(columns->cell) : 0);
+    extent.setFontName(options.questionFontName);
 
     QList<MarkupProblem> problems;
     qsizetype index = 0;
@@ -151,8 +187,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
         extent.reset();
         extent.setFontHeight(scaled(columns->fontHeight));
         Tate(extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell),
-             circledNumber(1) + text.toByteArray(), true);
-        if (extent.bottom() > scaled(kSheetHeight))
+             circledNumber(1).append(measuredPart(text)), true);
+        if (extent.reachesPastBottom())
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
     });

@@ -267,6 +267,8 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
     return std::nullopt;
 }
 
+// Where a column goes on: a line of millions of characters printed large runs beyond the
+// range of int, and must stay beyond the device rather than wrap round into view.
 int clampToInt(qint64 v)
 {
     return static_cast<int>(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2));
@@ -352,7 +354,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         savedX = x;
         savedY = y;
         x = cx + S / 2;
-        y = y + S / 8;
+        y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
         canvas.setFontHeight(canvas.fontHeight() * 4 / 9);
     };
@@ -360,7 +362,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
     auto closeBox = [&](int advance) {
         canvas.setFontHeight(savedHeight);
         x = savedX;
-        y = savedY + advance;
+        y = clampToInt(qint64(savedY) + advance);
         boxMode = false;
     };
 
@@ -475,7 +477,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             }
             canvas.textOut(x, y, ch, th, tw);
             x = savedX;
-            y = savedY + th;
+            y = clampToInt(qint64(savedY) + th);
             if (sideLine) {
                 canvas.setPenWidth(3);
                 canvas.line(savedX + tw, savedY, savedX + tw, savedY + th);
@@ -490,7 +492,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             }
             canvas.textOut(x, y, ch, th, tw);
             x = readingX;
-            y = readingY + th;
+            y = clampToInt(qint64(readingY) + th);
         }
     }
     canvas.finish();

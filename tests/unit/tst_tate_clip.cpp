@@ -64,6 +64,7 @@ private slots:
     void sameInsideSameStateAfter_data();
     void sameInsideSameStateAfter();
     void imageOfALongLine();
+    void columnPastTheRangeOfInt();
 };
 
 void TstTateClip::sameInsideSameStateAfter_data()
@@ -130,6 +131,21 @@ void TstTateClip::imageOfALongLine()
     QCOMPARE(heightAfter, 14);
     const QImage tall = draw(3000);
     QCOMPARE(preview, tall.copy(0, 0, 441, 321));
+}
+
+// A column that runs on beyond 2^32 pixels (a long line printed large) stays beyond the
+// device: it never wraps round into view again.
+void TstTateClip::columnPastTheRangeOfInt()
+{
+    const QRect area(0, 0, 441, 321);
+    auto inView = [&](int characters) {
+        PictureCanvas canvas(area);
+        canvas.setVisibleArea(area);
+        canvas.setFontHeight(60000);
+        Tate(canvas, 100, 20, 60000, repeated("あ", characters) + sj("「よ」"), true);
+        return canvas.picture;
+    };
+    COMPARE_LINES(inView(75000), inView(1).join(u'\n'));
 }
 
 QTEST_MAIN(TstTateClip)
