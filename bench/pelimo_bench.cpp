@@ -255,23 +255,24 @@ void figureKeys(const QString &questionsFile, const QString &work)
     const QString program = binDir() + u"/pelimo-sheet"_qs;
     if (!QFileInfo(program).isExecutable())
         return fail(u"pelimo-sheet"_qs, program + u" is missing"_qs);
-    auto medianWall = [&](const QStringList &more) -> std::optional<double> {
-        std::vector<double> walls;
-        for (int i = 0; i < 3; ++i) {
-            const ChildResult r = runChild(program, QStringList{u"--sheets"_qs, u"1000"_qs, u"--shuffle"_qs, u"--seed"_qs,
-                                                                u"1"_qs, questionsFile, u"-o"_qs, work + u"/keys.pdf"_qs}
-                                                        + more);
-            if (!r.ok)
-                return std::nullopt;
-            walls.push_back(r.wallMs);
-        }
-        std::sort(walls.begin(), walls.end());
-        return walls[1];
+    auto wall = [&](const QStringList &more) -> std::optional<double> {
+        const ChildResult r = runChild(program, QStringList{u"--sheets"_qs, u"1000"_qs, u"--shuffle"_qs, u"--seed"_qs,
+                                                            u"1"_qs, questionsFile, u"-o"_qs, work + u"/keys.pdf"_qs}
+                                                    + more);
+        return r.ok ? std::optional<double>(r.wallMs) : std::nullopt;
     };
-    const std::optional<double> sheets = medianWall({});
-    const std::optional<double> withKeys = medianWall({u"--with-answers"_qs});
-    if (!sheets || !withKeys)
-        return fail(u"pelimo-sheet --sheets 1000 --with-answers"_qs, u"pelimo-sheet failed"_qs);
+    // Taken in turns, so that a machine busy with other work slows both alike.
+    std::vector<double> alone, both;
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<double> a = wall({}), b = wall({u"--with-answers"_qs});
+        if (!a || !b)
+            return fail(u"pelimo-sheet --sheets 1000 --with-answers"_qs, u"pelimo-sheet failed"_qs);
+        alone.push_back(*a);
+        both.push_back(*b);
+    }
+    std::sort(alone.begin(), alone.end());
+    std::sort(both.begin(), both.end());
+    const std::optional<double> sheets = alone[2], withKeys = both[2];
     report(u"pelimo-sheet --sheets 1000 --shuffle, sheets alone: wall"_qs, ms(*sheets), u"(reference)"_qs, true);
     const double ratio = *withKeys / *sheets;
     report(u"  the same with --with-answers (2000 pages): wall"_qs, ms(*withKeys),

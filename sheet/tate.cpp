@@ -4,6 +4,7 @@
 #include "sheet/markup.h"
 
 #include <QRect>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -132,6 +133,16 @@ public:
         release();
         m_canvas.moveTo(x1, y1);
         m_canvas.lineTo(x2, y2);
+    }
+
+    void moveTo(int x, int y)
+    {
+        if (m_holding) {
+            m_point = QPoint(x, y);
+            m_pointHeld = true;
+        } else {
+            m_canvas.moveTo(x, y);
+        }
     }
 
     // The state the full drawing would have left.
@@ -334,19 +345,34 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
     int boxTop = 0;
     int boxLength = 0;
     const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
+    // A key's answers, written once the column is drawn: the text and the span of the box.
+    struct Answer {
+        qsizetype from, to;
+        int cx, top, length, most;
+    };
+    QVarLengthArray<Answer, 8> answers;
 
-    auto openBox = [&](QByteArrayView bracket, int code, int height, bool square) {
+    // A key writes the answer where the guide lines would be: they are left out of a box with
+    // an answer, which reads better and keeps a key page no dearer than its sheet.
+    auto openBox = [&](QByteArrayView bracket, int code, int height, bool square, qsizetype inside) {
         boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
-        if (crossLines) {
+        if (crossLines && !(kind == SheetKind::Key && answerSeparator(Text, inside))) {
             canvas.setPenWidth(1);
             canvas.setPenStyle(PenStyle::Dot);
             canvas.line(cx, y, cx, y + height);
             if (square)
                 canvas.line(cx - S / 2, y + S / 2, cx + S / 2, y + S / 2);
             canvas.setPenStyle(PenStyle::Solid);
+        } else if (crossLines) {
+            // The pen and the point the guide lines leave, as on the test sheet.
+            canvas.setPenWidth(1);
+            if (square)
+                canvas.moveTo(cx + S / 2, y + S / 2);
+            else
+                canvas.moveTo(cx, y + height);
         }
         boxCx = cx;
         boxTop = y;
@@ -434,8 +460,8 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             }
         }
         switch (mark) {
-        case Mark::OpenSingle: openBox(ch, code, S, true); continue;
-        case Mark::OpenLong: openBox(ch, code, L, false); continue;
+        case Mark::OpenSingle: openBox(ch, code, S, true, pos); continue;
+        case Mark::OpenLong: openBox(ch, code, L, false, pos); continue;
         case Mark::SideOn: sideLine = true; continue;
         case Mark::SideOff: sideLine = false; continue;
         case Mark::CloseSingle: closeBox(S - 1); continue;
@@ -449,11 +475,9 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
                 // Neither drawn nor measured on a test sheet, which comes out as without it.
                 const qsizetype end = answerEnd(Text, pos);
                 if (kind == SheetKind::Key) {
-                    canvas.setTextColor(kKeyColor);
                     // Clear of the outline: a single character gets 80% of the cell.
                     const int pad = S / 10;
-                    writeCentred(canvas, Text, pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5);
-                    canvas.setTextColor(qRgb(0, 0, 0));
+                    answers.append({pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5});
                 }
                 pos = end;
                 continue;
@@ -494,6 +518,14 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             x = readingX;
             y = clampToInt(qint64(readingY) + th);
         }
+    }
+    // The answers of a key go in after the rest of the column, in one change of colour: a PDF
+    // writes the whole pen again at every change.
+    if (!answers.isEmpty()) {
+        canvas.setTextColor(kKeyColor);
+        for (const Answer &a : answers)
+            writeCentred(canvas, Text, a.from, a.to, a.cx, a.top, a.length, a.most);
+        canvas.setTextColor(qRgb(0, 0, 0));
     }
     canvas.finish();
 }

@@ -140,20 +140,17 @@ void TstTateAnswers::key_data()
     QTest::addColumn<QString>("expected");
 
     // Square box 28, inside it 2 clear of the outline each way: one character 22 high
-    // (80% of the cell), centred on the box's middle line x = 107.
+    // (80% of the cell), centred on the box's middle line x = 107. The answer takes the place
+    // of the guide lines, and goes in once the rest of the column is drawn.
     QTest::newRow("square") << sj("「やま：山」に") << uR"(
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
-        line 107,20 107,48; pen #000000 w1 dot
-        line 93,34 121,34; pen #000000 w1 dot
         text 121,23 や; font System 6
         text 121,29 ま; font System 6
-        text 96,23 山; font System 22; color #c80000
-        text 100,47 に; font System 14)"_qs;
+        text 100,47 に; font System 14
+        text 96,23 山; font System 22; color #c80000)"_qs;
     // Two characters share the 24 inside: 12 each.
     QTest::newRow("two in a square box") << sj("「てんき：天気」") << uR"(
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
-        line 107,20 107,48; pen #000000 w1 dot
-        line 93,34 121,34; pen #000000 w1 dot
         text 121,23 て; font System 6
         text 121,29 ん; font System 6
         text 121,35 き; font System 6
@@ -162,7 +159,6 @@ void TstTateAnswers::key_data()
     // Long box 67: two characters of 22, centred in its 63 inside.
     QTest::newRow("long, half-width") << sj("(がく:学校)") << uR"(
         rect 93,20 121,87; pen #000000 w2 solid; brush #ffffff solid
-        line 107,20 107,87; pen #000000 w1 dot
         text 121,23 が; font System 6
         text 121,29 く; font System 6
         text 96,31 学; font System 22; color #c80000
@@ -170,14 +166,10 @@ void TstTateAnswers::key_data()
     // Brackets and side marks in an answer draw nothing; ー stands upright as ｜.
     QTest::newRow("marks in the answer") << sj("「か：＜ー(＞」") << uR"(
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
-        line 107,20 107,48; pen #000000 w1 dot
-        line 93,34 121,34; pen #000000 w1 dot
         text 121,23 か; font System 6
         text 96,23 ｜; font System 22; color #c80000)"_qs;
     QTest::newRow("left open") << sj("「や：山") << uR"(
         rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
-        line 107,20 107,48; pen #000000 w1 dot
-        line 93,34 121,34; pen #000000 w1 dot
         text 121,23 や; font System 6
         text 96,23 山; font System 22; color #c80000)"_qs;
     // Without an answer, or with an empty one, the box stays empty; outside a box the
