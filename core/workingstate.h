@@ -16,7 +16,7 @@ namespace Fmain {
 
 // All text is Shift_JIS bytes.
 extern QList<QByteArray> QuestionList;   // the questions in the order they are drawn
-extern QList<QByteArray> FileOrderList;  // the same lines in file order
+extern QList<QByteArray> FileOrderList;  // the same lines in file order: the file's first 20
 extern qint32 QuestionCount;             // 0 to 20: questions on a sheet
 extern qint32 PrintNumber;               // drawn after "No."
 extern qint32 PreviewShown;              // 1 once a preview has been drawn

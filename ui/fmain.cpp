@@ -340,10 +340,14 @@ void TForm1::Button1Click(QObject *)
     FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     QuestionCount = 0;
+    m_fileQuestionCount = 0;
     m_problems.clear();
     showLoadedFile(QString());
     const QByteArray text = readQuestionText(path);
-    QuestionList = splitQuestionLines(text);
+    // Only the first twenty ever take part; a file of millions of short lines would otherwise
+    // take gigabytes as a list. The strip still counts them all.
+    m_fileQuestionCount = countQuestions(text);
+    QuestionList = splitQuestionLines(text, kMaxQuestions);
     FileOrderList = QuestionList;
     m_problems = checkMarkup(text, {QuestionFontName, 0});
     BtnPreview->setEnabled(true);
@@ -360,8 +364,8 @@ void TForm1::showLoadedFile(const QString &path)
     }
     QString after;
     // Said only when questions are left off the sheet.
-    if (FileOrderList.size() > QuestionCount)
-        after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(FileOrderList.size());
+    if (m_fileQuestionCount > QuestionCount)
+        after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(m_fileQuestionCount);
     // The first problem, before anything is printed with it; questions that no sheet shows
     // are told by the counts already.
     const auto shown = std::find_if(m_problems.cbegin(), m_problems.cend(), [](const MarkupProblem &p) {

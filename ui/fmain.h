@@ -134,6 +134,7 @@ private:
     void printSheet(SheetKind kind, int number);
 
     QList<MarkupProblem> m_problems;  // of the file loaded
+    qsizetype m_fileQuestionCount = 0;  // its questions, of which FileOrderList keeps the first 20
     int m_keyNumber = 0;              // the number a key printed now carries
 };
 

@@ -187,6 +187,7 @@ void TestBadInput::initTestCase()
     QVERIFY(writeFile(in(u"lead.txt"_qs), (QByteArray(5000, '\x81') + "\r\n").repeated(20) + QByteArray(7, '\x9F')));
     QVERIFY(writeFile(in(u"brackets.txt"_qs), QByteArray("\x81\x75").repeated(100000) + "\r\n" + QByteArray(100000, '(')
                                                 + "\r\n" + QByteArray("\x81\x69").repeated(100000)));
+    QVERIFY(writeFile(in(u"short-lines.txt"_qs), QByteArray("a\n").repeated(10'000'000)));
     QVERIFY(writeFile(in(kAwkward + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(writeFile(in(kAwkwardUnquoted + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(QDir().mkpath(in(u"folder.txt"_qs)));
@@ -212,6 +213,8 @@ void TestBadInput::window_data()
     QTest::newRow("random bytes, no NUL") << u"random-no-nul.txt"_qs << QString() << 100;
     QTest::newRow("100 MB single line") << u"long.txt"_qs << QString() << 400;
     QTest::newRow("lead bytes only") << u"lead.txt"_qs << QString() << 100;
+    // As lists, ten million questions would take some 500 MB; only twenty take part.
+    QTest::newRow("10,000,000 one-letter lines") << u"short-lines.txt"_qs << QString() << 100;
     QTest::newRow("100,000 opening brackets") << u"brackets.txt"_qs << QString() << 100;
     QTest::newRow("awkward name") << kAwkwardUnquoted + u".txt"_qs << QString() << 100;
     QTest::newRow("a pipe") << u"fifo.txt"_qs << notAFile << 100;

@@ -1,3 +1,4 @@
+#include "core/questionfile.h"
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
@@ -107,7 +108,8 @@ void TestFmain::loadLines(const QList<QByteArray> &lines)
     openQuestionFile(*m_form, m_dir.filePath(u"questions.txt"_qs), lines.join("\r\n") + "\r\n");
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(FileOrderList, lines);
+    // Only the questions a sheet can take are kept.
+    QCOMPARE(FileOrderList, lines.mid(0, pelimo::kMaxQuestions));
 }
 
 void TestFmain::controlsAtStart_data()
@@ -242,7 +244,7 @@ void TestFmain::open_data()
     QList<QByteArray> twentyFive;
     for (int i = 1; i <= 25; ++i)
         twentyFive << QByteArray("Q") + QByteArray::number(i);
-    QTest::newRow("25 lines") << twentyFive.join("\n") << twentyFive << 20;
+    QTest::newRow("25 lines: the first 20 kept") << twentyFive.join("\n") << twentyFive.mid(0, 20) << 20;
 }
 
 void TestFmain::open()
@@ -477,14 +479,13 @@ void TestFmain::previewShuffled()
     QSet<QList<QByteArray>> orders;
     for (int round = 0; round < 20; ++round) {
         m_form->BtnPreview->click();
-        QCOMPARE(QuestionList.size(), 25);
-        QCOMPARE(QuestionList.mid(20), lines.mid(20));
-        QList<QByteArray> drawn = QuestionList.mid(0, 20);
+        QCOMPARE(QuestionList.size(), 20);
+        QList<QByteArray> drawn = QuestionList;
         orders.insert(drawn);
         std::sort(drawn.begin(), drawn.end());
         QCOMPARE(drawn, sortedFirst20);
     }
-    QCOMPARE(FileOrderList, lines);
+    QCOMPARE(FileOrderList, first20);
     QCOMPARE(QuestionCount, 20);
     // Each preview shuffles anew.
     QVERIFY(orders.size() > 1);
