@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/registry.h"
 
+#include <cctype>
 #include <optional>
 
 using namespace pelimo;
@@ -22,15 +23,10 @@ namespace {
 
 const QString kFileName = QStringLiteral("fuzz.reg");
 
+// The value of a hex digit of the input's %XX escapes, or -1.
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return int(QByteArrayView("0123456789abcdef").indexOf(char(std::tolower(static_cast<unsigned char>(c)))));
 }
 
 QByteArray unescape(const QByteArray &field)
