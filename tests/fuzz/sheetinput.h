@@ -65,7 +65,7 @@ inline QString checkLeftOut(const QList<DrawnText> &full, const QList<DrawnText>
 // The characters one line of vertical text shows on a sheet of the given kind, one entry
 // each: the brackets of writing boxes and the side line marks draw nothing, "ー" is drawn
 // as "｜". A box's answer (after ： or : up to its closing bracket) shows on a key in the
-// box; on a reading sheet a box whose answer shows anything becomes that answer, and on its
+// box, after the rest of the line; on a reading sheet a box whose answer shows anything becomes that answer, and on its
 // key the reading follows.
 inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind = SheetKind::Test)
 {
@@ -100,6 +100,7 @@ inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind 
     };
     const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
     QList<QByteArray> out;
+    QList<QByteArray> answers;  // a key's, written once the rest of the line is
     bool box = false;
     for (qsizetype k = 0; k < chars.size(); ++k) {
         const Mark m = chars[k].mark;
@@ -123,7 +124,7 @@ inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind 
         if (box && m == Mark::AnswerSeparator) {
             const qsizetype end = answerEnd(k + 1);
             if (kind == SheetKind::Key)
-                out += shown(k + 1, end);
+                answers += shown(k + 1, end);
             k = end - 1;
             continue;
         }
@@ -133,7 +134,7 @@ inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind 
             box = false;
         out += shown(k, k + 1);
     }
-    return out;
+    return out + answers;
 }
 
 // The QPainter canvas needs a GUI application; the offscreen platform needs no display.
