@@ -819,8 +819,9 @@ std::optional<QByteArray> readStoreBytes(const QString &path)
     return bytes;
 }
 
-// The store as this process last wrote it, for the next update to take instead of parsing
-// the same bytes again: one store, taken out while an update works on it.
+// The store as this process last wrote it (or read it, see keepForUpdate), for the next update
+// to take instead of parsing the same bytes again: one store, taken out while an update works
+// on it.
 QMutex g_lastWrittenMutex;
 std::optional<Document> g_lastWritten;
 
@@ -837,6 +838,11 @@ void keepLastWritten(Document &&doc)
 }
 
 } // namespace
+
+void keepForUpdate(Document &&doc)
+{
+    keepLastWritten(std::move(doc));
+}
 
 Document readFile(const QString &path)
 {

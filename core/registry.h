@@ -97,6 +97,11 @@ QByteArray formatValueLine(const QByteArray &name, const Value &value);
 // alone, to be put after the caller's own message) when it cannot be read or parsed.
 Document readFile(const QString &path);
 
+// Hands back a document that readFile gave, once its values are taken: the next updateFile
+// takes it instead of parsing the file again, as long as the file still holds just its bytes
+// (the window reads the store at start and writes it when a setting changes).
+void keepForUpdate(Document &&doc);
+
 // Where an update failed: before anything was changed (folder, lock), when the file could not
 // be read or parsed, or when the new file was being written.
 enum class UpdateStage { Prepare, Read, Store };

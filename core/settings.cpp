@@ -33,7 +33,9 @@ QByteArray ReadSetting(const QByteArray &name)
     } catch (const Failure &f) {
         throw Failure(QStringLiteral("'%1' の取得に失敗しました。%2").arg(nameText(name), f.message()));
     }
-    return settingIn(doc, name);
+    const QByteArray value = settingIn(doc, name);
+    registry::keepForUpdate(std::move(doc));
+    return value;
 }
 
 QByteArray settingIn(const registry::Document &doc, const QByteArray &name)

@@ -46,6 +46,7 @@ SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)
     result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
     result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);
     result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
+    registry::keepForUpdate(std::move(doc));
     return result;
 }
 

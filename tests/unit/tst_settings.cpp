@@ -407,36 +407,47 @@ private slots:
 
     // A write takes the store as this copy last wrote it only while the file still holds
     // exactly that: a change made since, of whatever size, is read and kept.
+    // The copy last saw the file by writing it, or by reading it (as the window does at
+    // start); either way a write takes in whatever the file holds by then.
     void fileChangedSinceTheLastWrite_data()
     {
+        QTest::addColumn<bool>("seenByReading");
         QTest::addColumn<bool>("replace");
         QTest::addColumn<QByteArray>("between"); // the file put in place after the first write
         QTest::addColumn<QByteArray>("expected"); // after the second; empty: it must fail
 
         const QByteArray first = mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs);
-        QTest::newRow("untouched") << false << first
-                                   << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
-        QTest::newRow("same bytes written again") << true << first
-                                                  << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
-        QTest::newRow("another value changed, same size")
-            << true << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"x\""_qs)
-            << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"y\""_qs);
-        QTest::newRow("a value added")
-            << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\"\n\"Extra\"=\"e\""_qs)
-            << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\"\n\"Extra\"=\"e\""_qs);
-        QTest::newRow("line ends changed") << true << QByteArray(first).replace("\r\n", "\n")
-                                           << QByteArray(mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs)).replace("\r\n", "\n").replace("\"y\"\n", "\"y\"\r\n");
-        QTest::newRow("broken by hand") << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x"_qs)
-                                        << QByteArray();
+        for (const bool reading : {false, true}) {
+            const char *way = reading ? "read: " : "written: ";
+            auto row = [&](const char *name) -> QTestData & { return QTest::newRow((QByteArray(way) + name).constData()) << reading; };
+            row("untouched") << false << first << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
+            row("same bytes written again") << true << first
+                                            << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs);
+            row("another value changed, same size")
+                << true << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"x\""_qs)
+                << mivo(u"\"MivoUseFont\"=\"b\"\n\"QuestionMes\"=\"y\""_qs);
+            row("a value added") << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\"\n\"Extra\"=\"e\""_qs)
+                                 << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\"\n\"Extra\"=\"e\""_qs);
+            row("line ends changed") << true << QByteArray(first).replace("\r\n", "\n")
+                                     << QByteArray(mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"y\""_qs)).replace("\r\n", "\n").replace("\"y\"\n", "\"y\"\r\n");
+            row("broken by hand") << true << mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x"_qs) << QByteArray();
+        }
     }
     void fileChangedSinceTheLastWrite()
     {
+        QFETCH(bool, seenByReading);
         QFETCH(bool, replace);
         QFETCH(QByteArray, between);
         QFETCH(QByteArray, expected);
-        QVERIFY(writeBytes(file(), mivo(u"\"MivoUseFont\"=\"a\""_qs)));
-        WriteSetting("QuestionMes", "x");
-        QCOMPARE(readBytes(file()), mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs));
+        const QByteArray first = mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs);
+        if (seenByReading) {
+            QVERIFY(writeBytes(file(), first));
+            QCOMPARE(ReadSetting("QuestionMes"), QByteArray("x"));
+        } else {
+            QVERIFY(writeBytes(file(), mivo(u"\"MivoUseFont\"=\"a\""_qs)));
+            WriteSetting("QuestionMes", "x");
+            QCOMPARE(readBytes(file()), first);
+        }
         if (replace)
             QVERIFY(writeBytes(file(), between));
         const QString failure = failureOf([] { WriteSetting("QuestionMes", "y"); });
