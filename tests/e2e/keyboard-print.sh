@@ -37,10 +37,7 @@ step=0
 window_geometry=1
 keep_logs=1
 
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+clean_up_on_exit
 
 rm -rf "$artifacts"
 mkdir -p "$artifacts"

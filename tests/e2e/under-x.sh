@@ -9,10 +9,7 @@ need Xvfb xvfb
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelimo-x.XXXXXXXX") || exit 1
 xvfb_pid=
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+clean_up_on_exit
 
 # -displayfd: Xvfb takes the first free display number itself, so tests run side by side
 # never share one; it writes the number once it takes connections.

@@ -25,10 +25,7 @@ pelimo_pid=
 watched=
 root=
 
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+clean_up_on_exit
 
 rm -rf "$artifacts"
 mkdir -p "$artifacts"

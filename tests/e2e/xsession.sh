@@ -43,6 +43,15 @@ cleanup() {
     rm -rf "$work"
 }
 
+# Cleans up on exit, and ends on a hang-up, an interrupt or a termination, so that the
+# cleanup runs then too.
+clean_up_on_exit() {
+    trap cleanup EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
 # start_xvfb SCREEN [OPTIONS...]: a display of its own. Xvfb picks a free number and writes it
 # to $work/display once it takes connections; it logs to $work/xvfb.log.
 start_xvfb() {
