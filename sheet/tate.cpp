@@ -145,6 +145,20 @@ public:
         }
     }
 
+    bool isBelow(int y) const { return y > m_area.bottom(); }
+
+    // True, and the text left out as textOut would, when a character th × tw written at y or
+    // up to th above it lies below the device with room to spare: a cheaper test than
+    // textOut's, for the long run of a line beyond the device.
+    bool leftOutBelow(int y, int th, int tw)
+    {
+        const qint64 top = qint64(y) - 3 * qint64(std::abs(th)) - std::abs(tw) - 3;
+        if (top <= m_area.bottom())
+            return false;
+        leftOut();
+        return true;
+    }
+
     // The state the full drawing would have left.
     void finish() { release(); }
 
@@ -444,9 +458,46 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         return next;
     };
 
+    // Below the device, a run of characters that are no markup draws nothing and only moves
+    // the column on; walked here without the drawing path, a preview of a 100 MB line takes
+    // a fraction of the time. A side line or a box needs the full path. A character that
+    // came just before and moved the column down is below the device again, unasked.
+    auto skipBelow = [&](qsizetype pos) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(Text.constData());
+        const qsizetype size = Text.size();
+        int lastCode = -1;
+        int lastHeight = 0;
+        while (pos < size) {
+            const qsizetype len = sjis::isLeadByte(bytes[pos]) && pos + 1 < size ? 2 : 1;
+            const int code = len == 2 ? bytes[pos] << 8 | bytes[pos + 1] : bytes[pos];
+            if (code != lastCode) {
+                const QByteArrayView ch(Text.constData() + pos, len);
+                if (markOf(ch) != Mark::None)
+                    break;
+                const auto [th, tw] = canvas.measure(ch, code);
+                if (!canvas.leftOutBelow(y, th, tw))
+                    break;
+                lastCode = th > 0 ? code : -1;
+                lastHeight = th;
+            }
+            if (!boxMode) {
+                savedX = x;
+                savedY = y;
+            }
+            y = clampToInt(qint64(y) + lastHeight);
+            pos += len;
+        }
+        return pos;
+    };
+
     const qsizetype size = Text.size();
     qsizetype pos = 0;
     while (pos < size) {
+        if ((boxMode || !sideLine) && canvas.isBelow(y)) {
+            pos = skipBelow(pos);
+            if (pos >= size)
+                break;
+        }
         const qsizetype len = sjis::charLength(Text, pos);
         QByteArrayView ch(Text.constData() + pos, len);
         pos += len;

@@ -79,6 +79,10 @@ void TstTateClip::sameInsideSameStateAfter_data()
     QTest::newRow("side line ends outside") << (sj("あ＜") + repeated("かな", 300)) << top << false;
     QTest::newRow("side line ended outside") << (repeated("＜かな＞ちょっと、", 100) + sj("＜あ")) << top << true;
     QTest::newRow("box left open outside") << (repeated("「あ」い", 100) + sj("「う")) << top << true;
+    // Closing with no box open goes back to just before the last character, wherever the
+    // run of plain characters below the device left it; the side line after it ends there.
+    QTest::newRow("closing with no box, below") << (repeated("あい」", 100) + sj("＜う")) << top << true;
+    QTest::newRow("one character many times, below") << (repeated("あ", 500) + sj("」＜う」（え")) << top << true;
     QTest::newRow("nested boxes") << repeated("「あ「い（う」え」お", 100) << top << true;
     QTest::newRow("half-width markup") << repeated("\xA2" "a\xA3(b)<c>d", 1) + QByteArray("\xA2" "a\xA3(b)<c>d").repeated(200) << top << true;
     // A long reading runs far down; its box's close brings the column back into view.
