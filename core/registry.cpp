@@ -846,6 +846,9 @@ void keepForUpdate(Document &&doc)
 
 Document readFile(const QString &path)
 {
+    // A reader hands back what it parses (keepForUpdate); the store kept from before goes
+    // first, or a large store would be held twice at the peak.
+    takeLastWritten();
     const std::optional<QByteArray> bytes = readStoreBytes(path);
     return bytes ? Document::parse(*bytes, path) : Document();
 }
@@ -904,6 +907,7 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
         if (last && last->serialisesTo(*bytes)) {
             doc = std::move(*last);
         } else {
+            last.reset();  // not held beside the new parse
             try {
                 doc = Document::parse(*bytes, target);
             } catch (const Failure &f) {

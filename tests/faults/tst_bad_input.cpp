@@ -4,6 +4,7 @@
 #include "ui/chmhelp.h"
 #include "ui/fmain.h"
 
+#include "tests/support/peakmemory.h"
 #include "tests/support/tst_fmain_common.h"
 
 #include <QDesktopServices>
@@ -25,6 +26,9 @@
 using namespace pelimo;
 using namespace pelimo::Fmain;
 using namespace pelimo::testing;
+using pelimo::test::kSanitized;
+using pelimo::test::peakKbSinceReset;
+using pelimo::test::resetPeak;
 
 namespace {
 
@@ -33,12 +37,6 @@ const QString kSheet = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
 const QString kAwkward = u"-q $(touch pwned) `touch pwned2` \"x\" 'y' ; &"_qs;
 // The same without the double quotes, which Qt's file dialog takes as quoting several names.
 const QString kAwkwardUnquoted = u"-q $(touch pwned) `touch pwned2` 'y' ; &"_qs;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct Child {
     bool finished = false; // on its own, within the time allowed
@@ -118,24 +116,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-// The peak resident memory of this process since the last reset, in kB.
-long peakKbSinceReset()
-{
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile clear(u"/proc/self/clear_refs"_qs);
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/peakmemory.h"
 #include "tests/support/testfiles.h"
 
 using pelimo::test::readBytes;
@@ -403,6 +404,28 @@ private slots:
             QVERIFY(value);
             QCOMPARE(value->data, "A" + QByteArray(100000, 'B'));
         }
+    }
+
+    // Each read keeps what it parsed for the next write; reading again lets go of that before
+    // the file is read, so that a large store is never held twice.
+    void largeStoreReadAgainIsHeldOnce()
+    {
+        if (pelimo::test::kSanitized)
+            QSKIP("the sanitizers' shadow memory hides what the store takes");
+        QByteArray values;
+        for (int i = 0; values.size() < (40 << 20); ++i)
+            values += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray(20, 'x') + "\"\r\n";
+        QVERIFY(writeBytes(file(), mivo(QString()) + "[HKEY_CURRENT_USER\\Software\\Mivo\\Many]\r\n" + values));
+        values.clear();
+        values.squeeze();
+        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        if (!pelimo::test::resetPeak())
+            QSKIP("this system cannot reset the peak of resident memory");
+        const long base = pelimo::test::peakKbSinceReset();
+        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        const long moreMb = (pelimo::test::peakKbSinceReset() - base) / 1024;
+        qInfo("%ld MB more at the peak of the second read", moreMb);
+        QVERIFY2(moreMb < 20, qPrintable(u"%1 MB more for a store of 40 MB"_qs.arg(moreMb)));
     }
 
     // A write takes the store as this copy last wrote it only while the file still holds
