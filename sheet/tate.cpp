@@ -419,6 +419,13 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             length += th;
             width = std::max(width, tw);
         });
+        // The box takes the reading at the size of the readings on the test sheet: a long
+        // reading of a short answer makes it longer than the answer, and the column goes on
+        // below it, so that the next box cannot run into it.
+        qint64 readingCount = 0;
+        forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
+        const int readingHeight = fontHeight * 4 / 9;
+        length = std::max(length, readingCount * std::abs(readingHeight) + 2);
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -437,10 +444,12 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
             canvas.textOut(cx, cy, ch, th, tw);
             y = clampToInt(qint64(y) + th);
         });
+        const int textBottom = y;
         const int bottom = clampToInt(top + length);
+        y = std::max(y, bottom);
         const int lineX = x + width;
         canvas.setPenWidth(3);
-        canvas.line(lineX, top, lineX, bottom);
+        canvas.line(lineX, top, lineX, textBottom);
         const int boxLeft = lineX + std::max(2, fontHeight / 4);
         const int boxRight = boxLeft + std::max(S * 2 / 5, fontHeight * 4 / 9 + 4);
         canvas.setPenWidth(2);
@@ -449,7 +458,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         if (kind == SheetKind::ReadingKey) {
             canvas.setTextColor(kKeyColor);
             writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
-                         fontHeight * 4 / 9);
+                         readingHeight);
             canvas.setTextColor(qRgb(0, 0, 0));
         }
         qsizetype next = answerTo;

@@ -254,22 +254,25 @@ void TstTateAnswers::reading_data()
         line 114,20 114,48; pen #000000 w3 solid
         rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid
         text 119,31 ら; font System 6; color #c80000)"_qs;
-    // More reading than fits: smaller, all inside the box (12 within its outline).
-    QTest::newRow("long reading") << sj("「しょうがっこう：小」") << uR"(
+    // A reading longer than its answer: the box takes it at the test sheet's reading size,
+    // and the column goes on below the box.
+    QTest::newRow("long reading") << sj("「しょうがっこう：小」に") << uR"(
         text 100,20 小; font System 14
         line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,34; pen #000000 w2 solid; brush #ffffff solid)"_qs
+        rect 117,20 128,64; pen #000000 w2 solid; brush #ffffff solid
+        text 100,64 に; font System 14)"_qs
         << uR"(
         text 100,20 小; font System 14
         line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,34; pen #000000 w2 solid; brush #ffffff solid
-        text 122,23 し; font System 1; color #c80000
-        text 122,24 ょ; font System 1; color #c80000
-        text 122,25 う; font System 1; color #c80000
-        text 122,26 が; font System 1; color #c80000
-        text 122,27 っ; font System 1; color #c80000
-        text 122,28 こ; font System 1; color #c80000
-        text 122,29 う; font System 1; color #c80000)"_qs;
+        rect 117,20 128,64; pen #000000 w2 solid; brush #ffffff solid
+        text 119,21 し; font System 6; color #c80000
+        text 120,26 ょ; font System 6; color #c80000
+        text 119,33 う; font System 6; color #c80000
+        text 119,39 が; font System 6; color #c80000
+        text 120,44 っ; font System 6; color #c80000
+        text 119,51 こ; font System 6; color #c80000
+        text 119,57 う; font System 6; color #c80000
+        text 100,64 に; font System 14)"_qs;
     // A box without an answer is the test sheet's, on both; so is one whose answer is
     // nothing but markup.
     QTest::newRow("answer of markup only") << sj("「つ：＜」") << uR"(
