@@ -17,6 +17,9 @@
 #include <optional>
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace pelimo;
 
@@ -315,6 +318,14 @@ void messageFilter(QtMsgType type, const QMessageLogContext &, const QString &me
 
 int main(int argc, char **argv)
 {
+    // Every PDF page sets up a compressor of a few hundred kB and frees it again; by default
+    // glibc maps those afresh and hands the top of the heap back each time, which took half
+    // of a 1,000-sheet batch in page faults. Blocks up to 32 MB come from the heap, which is
+    // kept for this short-lived program; what is live at the peak does not change.
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     qInstallMessageHandler(messageFilter);
     // Fonts need a GUI application; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
