@@ -81,9 +81,9 @@ QString openingOf(QByteArrayView close)
 
 // Every mark is one of these bytes or starts with 81: the rest of a long line is stepped over
 // without asking markOf.
-bool mayBeMark(QByteArrayView ch)
+bool mayBeMark(unsigned char first)
 {
-    switch (static_cast<unsigned char>(ch[0])) {
+    switch (first) {
     case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':':
         return true;
     default:
@@ -97,11 +97,15 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
     QByteArrayView box;   // the bracket of the open box, empty outside one
     bool inAnswer = false;
     QByteArrayView side;  // the mark that turned the side line on, empty when it is off
-    for (qsizetype pos = 0; pos < text.size();) {
-        const QByteArrayView ch = text.sliced(pos, sjis::charLength(text, pos));
-        pos += ch.size();
-        if (!mayBeMark(ch))
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype size = text.size();
+    for (qsizetype pos = 0; pos < size;) {
+        const unsigned char first = bytes[pos];
+        const qsizetype len = sjis::isLeadByte(first) && pos + 1 < size ? 2 : 1;
+        pos += len;
+        if (!mayBeMark(first))
             continue;
+        const QByteArrayView ch = text.sliced(pos - len, len);
         switch (markOf(ch)) {
         case Mark::OpenSingle:
         case Mark::OpenLong:

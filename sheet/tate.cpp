@@ -338,9 +338,10 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
     canvas.setFontHeight(before);
 }
 
-} // namespace
-
-void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind)
+// The column of `number` (empty, or one whole character that is no markup) followed by Text,
+// drawn as the column of the two joined.
+void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+                bool crossLines, SheetKind kind)
 {
     Column canvas(target);
     const int S = CellSize;
@@ -474,6 +475,10 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
     auto skipBelow = [&](qsizetype pos) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(Text.constData());
         const qsizetype size = Text.size();
+        // In locals for the walk, which may be millions of characters long.
+        int at = y;
+        int before = savedY;
+        bool moved = false;
         int lastCode = -1;
         int lastHeight = 0;
         while (pos < size) {
@@ -484,20 +489,62 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
                 if (markOf(ch) != Mark::None)
                     break;
                 const auto [th, tw] = canvas.measure(ch, code);
-                if (!canvas.leftOutBelow(y, th, tw))
+                if (!canvas.leftOutBelow(at, th, tw))
                     break;
                 lastCode = th > 0 ? code : -1;
                 lastHeight = th;
             }
-            if (!boxMode) {
-                savedX = x;
-                savedY = y;
-            }
-            y = clampToInt(qint64(y) + lastHeight);
+            before = at;
+            moved = true;
+            at = clampToInt(qint64(at) + lastHeight);
             pos += len;
         }
+        if (moved && !boxMode) {
+            savedX = x;
+            savedY = before;
+        }
+        y = at;
         return pos;
     };
+
+    // One character that shows, written where the column stands, which moves on past it.
+    auto writeChar = [&](QByteArrayView ch, int code) {
+        const auto [th, tw] = canvas.measure(ch, code);
+        const bool smallKana = isSmallKana(ch);
+        if (!boxMode) {
+            savedX = x;
+            savedY = y;
+            if (isCommaOrStop(ch)) {
+                y -= (2 * th) / 3;
+                x += (2 * tw) / 3;
+            }
+            if (smallKana) {
+                y -= th / 4;
+                x += tw / 4;
+            }
+            canvas.textOut(x, y, ch, th, tw);
+            x = savedX;
+            y = clampToInt(qint64(savedY) + th);
+            if (sideLine) {
+                canvas.setPenWidth(3);
+                canvas.line(savedX + tw, savedY, savedX + tw, savedY + th);
+                canvas.setPenWidth(1);
+            }
+        } else {
+            const int readingX = x;
+            const int readingY = y;
+            if (smallKana) {
+                y -= th / 4;
+                x += tw / 4;
+            }
+            canvas.textOut(x, y, ch, th, tw);
+            x = readingX;
+            y = clampToInt(qint64(readingY) + th);
+        }
+    };
+
+    if (!number.isEmpty())
+        writeChar(number, charCode(number));
 
     const qsizetype size = Text.size();
     qsizetype pos = 0;
@@ -546,38 +593,7 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         case Mark::None: break;
         }
 
-        const auto [th, tw] = canvas.measure(ch, code);
-        const bool smallKana = isSmallKana(ch);
-        if (!boxMode) {
-            savedX = x;
-            savedY = y;
-            if (isCommaOrStop(ch)) {
-                y -= (2 * th) / 3;
-                x += (2 * tw) / 3;
-            }
-            if (smallKana) {
-                y -= th / 4;
-                x += tw / 4;
-            }
-            canvas.textOut(x, y, ch, th, tw);
-            x = savedX;
-            y = clampToInt(qint64(savedY) + th);
-            if (sideLine) {
-                canvas.setPenWidth(3);
-                canvas.line(savedX + tw, savedY, savedX + tw, savedY + th);
-                canvas.setPenWidth(1);
-            }
-        } else {
-            const int readingX = x;
-            const int readingY = y;
-            if (smallKana) {
-                y -= th / 4;
-                x += tw / 4;
-            }
-            canvas.textOut(x, y, ch, th, tw);
-            x = readingX;
-            y = clampToInt(qint64(readingY) + th);
-        }
+        writeChar(ch, code);
     }
     // The answers of a key go in after the rest of the column, in one change of colour: a PDF
     // writes the whole pen again at every change.
@@ -588,6 +604,25 @@ void Tate(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bo
         canvas.setTextColor(qRgb(0, 0, 0));
     }
     canvas.finish();
+}
+
+} // namespace
+
+void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind)
+{
+    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind);
+}
+
+void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+          bool crossLines, SheetKind kind)
+{
+    // A lone lead byte would take the line's first byte as its trail.
+    const bool oneShownCharacter = (number.size() == 2 && sjis::isLeadByte(static_cast<unsigned char>(number[0])))
+        || (number.size() == 1 && !sjis::isLeadByte(static_cast<unsigned char>(number[0])));
+    if (oneShownCharacter && markOf(number) == Mark::None)
+        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind);
+    else
+        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind);
 }
 
 } // namespace pelimo

@@ -16,6 +16,7 @@
 #include "core/canvas.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace pelimo {
 
@@ -32,5 +33,10 @@ constexpr QRgb kKeyColor = qRgb(200, 0, 0);
 // With crossLines, each writing box gets dotted guide lines through its middle.
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines,
           SheetKind kind = SheetKind::Test);
+
+// The same as Tate of number + Text, without joining them: a question's number goes before a
+// line that may be millions of characters long, and the sheet is drawn at every repaint.
+void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+          bool crossLines, SheetKind kind = SheetKind::Test);
 
 } // namespace pelimo

@@ -40,6 +40,8 @@ private slots:
     void bracketCentreUsesTextHeight();
     void markOfCharacters_data();
     void markOfCharacters();
+    void numberBeforeTheLine_data();
+    void numberBeforeTheLine();
 };
 
 void TstTate::workedExample()
@@ -315,6 +317,45 @@ void TstTate::markOfCharacters()
     QFETCH(QByteArray, ch);
     QFETCH(Mark, mark);
     QCOMPARE(markOf(ch), mark);
+}
+
+// A question's number given apart from its line draws what the two joined draw, on every kind
+// of sheet and when the column starts below the device; a "number" that is not one plain
+// character is joined all the same.
+void TstTate::numberBeforeTheLine_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray one = sj("①");
+    QTest::newRow("boxes and answers") << one << sj("「やま：山」に（のぼ）る。＜ゆっくり＞");
+    QTest::newRow("closing first") << one << sj("」あ）い");
+    QTest::newRow("trail byte first") << one << (QByteArray("\x40") + sj("あ"));
+    QTest::newRow("long vowel first") << one << sj("ーあ");
+    QTest::newRow("empty line") << one << QByteArray();
+    QTest::newRow("a bracket as number") << sj("「") << sj("やま」");
+    QTest::newRow("two characters") << sj("１２") << sj("あ");
+    QTest::newRow("a lone lead byte") << QByteArray("\x87") << QByteArray("\x40") + sj("い");
+}
+
+void TstTate::numberBeforeTheLine()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QByteArray, text);
+    for (const SheetKind kind : {SheetKind::Test, SheetKind::Key, SheetKind::Reading, SheetKind::ReadingKey}) {
+        for (const int y : {20, 400}) {
+            auto draw = [&](auto &&tate) {
+                RecordingCanvas canvas;
+                canvas.setVisibleArea(QRect(0, 0, 300, 200));
+                canvas.setFontHeight(14);
+                tate(canvas);
+                return QStringList(canvas.lines()) << u"state "_qs + canvas.state();
+            };
+            const QStringList joined = draw([&](Canvas &c) { Tate(c, 100, y, 28, number + text, true, kind); });
+            const QStringList apart = draw([&](Canvas &c) { Tate(c, 100, y, 28, number, text, true, kind); });
+            COMPARE_LINES(apart, joined.join(u'\n'));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTate)
