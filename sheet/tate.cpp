@@ -35,6 +35,21 @@ bool isCommaOrStop(QByteArrayView ch)
         && (static_cast<unsigned char>(ch[1]) == 0x41 || static_cast<unsigned char>(ch[1]) == 0x42);
 }
 
+// Where a character th × tw written at (x, y) goes: small kana, and "、" and "。" where they
+// move, sit up and to the right, as vertical writing sets them.
+QPoint placeOf(QByteArrayView ch, int th, int tw, int x, int y, bool commaMoves)
+{
+    if (commaMoves && isCommaOrStop(ch)) {
+        y -= (2 * th) / 3;
+        x += (2 * tw) / 3;
+    }
+    if (isSmallKana(ch)) {
+        y -= th / 4;
+        x += tw / 4;
+    }
+    return QPoint(x, y);
+}
+
 const QByteArray kVerticalBar("\x81\x62");  // ｜, drawn in place of ー
 
 int charCode(QByteArrayView ch)
@@ -326,13 +341,8 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
     int y = clampToInt(top + std::max<qint64>(0, (length - sum) / 2));
     forEachShown(text, from, to, [&](QByteArrayView ch, int code) {
         const auto [th, tw] = canvas.measure(ch, code);
-        int x = cx - tw / 2;
-        int at = y;
-        if (isSmallKana(ch)) {
-            at -= th / 4;
-            x += tw / 4;
-        }
-        canvas.textOut(x, at, ch, th, tw);
+        const QPoint at = placeOf(ch, th, tw, cx - tw / 2, y, false);
+        canvas.textOut(at.x(), at.y(), ch, th, tw);
         y = clampToInt(qint64(y) + th);
     });
     canvas.setFontHeight(before);
@@ -432,17 +442,8 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
             const auto [th, tw] = canvas.measure(ch, code);
             savedX = x;
             savedY = y;
-            int cx = x;
-            int cy = y;
-            if (isCommaOrStop(ch)) {
-                cy -= (2 * th) / 3;
-                cx += (2 * tw) / 3;
-            }
-            if (isSmallKana(ch)) {
-                cy -= th / 4;
-                cx += tw / 4;
-            }
-            canvas.textOut(cx, cy, ch, th, tw);
+            const QPoint at = placeOf(ch, th, tw, x, y, true);
+            canvas.textOut(at.x(), at.y(), ch, th, tw);
             y = clampToInt(qint64(y) + th);
         });
         const int textBottom = y;
@@ -508,38 +509,22 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
     };
 
     // One character that shows, written where the column stands, which moves on past it.
+    // Outside a box its place is kept for a closing bracket without an opening.
     auto writeChar = [&](QByteArrayView ch, int code) {
         const auto [th, tw] = canvas.measure(ch, code);
-        const bool smallKana = isSmallKana(ch);
+        const int atX = x;
+        const int atY = y;
         if (!boxMode) {
-            savedX = x;
-            savedY = y;
-            if (isCommaOrStop(ch)) {
-                y -= (2 * th) / 3;
-                x += (2 * tw) / 3;
-            }
-            if (smallKana) {
-                y -= th / 4;
-                x += tw / 4;
-            }
-            canvas.textOut(x, y, ch, th, tw);
-            x = savedX;
-            y = clampToInt(qint64(savedY) + th);
-            if (sideLine) {
-                canvas.setPenWidth(3);
-                canvas.line(savedX + tw, savedY, savedX + tw, savedY + th);
-                canvas.setPenWidth(1);
-            }
-        } else {
-            const int readingX = x;
-            const int readingY = y;
-            if (smallKana) {
-                y -= th / 4;
-                x += tw / 4;
-            }
-            canvas.textOut(x, y, ch, th, tw);
-            x = readingX;
-            y = clampToInt(qint64(readingY) + th);
+            savedX = atX;
+            savedY = atY;
+        }
+        const QPoint at = placeOf(ch, th, tw, atX, atY, !boxMode);
+        canvas.textOut(at.x(), at.y(), ch, th, tw);
+        y = clampToInt(qint64(atY) + th);
+        if (!boxMode && sideLine) {
+            canvas.setPenWidth(3);
+            canvas.line(atX + tw, atY, atX + tw, atY + th);
+            canvas.setPenWidth(1);
         }
     };
 
