@@ -191,7 +191,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
         extent.reset();
         extent.setFontHeight(scaled(columns->fontHeight));
         Tate(extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell),
-             circledNumber(1).append(measuredPart(text)), true);
+             circledNumber(1).append(measuredPart(text)), true, options.reading ? SheetKind::Reading : SheetKind::Test);
         if (extent.reachesPastBottom())
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});

@@ -272,7 +272,7 @@ int run(const QStringList &args)
 
     bool clean = true;
     if (check) {
-        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick});
+        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading});
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),

@@ -33,12 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const int pick = data[0] % (kMaxQuestions + 1);
+    const bool reading = data[0] / (kMaxQuestions + 1) % 2;
     const QByteArray text(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
 
     QHash<qsizetype, QByteArrayView> questions;
     forEachQuestion(text, [&](qsizetype lineNumber, QByteArrayView line) { questions.insert(lineNumber, line); });
 
-    const QList<MarkupProblem> problems = checkMarkup(text, {QByteArray("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"), pick});
+    const QList<MarkupProblem> problems = checkMarkup(text, {QByteArray("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"), pick, reading});
     qsizetype last = 0;
     for (const MarkupProblem &problem : problems) {
         FUZZ_CHECK(problem.lineNumber >= last, "problems out of order at line" << problem.lineNumber);

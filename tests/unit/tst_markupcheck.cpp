@@ -34,6 +34,7 @@ class TstMarkupCheck : public QObject {
 private slots:
     void problems_data();
     void problems();
+    void measuredAsTheSheetDrawsIt();
 };
 
 void TstMarkupCheck::problems_data()
@@ -104,6 +105,17 @@ void TstMarkupCheck::problems()
         return shown.join(u'\n');
     };
     QCOMPARE(show(found), show(expected));
+}
+
+// A long reading makes a reading test's box longer, never a test sheet's: the same line fits
+// the one and runs past the bottom of the other.
+void TstMarkupCheck::measuredAsTheSheetDrawsIt()
+{
+    const QByteArray text = lines({repeated(u"「ちょうしょくちょうしょく：朝」"_qs, 4)});
+    const QByteArray font = programDefaults().questionFontName;
+    QCOMPARE(checkMarkup(text, {font, 0, false}), Problems{});
+    QCOMPARE(checkMarkup(text, {font, 0, true}),
+             (Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs, MarkupProblem::Kind::TooLong}}));
 }
 
 QTEST_MAIN(TstMarkupCheck)

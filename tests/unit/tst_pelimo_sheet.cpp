@@ -448,11 +448,20 @@ void TstPelimoSheet::check()
 
     const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
-        const Run clean = run({u"--check"_qs, examples.filePath(name)});
-        QCOMPARE(clean.exitCode, 0);
-        QCOMPARE(clean.out, QString());
+        for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
+            const Run clean = run(how + QStringList{examples.filePath(name)});
+            QCOMPARE(clean.exitCode, 0);
+            QCOMPARE(clean.out, QString());
+        }
     }
     QCOMPARE(run({u"--check"_qs, m_dir.filePath(u"missing.txt"_qs)}).exitCode, 1);
+
+    // With --reading the columns are measured as the reading test draws them.
+    const QString longReadings = writeQuestions(u"long-readings.txt"_qs, {u"「ちょうしょくちょうしょく：朝」"_qs.repeated(4)});
+    QCOMPARE(run({u"--check"_qs, longReadings}).exitCode, 0);
+    const Run asReading = run({u"--check"_qs, u"--reading"_qs, longReadings});
+    QCOMPARE(asReading.exitCode, 1);
+    QCOMPARE(asReading.out, longReadings + u":1: 問題が長すぎて、1問のシートでは用紙の下にはみ出します\n"_qs);
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)
