@@ -491,34 +491,30 @@ void figureSettings(const QString &work)
         int n = 0;
         const double write = medianMs(5, [&] { WriteSetting(kQuestionMessageSetting, QByteArray::number(++n)); });
         report(u"  one setting written to it"_qs, ms(write), u"median <= 100 ms"_qs, write <= 100);
+        // One write to a store made anew, after `before`: the median of five.
+        auto writeToNewStore = [&](const std::function<void()> &before) {
+            std::vector<double> times;
+            for (int i = 0; i < 5; ++i) {
+                if (writeSettingsStore(settingsFilePath(), 10) < 0)
+                    throw Failure(u"cannot write the settings file"_qs);
+                before();
+                QElapsedTimer timer;
+                timer.start();
+                WriteSetting(kQuestionMessageSetting, QByteArray::number(++n));
+                times.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(times.begin(), times.end());
+            return times[2];
+        };
         // A write after another program changed the file cannot reuse the store this copy read
-        // or wrote last: the file is made anew before each of these.
-        std::vector<double> firstWrites;
-        for (int i = 0; i < 5; ++i) {
-            if (writeSettingsStore(settingsFilePath(), 10) < 0)
-                throw Failure(u"cannot write the settings file"_qs);
-            QElapsedTimer timer;
-            timer.start();
-            WriteSetting(kQuestionMessageSetting, QByteArray::number(++n));
-            firstWrites.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        std::sort(firstWrites.begin(), firstWrites.end());
-        report(u"  ... when another program changed the file in between"_qs, ms(firstWrites[2]), u"median <= 100 ms"_qs,
-               firstWrites[2] <= 100);
+        // or wrote last.
+        const double changed = writeToNewStore([] {});
+        report(u"  ... when another program changed the file in between"_qs, ms(changed), u"median <= 100 ms"_qs,
+               changed <= 100);
         // The window's first write: the store was read at start.
-        std::vector<double> afterRead;
-        for (int i = 0; i < 5; ++i) {
-            if (writeSettingsStore(settingsFilePath(), 10) < 0)
-                throw Failure(u"cannot write the settings file"_qs);
-            loadSheetDefaults([](const QString &) {});
-            QElapsedTimer timer;
-            timer.start();
-            WriteSetting(kQuestionMessageSetting, QByteArray::number(++n));
-            afterRead.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        std::sort(afterRead.begin(), afterRead.end());
-        report(u"  ... the first write after the start's read"_qs, ms(afterRead[2]), u"median <= 100 ms"_qs,
-               afterRead[2] <= 100);
+        const double afterRead = writeToNewStore([] { loadSheetDefaults([](const QString &) {}); });
+        report(u"  ... the first write after the start's read"_qs, ms(afterRead), u"median <= 100 ms"_qs,
+               afterRead <= 100);
 
         const qint64 bigBytes = writeSettingsStore(settingsFilePath(), 200);
         if (bigBytes < 0) {

@@ -164,7 +164,10 @@ QByteArrayView measuredPart(QByteArrayView line)
 
 QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options)
 {
-    const qsizetype total = countQuestions(questionText);
+    // The count sizes the sheet and tells how many no sheet shows; a pool needs neither.
+    const qsizetype total = options.pick > 0          ? 0
+                            : options.questionCount >= 0 ? options.questionCount
+                                                         : countQuestions(questionText);
     const int onSheet = options.pick > 0 ? options.pick : static_cast<int>(std::min<qsizetype>(total, kMaxQuestions));
     const std::optional<QuestionColumns> columns = questionColumns(onSheet);
 

@@ -418,7 +418,7 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
     };
 
     // On a reading sheet a box with an answer shows the answer as text, with a side line and
-    // a box at its right, as tall as the answer, to write the reading into.
+    // a box at its right to write the reading into.
     auto turnBox = [&](qsizetype readingFrom, qsizetype separator) {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
         const qsizetype answerTo = answerEnd(Text, answerFrom);
@@ -453,7 +453,7 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         canvas.setPenWidth(3);
         canvas.line(lineX, top, lineX, textBottom);
         const int boxLeft = lineX + std::max(2, fontHeight / 4);
-        const int boxRight = boxLeft + std::max(S * 2 / 5, fontHeight * 4 / 9 + 4);
+        const int boxRight = boxLeft + std::max(S * 2 / 5, readingHeight + 4);
         canvas.setPenWidth(2);
         canvas.rectangle(boxLeft, top, boxRight, bottom);
         canvas.setPenWidth(1);
@@ -477,9 +477,9 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         const auto *bytes = reinterpret_cast<const unsigned char *>(Text.constData());
         const qsizetype size = Text.size();
         // In locals for the walk, which may be millions of characters long.
+        const qsizetype start = pos;
         int at = y;
         int before = savedY;
-        bool moved = false;
         int lastCode = -1;
         int lastHeight = 0;
         while (pos < size) {
@@ -496,11 +496,10 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
                 lastHeight = th;
             }
             before = at;
-            moved = true;
             at = clampToInt(qint64(at) + lastHeight);
             pos += len;
         }
-        if (moved && !boxMode) {
+        if (pos != start && !boxMode) {
             savedX = x;
             savedY = before;
         }
@@ -601,10 +600,10 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bo
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
           bool crossLines, SheetKind kind)
 {
-    // A lone lead byte would take the line's first byte as its trail.
-    const bool oneShownCharacter = (number.size() == 2 && sjis::isLeadByte(static_cast<unsigned char>(number[0])))
-        || (number.size() == 1 && !sjis::isLeadByte(static_cast<unsigned char>(number[0])));
-    if (oneShownCharacter && markOf(number) == Mark::None)
+    // One whole character: a lone lead byte would take the line's first byte as its trail.
+    const bool oneCharacter
+        = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
+    if (oneCharacter && markOf(number) == Mark::None)
         drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind);
     else
         drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind);

@@ -349,7 +349,7 @@ void TForm1::Button1Click(QObject *)
     m_fileQuestionCount = countQuestions(text);
     QuestionList = splitQuestionLines(text, kMaxQuestions);
     FileOrderList = QuestionList;
-    m_problems = checkMarkup(text, {QuestionFontName, 0});
+    m_problems = checkMarkup(text, {QuestionFontName, 0, false, m_fileQuestionCount});
     BtnPreview->setEnabled(true);
     QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
