@@ -186,13 +186,15 @@ bool pdfWhole(QByteArrayView pdf)
     if (!ok || xref < 0 || xref >= start || !pdf.sliced(xref).startsWith("xref\n"))
         return false;
     const qsizetype headEnd = pdf.indexOf('\n', xref + 5);
+    if (headEnd < 0 || headEnd >= start)
+        return false;
     const QList<QByteArray> head = pdf.sliced(xref + 5, headEnd - xref - 5).toByteArray().trimmed().split(' ');
     if (head.size() != 2 || head.at(0) != "0")
         return false;
     const qint64 count = head.at(1).toLongLong(&ok);
     // Each entry is 20 bytes: "0000012345 00000 n \n".
     constexpr int kEntry = 20;
-    if (!ok || count < 1 || headEnd + 1 + count * kEntry > start)
+    if (!ok || count < 1 || count > (start - headEnd - 1) / kEntry)
         return false;
     for (qint64 i = 1; i < count; ++i) {
         const QByteArrayView entry = pdf.sliced(headEnd + 1 + i * kEntry, kEntry);
