@@ -41,7 +41,8 @@ const QString kCannotStart = QStringLiteral("印刷を開始できませんで�
 const QString kNotWritten = QStringLiteral("印刷データを作成できませんでした");
 const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに渡せませんでした (%1)");
 const QString kFileExists = QStringLiteral("ファイル %1 は既にあります。上書きしないため印刷しませんでした");
-const QString kFileNotWritten = QStringLiteral("ファイル %1 に書き込めませんでした");
+const QString kFileNotWritten = QStringLiteral("ファイル %1 に書き込めませんでした。%2");
+const QString kCutShort = QStringLiteral("ディスクがいっぱいか、ファイルが大きすぎます");
 
 // The options Qt's print dialog chose beyond the standard ones (paper source, pages per
 // sheet, ...), kept by the CUPS print engine as name/value pairs.
@@ -165,6 +166,57 @@ bool renameNoReplace(const QString &from, const QString &to)
         return false;
     }
     return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Whether a PDF that Qt's engine wrote is whole. The engine does not report a write that
+// failed or fell short (a full disk, a file size limit): the cross-reference table at its end
+// is followed to every object, which a file cut short or with a hole in it does not pass.
+bool pdfWhole(QByteArrayView pdf)
+{
+    constexpr QByteArrayView kEnd("%%EOF\n");
+    constexpr QByteArrayView kStart("startxref\n");
+    if (!pdf.endsWith(kEnd))
+        return false;
+    const qsizetype start = pdf.lastIndexOf(kStart);
+    if (start < 0)
+        return false;
+    bool ok = false;
+    const qsizetype number = start + kStart.size();
+    const qint64 xref = pdf.sliced(number, pdf.size() - kEnd.size() - number).trimmed().toLongLong(&ok);
+    if (!ok || xref < 0 || xref >= start || !pdf.sliced(xref).startsWith("xref\n"))
+        return false;
+    const qsizetype headEnd = pdf.indexOf('\n', xref + 5);
+    if (headEnd < 0 || headEnd >= start)
+        return false;
+    const QList<QByteArray> head = pdf.sliced(xref + 5, headEnd - xref - 5).toByteArray().trimmed().split(' ');
+    if (head.size() != 2 || head.at(0) != "0")
+        return false;
+    const qint64 count = head.at(1).toLongLong(&ok);
+    // Each entry is 20 bytes: "0000012345 00000 n \n".
+    constexpr int kEntry = 20;
+    if (!ok || count < 1 || count > (start - headEnd - 1) / kEntry)
+        return false;
+    for (qint64 i = 1; i < count; ++i) {
+        const QByteArrayView entry = pdf.sliced(headEnd + 1 + i * kEntry, kEntry);
+        if (entry.at(17) != 'n')
+            continue;
+        const qint64 at = entry.first(10).toLongLong(&ok);
+        if (!ok || at < 0 || at >= xref || !pdf.sliced(at).startsWith(QByteArray::number(i) + " 0 obj"))
+            return false;
+    }
+    return true;
+}
+
+// Why the document Qt wrote to `path` cannot be used; empty when it is whole and on the disk.
+QString documentProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    // A write the disk refused only later (a network file system) shows here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return qt_error_string(errno);
+    return pdfWhole(file.readAll()) ? QString() : kCutShort;
 }
 
 } // namespace
@@ -303,29 +355,30 @@ void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, con
         d->spoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath()
                                                         + QStringLiteral("/pelimo-print-XXXXXX"));
         if (!d->spoolFile->open()) {
+            const QString cause = d->spoolFile->errorString();
             d->spoolFile.reset();
-            throw Failure(kCannotStart);
+            throw Failure(kCannotStart + QStringLiteral("。%1: %2").arg(QDir::toNativeSeparators(QDir::tempPath()), cause));
         }
         d->spoolFile->close();
         d->printer.setOutputFileName(d->spoolFile->fileName());
     } else {
         d->targetFile = sheetNumber ? numberedFile(d->userFile, *sheetNumber, nameTag) : d->userFile;
         const QFileInfo target(d->targetFile);
+        const QString shown = QDir::toNativeSeparators(d->targetFile);
         const auto refuse = [this](const QString &message) {
-            const QString shown = message.arg(QDir::toNativeSeparators(d->targetFile));
             d->close();
-            throw Failure(shown);
+            throw Failure(message);
         };
         if (target.exists() || target.isSymLink())
-            refuse(kFileExists);
-        // Hidden, and with the same extension, so that the printer keeps its output format.
-        QString pattern = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                        + QStringLiteral("-XXXXXX");
+            refuse(kFileExists.arg(shown));
+        // Hidden, and with the same extension, so that the printer keeps its output format. The
+        // name does not grow with the chosen one: any name the folder takes can be printed to.
+        QString pattern = target.absolutePath() + QStringLiteral("/.pelimo-XXXXXX");
         if (!target.suffix().isEmpty() && !target.completeBaseName().isEmpty())
             pattern += u'.' + target.suffix();
         d->fileTemp = std::make_unique<QTemporaryFile>(pattern);
         if (!d->fileTemp->open())
-            refuse(kFileNotWritten);
+            refuse(kFileNotWritten.arg(shown, d->fileTemp->errorString()));
         // A temporary file is the owner's only; the sheet gets what any new file of the user's
         // gets.
         const mode_t mask = ::umask(0);
@@ -372,12 +425,20 @@ void Printer::endDoc()
     if (!d->spoolFile) {
         d->lastJobId = 0;
         const QString shown = QDir::toNativeSeparators(d->targetFile);
+        const QString problem = documentProblem(d->fileTemp->fileName());
+        if (!problem.isEmpty())
+            throw Failure(kFileNotWritten.arg(shown, problem));
         // The rename refuses a name taken meanwhile, as beginDoc refused it before the drawing.
-        if (!renameNoReplace(d->fileTemp->fileName(), d->targetFile))
-            throw Failure((errno == EEXIST ? kFileExists : kFileNotWritten).arg(shown));
+        if (!renameNoReplace(d->fileTemp->fileName(), d->targetFile)) {
+            const int error = errno;
+            throw Failure(error == EEXIST ? kFileExists.arg(shown) : kFileNotWritten.arg(shown, qt_error_string(error)));
+        }
         d->lastFile = d->targetFile;
         return;
     }
+    // A document cut short by a full disk would print as a blank or broken page.
+    if (const QString problem = documentProblem(d->spoolFile->fileName()); !problem.isEmpty())
+        throw Failure(kNotWritten + QStringLiteral("。%1: %2").arg(QDir::toNativeSeparators(d->spoolFile->fileName()), problem));
     // Qt's printer name carries the instance after a "/"; the spooler wants the queue.
     const QByteArray queue = d->printer.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray file = QFile::encodeName(d->spoolFile->fileName());

@@ -75,6 +75,13 @@ const char *kindOf(mode_t mode)
     return "not a regular file";
 }
 
+[[noreturn]] void failWrite(const QString &path, const files::WriteError &e)
+{
+    if (e.stage == files::WriteError::Write)
+        throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(path));
+    throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(path, e.cause));
+}
+
 // One sheet file, written whole or not at all.
 void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
@@ -82,9 +89,26 @@ void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> 
     try {
         files::writeAtomically(path, fill);
     } catch (const files::WriteError &e) {
-        if (e.stage == files::WriteError::Write)
-            throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(path));
-        throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(path, e.cause));
+        failWrite(path, e);
+    }
+}
+
+// A sheet file made whole in memory first. The SVG generator's text stream drops what a short
+// write left over, and libpng gives up on one as an encoding error: written as one block, any
+// shortfall is seen and said to be the disk's.
+void writeSheetBytes(const QString &path, const std::function<void(QIODevice &)> &encode)
+{
+    checkSheetTarget(path);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        encode(buffer);
+    }
+    try {
+        files::writeAtomically(path, QByteArrayView(bytes));
+    } catch (const files::WriteError &e) {
+        failWrite(path, e);
     }
 }
 
@@ -198,7 +222,7 @@ QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double 
                 PaintStuff(canvas, width, height, content, batch.crossLines);
             }
             const QString name = numberedPath(path, content.printNumber, batch.sheets);
-            writeSheetFile(name, [&](QIODevice &file) {
+            writeSheetBytes(name, [&](QIODevice &file) {
                 if (!image.save(&file, "PNG"))
                     throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(name));
             });
@@ -217,7 +241,7 @@ QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomG
     try {
         forEachSheet(batch, random, [&](int, const SheetContent &content) {
             const QString name = numberedPath(path, content.printNumber, batch.sheets);
-            writeSheetFile(name, [&](QIODevice &file) {
+            writeSheetBytes(name, [&](QIODevice &file) {
                 QSvgGenerator generator;
                 generator.setOutputDevice(&file);
                 generator.setSize(QSize(kSheetWidth, kSheetHeight));

@@ -144,6 +144,8 @@ private slots:
     void window();
     void sheet_data();
     void sheet();
+    void sheetBatchOnFullDisk_data();
+    void sheetBatchOnFullDisk();
     void sheetTargets_data();
     void sheetTargets();
     void sheetUnderMemoryLimit_data();
@@ -290,7 +292,11 @@ void TestBadInput::sheet_data()
     QTest::newRow("disk full, existing output kept")
         << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"keep.pdf"_qs} << 4096 << 1 << u"cannot write \""_qs << none << 150;
     QTest::newRow("disk full while writing a PNG")
-        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.png"_qs} << 1000 << 1 << u"cannot write \""_qs << none << 150;
+        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.png"_qs} << 1000 << 1
+        << u"cannot write \"keep.png\": the disk is full"_qs << none << 150;
+    QTest::newRow("disk full while writing an SVG")
+        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.svg"_qs} << 4096 << 1
+        << u"cannot write \"keep.svg\": the disk is full"_qs << none << 150;
     QTest::newRow("output is the question file")
         << QStringList{u"keep.pdf"_qs, u"-o"_qs, u"./keep.pdf"_qs} << 0 << 2 << u"would write over the question file"_qs << none << 150;
     QTest::newRow("numbered output is the question file")
@@ -311,7 +317,7 @@ void TestBadInput::sheet()
     QVERIFY(work.isValid());
     QVERIFY(QFile::copy(in(kAwkward + u".txt"_qs), work.filePath(kAwkward + u".txt"_qs)));
     const QByteArray kept = "ABC\r\nDEF\r\n";
-    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep-3.png"_qs})
+    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep.svg"_qs, u"keep-3.png"_qs})
         QVERIFY(writeFile(work.filePath(name), kept));
     if (QTest::currentDataTag() == QByteArray("output over an existing folder"))
         QVERIFY(QDir().mkpath(work.filePath(u"sub.pdf"_qs)));
@@ -326,11 +332,9 @@ void TestBadInput::sheet()
     if (message.isEmpty()) {
         QCOMPARE(child.err, QString());
     } else {
-        // The program's own message is the last line; libpng may have said its word before.
-        const QString last = child.err.trimmed().section(u'\n', -1);
-        QVERIFY2(last.startsWith(u"pelimo-sheet: "_qs) && last.contains(message), qPrintable(child.err));
-        if (!QByteArray(QTest::currentDataTag()).contains("PNG"))
-            QCOMPARE(child.err.count(u'\n'), 1);
+        // The program's own message is the one line; no library has said a word of its own.
+        QVERIFY2(child.err.startsWith(u"pelimo-sheet: "_qs) && child.err.contains(message), qPrintable(child.err));
+        QCOMPARE(child.err.count(u'\n'), 1);
     }
     if (!kSanitized)
         QVERIFY2(child.peakKb / 1024 < maxMb, qPrintable(QString::number(child.peakKb / 1024)));
@@ -342,7 +346,7 @@ void TestBadInput::sheet()
     expected.sort();
     now.sort();
     QCOMPARE(now, expected);
-    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep-3.png"_qs})
+    for (const QString &name : {u"keep.pdf"_qs, u"keep.png"_qs, u"keep.svg"_qs, u"keep-3.png"_qs})
         QCOMPARE(readFile(work.filePath(name)), kept);
     for (const QString &name : written) {
         if (QFileInfo(work.filePath(name)).isDir())
@@ -355,6 +359,56 @@ void TestBadInput::sheet()
         else
             QVERIFY(out.trimmed().endsWith("</svg>"));
     }
+}
+
+// A batch of PNG or SVG files where the disk is full from the second file on: the first is
+// written whole and named as left in place; the second, already there from an earlier day,
+// stays as it was. The limit is the size of the first file, measured by a run without it, with
+// a seed that draws more long questions for the second sheet than for the first; the files
+// are larger than a file's write buffer, so that the second one's write falls short part way.
+void TestBadInput::sheetBatchOnFullDisk_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("SVG") << u"svg"_qs;
+    QTest::newRow("PNG") << u"png"_qs;
+}
+
+void TestBadInput::sheetBatchOnFullDisk()
+{
+    QFETCH(QString, format);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QByteArray pool;
+    for (int i = 0; i < 20; ++i)
+        pool += "A\r\n" + u"「かん」字一二三四五六七八九十百千万円年月日\r\n"_qs.toUtf8();
+    QVERIFY(writeFile(work.filePath(u"q.txt"_qs), pool));
+    const QString first = u"out-1."_qs + format;
+    const QString second = u"out-2."_qs + format;
+    QStringList args;
+    QByteArray whole;
+    for (int seed = 1; seed <= 50 && whole.isEmpty(); ++seed) {
+        args = QStringList{u"q.txt"_qs, u"-o"_qs, u"out."_qs + format, u"--pick"_qs, u"20"_qs, u"--sheets"_qs, u"2"_qs,
+                           u"--seed"_qs, QString::number(seed), u"--scale"_qs, u"3"_qs};
+        const Child child = runChild(kSheet, args, work.path(), 60);
+        QVERIFY2(child.finished && child.code == 0, qPrintable(child.err));
+        const QByteArray bytes = readFile(work.filePath(first));
+        if (bytes.size() > 16384 && QFileInfo(work.filePath(second)).size() > bytes.size() + 100)
+            whole = bytes;
+    }
+    QVERIFY2(!whole.isEmpty(), "no seed drew a larger second sheet");
+    const QByteArray old = "the sheet of yesterday";
+    QVERIFY(QFile::remove(work.filePath(first)));
+    QVERIFY(writeFile(work.filePath(second), old));
+
+    const Child child = runChild(kSheet, args, work.path(), 60, rlim_t(whole.size()));
+    QVERIFY2(child.finished && child.exited, qPrintable(child.err));
+    QCOMPARE(child.code, 1);
+    QCOMPARE(child.err, u"pelimo-sheet: cannot write \"%1\": the disk is full or the file is too large; "
+                        "written before it and left in place: %2\n"_qs.arg(second, first));
+    QCOMPARE(readFile(work.filePath(first)), whole);
+    QCOMPARE(readFile(work.filePath(second)), old);
+    QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{first, second, u"q.txt"_qs}));
 }
 
 // pelimo-sheet against outputs that are, or link to, what must not be written: the question

@@ -15,6 +15,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace pelimo;
 using namespace pelimo::Fmain;
 using namespace pelimo::testing;
@@ -73,6 +79,10 @@ private slots:
     void printerSetupCancelled();
     void eachSheetToAFileOfItsOwn();
     void keyOfTheSheetShown();
+    void printToFileOnFullDisk_data();
+    void printToFileOnFullDisk();
+    void printerUsableAfterFailedFile_data();
+    void printerUsableAfterFailedFile();
 #else
     void noPrinterCountsNothingUp();
 #endif
@@ -296,6 +306,157 @@ void TestFmainPrint::keyOfTheSheetShown()
     QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-6-解答.pdf"_qs), u"-"_qs}).contains(u"山"_qs));
     QVERIFY(!run(u"pdftotext"_qs, {out.filePath(u"sheet-6.pdf"_qs), u"-"_qs}).contains(u"山"_qs));
 }
+
+// A print where the disk fills up: the error box names the file and the cause, the number
+// does not count up, nothing is left in the folder nor handed to the queue, and the next
+// print, with room again, prints the sheet.
+void TestFmainPrint::printToFileOnFullDisk_data()
+{
+    QTest::addColumn<bool>("tmpfs");  // a full 64 KB tmpfs, else a file size limit of 2 KB
+    QTest::addColumn<bool>("toFile"); // print to file, else to the queue through a spool file
+    QTest::newRow("file size limit") << false << true;
+    QTest::newRow("full tmpfs") << true << true;
+    QTest::newRow("spool file, file size limit") << false << false;
+}
+
+void TestFmainPrint::printToFileOnFullDisk()
+{
+    QFETCH(bool, tmpfs);
+    QFETCH(bool, toFile);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString folder = out.filePath(u"disk"_qs);
+    QVERIFY(QDir().mkpath(folder));
+    const QString filler = folder + u"/filler"_qs;
+    if (tmpfs) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        if (QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=64k"_qs, u"tmpfs"_qs, folder}) != 0)
+            QSKIP("tmpfs cannot be mounted here");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (tmpfs)
+            QProcess::execute(u"umount"_qs, {folder});
+    });
+    if (tmpfs) {
+        QFile fill(filler);
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        // What the tmpfs still takes after 62 KB: not a sheet.
+        fill.write(QByteArray(62 << 10, 'x'));
+        QVERIFY(fill.flush());
+    }
+
+    Printer &printer = Printer::instance();
+    if (toFile)
+        printer.qprinter().setOutputFileName(folder + u"/sheet.pdf"_qs);
+    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    loadAndPreview({"A", sjis::encode(u"「かん」字")});
+    m_form->Edit1->setText(u"1"_qs);
+    const int jobBefore = printer.lastJobId();
+
+    QStringList shown;
+    {
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (!tmpfs) {
+            const rlimit small{2048, old.rlim_max};
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        }
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+        });
+        ModalAnswers answers({acknowledgeError(&shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    const QString sheet = folder + u"/sheet-1.pdf"_qs;
+    const QString cause = u"ディスクがいっぱいか、ファイルが大きすぎます."_qs;
+    if (toFile) {
+        QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。"_qs.arg(sheet) + cause});
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(u"印刷データを作成できませんでした。"_qs + QDir::tempPath())
+                     && shown.first().endsWith(u": "_qs + cause),
+                 qPrintable(shown.first()));
+        QCOMPARE(printer.lastJobId(), jobBefore);
+    }
+    QCOMPARE(m_form->Edit1->text(), u"1"_qs);
+    QVERIFY(!printer.printing());
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    left.removeAll(u"filler"_qs);
+    QCOMPARE(left, QStringList());
+
+    // With room again, the same number prints.
+    QFile::remove(filler);
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"2"_qs);
+    if (toFile)
+        QVERIFY(run(u"pdftotext"_qs, {sheet, u"-"_qs}).contains(u"No.1"_qs));
+    else
+        QVERIFY(run(u"pdftotext"_qs, {waitForJob(printer.lastJobId()), u"-"_qs}).contains(u"No.1"_qs));
+}
+
+// A print to a file that cannot be written says why, leaves nothing, and the printer prints
+// again at once: to a file, then to the queue.
+void TestFmainPrint::printerUsableAfterFailedFile_data()
+{
+    QTest::addColumn<QString>("name");  // in a fresh folder, as chosen in the set-up dialog
+    QTest::addColumn<QString>("cause"); // after the message naming sheet number 3; empty: printed
+
+    // "-3" makes the name of the sheet 2 bytes longer than the one chosen.
+    const QString cut = u".pdf"_qs;
+    QTest::newRow("name of 250 bytes") << QString(246 - 2, u'n') + cut << QString();
+    QTest::newRow("name of 255 bytes") << QString(251 - 2, u'n') + cut << QString();
+    QTest::newRow("name of 256 bytes") << QString(252 - 2, u'n') + cut << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+    QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs << QString::fromLocal8Bit(std::strerror(ENOENT));
+}
+
+void TestFmainPrint::printerUsableAfterFailedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = Printer::instance();
+    printer.qprinter().setOutputFileName(out.filePath(name));
+    auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    loadAndPreview({"A"});
+    m_form->Edit1->setText(u"3"_qs);
+    const QString sheet = Printer::numberedFile(out.filePath(name), 3);
+
+    QStringList shown;
+    {
+        ModalAnswers answers({acknowledgeError(&shown)});
+        m_form->btnPrint->click();
+        if (!cause.isEmpty())
+            QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    if (cause.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(m_form->Edit1->text(), u"4"_qs);
+        QVERIFY(run(u"pdftotext"_qs, {sheet, u"-"_qs}).contains(u"No.3"_qs));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(sheet).fileName()});
+        return;
+    }
+    QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。%2."_qs.arg(sheet, cause)});
+    QCOMPARE(m_form->Edit1->text(), u"3"_qs);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A short name prints, and so does the queue.
+    printer.qprinter().setOutputFileName(out.filePath(u"short.pdf"_qs));
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"4"_qs);
+    QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"short-3.pdf"_qs), u"-"_qs}).contains(u"No.3"_qs));
+    printer.qprinter().setOutputFileName(QString());
+    back.dismiss();
+    const int before = printer.lastJobId();
+    m_form->btnPrint->click();
+    QCOMPARE(m_form->Edit1->text(), u"5"_qs);
+    QVERIFY(printer.lastJobId() > before);
+}
+
 
 #else
 

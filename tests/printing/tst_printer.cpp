@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace pelimo;
@@ -437,7 +439,8 @@ private slots:
         printer.qprinter().setOutputFileName(missing);
         const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
         QCOMPARE(failureOf([] { printSheet(3); }),
-                 QStringLiteral("ファイル %1 に書き込めませんでした").arg(dir.filePath(QStringLiteral("gone/sheet-3.pdf"))));
+                 QStringLiteral("ファイル %1 に書き込めませんでした。%2")
+                     .arg(dir.filePath(QStringLiteral("gone/sheet-3.pdf")), QString::fromLocal8Bit(std::strerror(ENOENT))));
         QVERIFY(!printer.printing());
         QVERIFY(entries(dir.path()).isEmpty());
     }
