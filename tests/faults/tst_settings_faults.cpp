@@ -293,37 +293,59 @@ private slots:
 
     // One copy reaches the store through a symbolic link, as a dotfile manager sets it up,
     // the other directly: both take the one lock beside the real file, and no write is lost.
+    // Where the link's target is not there yet, the first writes race to make it, so those
+    // cases run many short rounds.
+    void linkedAndDirectWritersLoseNothing_data()
+    {
+        QTest::addColumn<QString>("target"); // "file", "none" (the folder only) or "no folder"
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("target exists") << u"file"_qs << 1 << 200;
+        QTest::newRow("target missing") << u"none"_qs << 40 << 3;
+        QTest::newRow("target and its folder missing") << u"no folder"_qs << 40 << 3;
+    }
     void linkedAndDirectWritersLoseNothing()
     {
-        constexpr int kWrites = 200;
-        QTemporaryDir real;
-        QVERIFY(real.isValid());
-        QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
-        const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
-        QVERIFY(writeBytes(realFile, kStore));
-        QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(QFile::link(realFile, file()));
+        QFETCH(QString, target);
+        QFETCH(int, rounds);
+        QFETCH(int, writes);
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir linked, real;
+            QVERIFY(linked.isValid() && real.isValid());
+            const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
+            const QString linkFile = linked.path() + u"/pelimo/registry.reg"_qs;
+            if (target != u"no folder"_qs)
+                QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
+            if (target == u"file"_qs)
+                QVERIFY(writeBytes(realFile, kStore));
+            QVERIFY(QDir().mkpath(linked.path() + u"/pelimo"_qs));
+            QVERIFY(QFile::link(realFile, linkFile));
 
-        QProcess writers[2];
-        for (int w = 0; w < 2; ++w) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? m_home->path() : real.path());
-            writers[w].setProcessEnvironment(env);
-            writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(kWrites)});
+            QProcess writers[2];
+            for (int w = 0; w < 2; ++w) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? linked.path() : real.path());
+                writers[w].setProcessEnvironment(env);
+                writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(writes)});
+            }
+            for (QProcess &writer : writers) {
+                QVERIFY(writer.waitForFinished(60000));
+                QCOMPARE(writer.exitCode(), 0);
+            }
+            QVERIFY(QFileInfo(linkFile).isSymLink());
+            const registry::Document doc = registry::readFile(realFile);
+            QStringList lost;
+            for (const char *prefix : {"A", "B"})
+                for (int i = 0; i < writes; ++i)
+                    if (!doc.value(kMivo, prefix + QByteArray::number(i)))
+                        lost << QString::fromLatin1(prefix + QByteArray::number(i));
+            QVERIFY2(lost.isEmpty(), qPrintable(u"round %1 lost %2"_qs.arg(round).arg(lost.join(u' '))));
+            if (target == u"file"_qs)
+                QCOMPARE(doc.value(kMivo, "Keep"), registry::stringValue("kept"));
+            QCOMPARE(strayFiles(linked.path() + u"/pelimo"_qs), QStringList());
+            QCOMPARE(strayFiles(real.path() + u"/pelimo"_qs), QStringList());
         }
-        for (QProcess &writer : writers) {
-            QVERIFY(writer.waitForFinished(60000));
-            QCOMPARE(writer.exitCode(), 0);
-        }
-        QVERIFY(QFileInfo(file()).isSymLink());
-        const registry::Document doc = registry::readFile(realFile);
-        int kept = 0;
-        for (const char *prefix : {"A", "B"})
-            for (int i = 0; i < kWrites; ++i)
-                kept += doc.value(kMivo, prefix + QByteArray::number(i)).has_value();
-        QCOMPARE(kept, 2 * kWrites);
-        QCOMPARE(strayFiles(folder()), QStringList());
     }
 
     // A lock path that is no regular file fails the write at once, naming the lock and what it
