@@ -22,7 +22,9 @@ using pelimo::test::readBytes;
 using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,12 +299,11 @@ private slots:
     // cases run many short rounds.
     void linkedAndDirectWritersLoseNothing_data()
     {
-        QTest::addColumn<QString>("target"); // "file", "none" (the folder only) or "no folder"
+        QTest::addColumn<QString>("target"); // "file" or "none" (its folder only)
         QTest::addColumn<int>("rounds");
         QTest::addColumn<int>("writes");
         QTest::newRow("target exists") << u"file"_qs << 1 << 200;
         QTest::newRow("target missing") << u"none"_qs << 40 << 3;
-        QTest::newRow("target and its folder missing") << u"no folder"_qs << 40 << 3;
     }
     void linkedAndDirectWritersLoseNothing()
     {
@@ -314,8 +315,7 @@ private slots:
             QVERIFY(linked.isValid() && real.isValid());
             const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
             const QString linkFile = linked.path() + u"/pelimo/registry.reg"_qs;
-            if (target != u"no folder"_qs)
-                QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
+            QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
             if (target == u"file"_qs)
                 QVERIFY(writeBytes(realFile, kStore));
             QVERIFY(QDir().mkpath(linked.path() + u"/pelimo"_qs));
@@ -385,7 +385,7 @@ private slots:
         timer.start();
         const QString failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(failure, u"キー Mivo の作成に失敗しました。ロックファイル \"%1\" "_qs.arg(lock) + said);
+        QCOMPARE(failure, u"'QuestionMes' の設定に失敗しました。ロックファイル \"%1\" "_qs.arg(lock) + said);
         QCOMPARE(readBytes(file()), kStore);
     }
 
@@ -394,29 +394,32 @@ private slots:
     void unwritableStore_data()
     {
         QTest::addColumn<Fault>("fault");
-        QTest::addColumn<QString>("message"); // how the message starts; @ is the store's folder
+        // The whole message, one line: @ is the store's folder, $ the system's words for `error`.
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("error");
 
+        const QString setFailed = u"'QuestionMes' の設定に失敗しました。"_qs;
+        const QString cannotWrite = setFailed + u"設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
         QTest::newRow("folder cannot be made") << Fault::FolderCannotBeMade
-                                               << u"キー Mivo の作成に失敗しました。フォルダ \"@\" を作れません。"_qs;
+                                               << setFailed + u"フォルダ \"@\" を作れません。$"_qs << EPERM;
         QTest::newRow("immutable folder") << Fault::ImmutableFolder
-                                          << u"キー Mivo の作成に失敗しました。ロックファイル \"@/registry.reg.lock\" を作れません"_qs;
+                                          << setFailed + u"ロックファイル \"@/registry.reg.lock\" を作れません。$"_qs << EPERM;
         QTest::newRow("immutable file") << Fault::ImmutableFile
-                                        << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
-        QTest::newRow("read-only mount")
-            << Fault::ReadOnlyMount
-            << u"キー Mivo の作成に失敗しました。ロックファイル \"@/registry.reg.lock\" を作る権限がありません"_qs;
-        QTest::newRow("file size limit") << Fault::FileSizeLimit
-                                         << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
-        QTest::newRow("full file system") << Fault::FullFileSystem
-                                          << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
+                                        << cannotWrite + u"Existing file @/registry.reg is not writable"_qs << 0;
+        QTest::newRow("read-only mount") << Fault::ReadOnlyMount
+                                         << setFailed + u"ロックファイル \"@/registry.reg.lock\" を作れません。$"_qs << EROFS;
+        QTest::newRow("file size limit") << Fault::FileSizeLimit << cannotWrite + u"$"_qs << EFBIG;
+        QTest::newRow("full file system") << Fault::FullFileSystem << cannotWrite + u"$"_qs << ENOSPC;
     }
     void unwritableStore()
     {
         QFETCH(Fault, fault);
         QFETCH(QString, message);
+        QFETCH(int, error);
         if (const char *why = rootNeededFor(fault); why && ::geteuid() != 0)
             QSKIP(why);
         message.replace(u"@"_qs, folder());
+        message.replace(u"$"_qs, QString::fromLocal8Bit(std::generic_category().message(error)));
         const QString dir = folder();
         const bool hasStore = fault != Fault::FolderCannotBeMade;
         QVERIFY(QDir().mkpath(dir));
@@ -475,8 +478,7 @@ private slots:
         } else {
             failure = failureOf([] { WriteSetting("QuestionMes", QByteArray(100000, 'v')); });
         }
-        QVERIFY2(failure.startsWith(message), qPrintable(failure));
-        qInfo("%s", qPrintable(failure));
+        QCOMPARE(failure, message);
 
         QCOMPARE(readBytes(file()), hasStore ? kStore : QByteArray("(missing)"));
         QCOMPARE(ReadSetting("QuestionMes"), hasStore ? QByteArray("old") : kAbsentSetting);
@@ -494,6 +496,44 @@ private slots:
         QCOMPARE(ReadSetting("QuestionMes"), QByteArray("new"));
         if (hasStore)
             QCOMPARE(ReadSetting("Keep"), QByteArray("kept"));
+    }
+
+    // The store's path leads through a link to where nothing is: the write fails at once,
+    // naming the link and what is missing, makes nothing at the far end and leaves the link;
+    // reads find no store.
+    void linkToNowhere_data()
+    {
+        QTest::addColumn<QString>("link");   // "folder", "file" or "loop"
+        QTest::addColumn<QString>("message"); // @ the store's folder, ^ the other folder
+
+        const QString setFailed = u"'QuestionMes' の設定に失敗しました。"_qs;
+        QTest::newRow("folder link, target missing")
+            << u"folder"_qs << setFailed + u"フォルダ \"@\" を作れません。\"@\" はリンクで、その先 \"^/pelimo\" がありません"_qs;
+        QTest::newRow("file link, target's folder missing")
+            << u"file"_qs << setFailed + u"設定ファイル \"@/registry.reg\" はリンクで、その先のフォルダ \"^/gone\" がありません"_qs;
+        QTest::newRow("file link to itself")
+            << u"loop"_qs << setFailed + u"設定ファイル \"@/registry.reg\" のリンクは 40 回たどっても終わりません"_qs;
+    }
+    void linkToNowhere()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, message);
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        message.replace(u"@"_qs, folder()).replace(u"^"_qs, other.path());
+        if (link == u"folder"_qs) {
+            QVERIFY(QFile::link(other.path() + u"/pelimo"_qs, folder()));
+        } else {
+            QVERIFY(QDir().mkpath(folder()));
+            QVERIFY(QFile::link(link == u"file"_qs ? other.path() + u"/gone/registry.reg"_qs : file(), file()));
+        }
+
+        QCOMPARE(failureOf([] { WriteSetting("QuestionMes", "x"); }), message);
+        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        QCOMPARE(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo(link == u"folder"_qs ? folder() : file()).isSymLink());
+        if (link != u"folder"_qs)
+            QCOMPARE(strayFiles(folder()), QStringList());
     }
 
     // Names and values full of quotes, backslashes, line breaks, NULs, brackets and lone
