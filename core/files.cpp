@@ -3,10 +3,15 @@
 #include "core/failure.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace pelimo::files {
 
@@ -53,6 +58,26 @@ QByteArray readUserFile(const QString &path)
     }
 }
 
+QString writeFailureCause(QIODevice &device)
+{
+    // Qt sets no error when a write stops part way, as on a full disk or under a file size
+    // limit: one byte more at the end of the file gets the system's reason.
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->handle() >= 0) {
+        errno = 0;
+        if (::pwrite(file->handle(), "", 1, file->size()) < 0 && errno != 0)
+            return QString::fromLocal8Bit(std::generic_category().message(errno));
+    }
+    if (device.errorString().isEmpty() || device.errorString() == u"Unknown error")
+        return QStringLiteral("書き込みが途中で止まりました");
+    return device.errorString();
+}
+
+void writeAll(QIODevice &device, QByteArrayView bytes)
+{
+    if (device.write(bytes.data(), bytes.size()) != bytes.size())
+        throw WriteError{WriteError::Write, writeFailureCause(device)};
+}
+
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
     QSaveFile file(path);
@@ -63,17 +88,14 @@ void writeAtomically(const QString &path, const std::function<void(QIODevice &)>
     // A full disk or a size limit can cut a write short without an error being set: what
     // reached the disk must be all that was written.
     if (!file.flush() || file.size() != file.pos())
-        throw WriteError{WriteError::Write, file.errorString()};
+        throw WriteError{WriteError::Write, writeFailureCause(file)};
     if (!file.commit())
         throw WriteError{WriteError::Commit, file.errorString()};
 }
 
 void writeAtomically(const QString &path, QByteArrayView bytes)
 {
-    writeAtomically(path, [&](QIODevice &file) {
-        if (file.write(bytes.data(), bytes.size()) != bytes.size())
-            throw WriteError{WriteError::Write, file.errorString()};
-    });
+    writeAtomically(path, [&](QIODevice &file) { writeAll(file, bytes); });
 }
 
 } // namespace pelimo::files

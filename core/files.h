@@ -66,7 +66,7 @@ void forEachLine(QByteArrayView bytes, LineEnds ends, Take &&take)
     take(Line{crAtEnd ? rest.chopped(1) : rest, rest});
 }
 
-// Why an atomic write failed; `cause` is QSaveFile's error.
+// Why an atomic write failed, in the system's words.
 struct WriteError {
     enum Stage {
         Open,    // the temporary file could not be made
@@ -81,5 +81,12 @@ struct WriteError {
 // committed and the old file stays. Throws WriteError, or whatever `fill` throws.
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill);
 void writeAtomically(const QString &path, QByteArrayView bytes);
+
+// For use inside `fill`: writes all of `bytes` or throws WriteError with the system's reason
+// (a full disk, a file size limit), which Qt does not give for a write cut short. The file is
+// to be given up then: finding the reason may add a byte to it.
+void writeAll(QIODevice &device, QByteArrayView bytes);
+// The reason a write or flush of `device` failed, found as writeAll finds it.
+QString writeFailureCause(QIODevice &device);
 
 } // namespace pelimo::files

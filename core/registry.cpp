@@ -18,6 +18,7 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -837,6 +838,98 @@ void keepLastWritten(Document &&doc)
     g_lastWritten = std::move(doc);
 }
 
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString qtPath(const std::filesystem::path &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString errorText(std::error_code ec)
+{
+    return QString::fromLocal8Bit(ec.message());
+}
+
+[[noreturn]] void failToPrepare(const QString &cause)
+{
+    throw UpdateError{UpdateStage::Prepare, cause};
+}
+
+// Makes the store's folder where it is missing. What stands in the way is named: a file of
+// that name, or a link whose target is not there (a drive not mounted), which is not made.
+void makeStoreFolder(const QString &dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(fsPath(dir), ec);
+    if (!ec)
+        return;
+    // The deepest part of the path there is, to say what it is.
+    for (QString part = dir; !part.isEmpty() && part != u'/'; part = QFileInfo(part).path()) {
+        const QFileInfo info(part);
+        if (info.isSymLink() && !info.exists())
+            failToPrepare(QStringLiteral("フォルダ \"%1\" を作れません。\"%2\" はリンクで、その先 \"%3\" がありません")
+                              .arg(dir, part, info.symLinkTarget()));
+        if (info.exists()) {
+            if (!info.isDir())
+                failToPrepare(QStringLiteral("フォルダ \"%1\" を作れません。\"%2\" はフォルダではありません").arg(dir, part));
+            break;
+        }
+    }
+    failToPrepare(QStringLiteral("フォルダ \"%1\" を作れません。%2").arg(dir, errorText(ec)));
+}
+
+// The file the store's path leads to, links followed also where their target is not there
+// yet: the write renames its new file into the link's target, so the lock must be taken
+// beside that, where a copy that reaches the store directly takes it too. Folders are made
+// only on the store's own path, never at the far end of a link.
+QString storeTarget(const QString &path)
+{
+    const QFileInfo given(path);
+    makeStoreFolder(given.absolutePath());
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::canonical(fsPath(given.absolutePath()), ec);
+    if (ec)
+        failToPrepare(QStringLiteral("フォルダ \"%1\" を開けません。%2").arg(given.absolutePath(), errorText(ec)));
+    QString file = qtPath(dir / fsPath(given.fileName()));
+    // As many links as the system follows in one path.
+    for (int hops = 0;; ++hops) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            return file;
+        if (hops == 40)
+            failToPrepare(QStringLiteral("設定ファイル \"%1\" のリンクは 40 回たどっても終わりません").arg(path));
+        const QFileInfo linkTarget(info.symLinkTarget());
+        dir = std::filesystem::canonical(fsPath(linkTarget.absolutePath()), ec);
+        if (ec || !std::filesystem::is_directory(dir))
+            failToPrepare(QStringLiteral("設定ファイル \"%1\" はリンクで、その先のフォルダ \"%2\" がありません")
+                              .arg(path, linkTarget.absolutePath()));
+        file = qtPath(dir / fsPath(linkTarget.fileName()));
+    }
+}
+
+// Why the lock file cannot be made, as QLockFile keeps only a kind of error: the same open
+// again, and the system's reason.
+QString lockCreateError(const QString &lockPath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errorText(std::error_code(errno, std::generic_category()));
+    // Made after all, so the lock's id could not be written (a full disk): as much again.
+    // Either way it is not ours to keep.
+    const QByteArray id(256, 'x');
+    errno = 0;
+    const bool written = ::write(fd, id.constData(), id.size()) == id.size() && ::fsync(fd) == 0;
+    const int cause = errno;
+    ::close(fd);
+    ::unlink(QFile::encodeName(lockPath).constData());
+    if (!written && cause != 0)
+        return errorText(std::error_code(cause, std::generic_category()));
+    return QStringLiteral("原因は分かりません");
+}
+
 } // namespace
 
 void keepForUpdate(Document &&doc)
@@ -857,18 +950,7 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
 {
     auto fail = [](UpdateStage stage, const QString &cause) { throw UpdateError{stage, cause}; };
 
-    // A store reached through a symbolic link is locked beside the file it leads to, so that
-    // a copy that reaches it directly takes the same lock.
-    std::error_code ec;
-    const std::filesystem::path resolved
-        = std::filesystem::weakly_canonical(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
-    const QString target = ec ? path : QFile::decodeName(QByteArray::fromStdString(resolved.string()));
-    ec.clear();
-    const QString dir = QFileInfo(target).absolutePath();
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dir).toStdString()), ec);
-    if (ec)
-        fail(UpdateStage::Prepare, QStringLiteral("フォルダ \"%1\" を作れません。%2")
-                                       .arg(dir, QString::fromLocal8Bit(ec.message())));
+    const QString target = storeTarget(path);
 
     // Two running copies take turns; a lock left by a crashed copy is taken over. A copy
     // killed before it wrote its id into the lock leaves an empty lock that only its age
@@ -880,16 +962,9 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
     if (!lock.tryLock(15000)) {
-        switch (lock.error()) {
-        case QLockFile::LockFailedError:
+        if (lock.error() == QLockFile::LockFailedError)
             fail(UpdateStage::Prepare, QStringLiteral("設定ファイルは別のプログラムが使っています（\"%1\"）").arg(lockPath));
-            break;
-        case QLockFile::PermissionError:
-            fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作る権限がありません").arg(lockPath));
-            break;
-        default:
-            fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作れません").arg(lockPath));
-        }
+        fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作れません。%2").arg(lockPath, lockCreateError(lockPath)));
     }
 
     Document doc;
@@ -925,8 +1000,7 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
         // Written piece by piece: the new file is never built in memory.
         files::writeAtomically(target, [&](QIODevice &file) {
             for (QByteArrayView piece : doc.pieces())
-                if (file.write(piece.data(), piece.size()) != piece.size())
-                    throw files::WriteError{files::WriteError::Write, file.errorString()};
+                files::writeAll(file, piece);
         });
     } catch (const files::WriteError &e) {
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(target, e.cause));

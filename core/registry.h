@@ -111,9 +111,10 @@ struct UpdateError {
     QString cause;
 };
 
-// Under a lock file beside the file `path` leads to (symbolic links followed), re-reads the file, lets `change` edit it and replaces the
-// file atomically. On failure the file is left as it was: UpdateError is thrown, or whatever
-// `change` threw passes through.
+// Under a lock file beside the file `path` leads to (symbolic links followed, also one whose
+// target is not made yet), re-reads the file, lets `change` edit it and replaces the file
+// atomically. Folders are made on `path` itself, never at the far end of a link. On failure
+// the file is left as it was: UpdateError is thrown, or whatever `change` threw passes through.
 // A file that still holds exactly what this process last wrote is not parsed again: the
 // document written then is kept, one at a time, for the next update.
 void updateFile(const QString &path, const std::function<void(Document &)> &change);

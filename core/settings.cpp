@@ -60,11 +60,7 @@ void WriteSetting(const QByteArray &name, const QByteArray &value)
             doc.setValue(kMivoKey, name, registry::stringValue(value));
         });
     } catch (const registry::UpdateError &e) {
-        // A file that cannot be read or parsed is said so, with where; the key is not at fault.
-        if (e.stage == registry::UpdateStage::Read)
-            throw Failure(setFailed + e.cause);
-        if (e.stage == registry::UpdateStage::Prepare)
-            throw Failure(QStringLiteral("キー Mivo の作成に失敗しました。") + e.cause);
+        // The cause names the folder, lock or file at fault and why.
         throw Failure(setFailed + e.cause);
     } catch (const Failure &f) {
         throw Failure(setFailed + f.message());

@@ -31,9 +31,9 @@ QByteArray ReadSetting(const QByteArray &name);
 // The same, from a store already read: for reading several settings with one parse.
 QByteArray settingIn(const registry::Document &doc, const QByteArray &name);
 
-// Stores `value` as a string value `name`. Throws Failure ("キー Mivo の作成に失敗しました" when
-// the folder or lock fails, else "'%s' の設定に失敗しました" with the cause, which names the file
-// and line when it cannot be read); a failed write leaves the store as it was.
+// Stores `value` as a string value `name`. Throws Failure "'%s' の設定に失敗しました" with the
+// cause in the same line, which names the folder, lock or file at fault (and the line of a file
+// that cannot be parsed); a failed write leaves the store as it was.
 void WriteSetting(const QByteArray &name, const QByteArray &value);
 
 } // namespace pelimo

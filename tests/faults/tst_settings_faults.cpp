@@ -22,7 +22,9 @@ using pelimo::test::readBytes;
 using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,37 +295,57 @@ private slots:
 
     // One copy reaches the store through a symbolic link, as a dotfile manager sets it up,
     // the other directly: both take the one lock beside the real file, and no write is lost.
+    // Where the link's target is not there yet, the first writes race to make it, so those
+    // cases run many short rounds.
+    void linkedAndDirectWritersLoseNothing_data()
+    {
+        QTest::addColumn<QString>("target"); // "file" or "none" (its folder only)
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("target exists") << u"file"_qs << 1 << 200;
+        QTest::newRow("target missing") << u"none"_qs << 40 << 3;
+    }
     void linkedAndDirectWritersLoseNothing()
     {
-        constexpr int kWrites = 200;
-        QTemporaryDir real;
-        QVERIFY(real.isValid());
-        QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
-        const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
-        QVERIFY(writeBytes(realFile, kStore));
-        QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(QFile::link(realFile, file()));
+        QFETCH(QString, target);
+        QFETCH(int, rounds);
+        QFETCH(int, writes);
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir linked, real;
+            QVERIFY(linked.isValid() && real.isValid());
+            const QString realFile = real.path() + u"/pelimo/registry.reg"_qs;
+            const QString linkFile = linked.path() + u"/pelimo/registry.reg"_qs;
+            QVERIFY(QDir().mkpath(real.path() + u"/pelimo"_qs));
+            if (target == u"file"_qs)
+                QVERIFY(writeBytes(realFile, kStore));
+            QVERIFY(QDir().mkpath(linked.path() + u"/pelimo"_qs));
+            QVERIFY(QFile::link(realFile, linkFile));
 
-        QProcess writers[2];
-        for (int w = 0; w < 2; ++w) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? m_home->path() : real.path());
-            writers[w].setProcessEnvironment(env);
-            writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(kWrites)});
+            QProcess writers[2];
+            for (int w = 0; w < 2; ++w) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? linked.path() : real.path());
+                writers[w].setProcessEnvironment(env);
+                writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(writes)});
+            }
+            for (QProcess &writer : writers) {
+                QVERIFY(writer.waitForFinished(60000));
+                QCOMPARE(writer.exitCode(), 0);
+            }
+            QVERIFY(QFileInfo(linkFile).isSymLink());
+            const registry::Document doc = registry::readFile(realFile);
+            QStringList lost;
+            for (const char *prefix : {"A", "B"})
+                for (int i = 0; i < writes; ++i)
+                    if (!doc.value(kMivo, prefix + QByteArray::number(i)))
+                        lost << QString::fromLatin1(prefix + QByteArray::number(i));
+            QVERIFY2(lost.isEmpty(), qPrintable(u"round %1 lost %2"_qs.arg(round).arg(lost.join(u' '))));
+            if (target == u"file"_qs)
+                QCOMPARE(doc.value(kMivo, "Keep"), registry::stringValue("kept"));
+            QCOMPARE(strayFiles(linked.path() + u"/pelimo"_qs), QStringList());
+            QCOMPARE(strayFiles(real.path() + u"/pelimo"_qs), QStringList());
         }
-        for (QProcess &writer : writers) {
-            QVERIFY(writer.waitForFinished(60000));
-            QCOMPARE(writer.exitCode(), 0);
-        }
-        QVERIFY(QFileInfo(file()).isSymLink());
-        const registry::Document doc = registry::readFile(realFile);
-        int kept = 0;
-        for (const char *prefix : {"A", "B"})
-            for (int i = 0; i < kWrites; ++i)
-                kept += doc.value(kMivo, prefix + QByteArray::number(i)).has_value();
-        QCOMPARE(kept, 2 * kWrites);
-        QCOMPARE(strayFiles(folder()), QStringList());
     }
 
     // A lock path that is no regular file fails the write at once, naming the lock and what it
@@ -363,7 +385,7 @@ private slots:
         timer.start();
         const QString failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(failure, u"キー Mivo の作成に失敗しました。ロックファイル \"%1\" "_qs.arg(lock) + said);
+        QCOMPARE(failure, u"'QuestionMes' の設定に失敗しました。ロックファイル \"%1\" "_qs.arg(lock) + said);
         QCOMPARE(readBytes(file()), kStore);
     }
 
@@ -372,29 +394,32 @@ private slots:
     void unwritableStore_data()
     {
         QTest::addColumn<Fault>("fault");
-        QTest::addColumn<QString>("message"); // how the message starts; @ is the store's folder
+        // The whole message, one line: @ is the store's folder, $ the system's words for `error`.
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("error");
 
+        const QString setFailed = u"'QuestionMes' の設定に失敗しました。"_qs;
+        const QString cannotWrite = setFailed + u"設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
         QTest::newRow("folder cannot be made") << Fault::FolderCannotBeMade
-                                               << u"キー Mivo の作成に失敗しました。フォルダ \"@\" を作れません。"_qs;
+                                               << setFailed + u"フォルダ \"@\" を作れません。$"_qs << EPERM;
         QTest::newRow("immutable folder") << Fault::ImmutableFolder
-                                          << u"キー Mivo の作成に失敗しました。ロックファイル \"@/registry.reg.lock\" を作れません"_qs;
+                                          << setFailed + u"ロックファイル \"@/registry.reg.lock\" を作れません。$"_qs << EPERM;
         QTest::newRow("immutable file") << Fault::ImmutableFile
-                                        << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
-        QTest::newRow("read-only mount")
-            << Fault::ReadOnlyMount
-            << u"キー Mivo の作成に失敗しました。ロックファイル \"@/registry.reg.lock\" を作る権限がありません"_qs;
-        QTest::newRow("file size limit") << Fault::FileSizeLimit
-                                         << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
-        QTest::newRow("full file system") << Fault::FullFileSystem
-                                          << u"'QuestionMes' の設定に失敗しました。設定ファイル \"@/registry.reg\" に書き込めません。"_qs;
+                                        << cannotWrite + u"Existing file @/registry.reg is not writable"_qs << 0;
+        QTest::newRow("read-only mount") << Fault::ReadOnlyMount
+                                         << setFailed + u"ロックファイル \"@/registry.reg.lock\" を作れません。$"_qs << EROFS;
+        QTest::newRow("file size limit") << Fault::FileSizeLimit << cannotWrite + u"$"_qs << EFBIG;
+        QTest::newRow("full file system") << Fault::FullFileSystem << cannotWrite + u"$"_qs << ENOSPC;
     }
     void unwritableStore()
     {
         QFETCH(Fault, fault);
         QFETCH(QString, message);
+        QFETCH(int, error);
         if (const char *why = rootNeededFor(fault); why && ::geteuid() != 0)
             QSKIP(why);
         message.replace(u"@"_qs, folder());
+        message.replace(u"$"_qs, QString::fromLocal8Bit(std::generic_category().message(error)));
         const QString dir = folder();
         const bool hasStore = fault != Fault::FolderCannotBeMade;
         QVERIFY(QDir().mkpath(dir));
@@ -453,8 +478,7 @@ private slots:
         } else {
             failure = failureOf([] { WriteSetting("QuestionMes", QByteArray(100000, 'v')); });
         }
-        QVERIFY2(failure.startsWith(message), qPrintable(failure));
-        qInfo("%s", qPrintable(failure));
+        QCOMPARE(failure, message);
 
         QCOMPARE(readBytes(file()), hasStore ? kStore : QByteArray("(missing)"));
         QCOMPARE(ReadSetting("QuestionMes"), hasStore ? QByteArray("old") : kAbsentSetting);
@@ -472,6 +496,44 @@ private slots:
         QCOMPARE(ReadSetting("QuestionMes"), QByteArray("new"));
         if (hasStore)
             QCOMPARE(ReadSetting("Keep"), QByteArray("kept"));
+    }
+
+    // The store's path leads through a link to where nothing is: the write fails at once,
+    // naming the link and what is missing, makes nothing at the far end and leaves the link;
+    // reads find no store.
+    void linkToNowhere_data()
+    {
+        QTest::addColumn<QString>("link");   // "folder", "file" or "loop"
+        QTest::addColumn<QString>("message"); // @ the store's folder, ^ the other folder
+
+        const QString setFailed = u"'QuestionMes' の設定に失敗しました。"_qs;
+        QTest::newRow("folder link, target missing")
+            << u"folder"_qs << setFailed + u"フォルダ \"@\" を作れません。\"@\" はリンクで、その先 \"^/pelimo\" がありません"_qs;
+        QTest::newRow("file link, target's folder missing")
+            << u"file"_qs << setFailed + u"設定ファイル \"@/registry.reg\" はリンクで、その先のフォルダ \"^/gone\" がありません"_qs;
+        QTest::newRow("file link to itself")
+            << u"loop"_qs << setFailed + u"設定ファイル \"@/registry.reg\" のリンクは 40 回たどっても終わりません"_qs;
+    }
+    void linkToNowhere()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, message);
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        message.replace(u"@"_qs, folder()).replace(u"^"_qs, other.path());
+        if (link == u"folder"_qs) {
+            QVERIFY(QFile::link(other.path() + u"/pelimo"_qs, folder()));
+        } else {
+            QVERIFY(QDir().mkpath(folder()));
+            QVERIFY(QFile::link(link == u"file"_qs ? other.path() + u"/gone/registry.reg"_qs : file(), file()));
+        }
+
+        QCOMPARE(failureOf([] { WriteSetting("QuestionMes", "x"); }), message);
+        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        QCOMPARE(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo(link == u"folder"_qs ? folder() : file()).isSymLink());
+        if (link != u"folder"_qs)
+            QCOMPARE(strayFiles(folder()), QStringList());
     }
 
     // Names and values full of quotes, backslashes, line breaks, NULs, brackets and lone

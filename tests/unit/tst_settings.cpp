@@ -331,7 +331,8 @@ private slots:
         QVERIFY(writeBytes(m_home->path() + u"/pelimo"_qs, "not a folder"));
         QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
         QString failure = failureOf([] { WriteSetting("QuestionMes", "x"); });
-        QVERIFY2(failure.startsWith(u"キー Mivo の作成に失敗しました。フォルダ \""_qs), qPrintable(failure));
+        QCOMPARE(failure, u"'QuestionMes' の設定に失敗しました。フォルダ \"%1\" を作れません。\"%1\" はフォルダではありません"_qs
+                              .arg(m_home->path() + u"/pelimo"_qs));
         QCOMPARE(readBytes(m_home->path() + u"/pelimo"_qs), QByteArray("not a folder"));
 
         // The store's file is a folder.
