@@ -51,6 +51,11 @@ public:
     virtual void setTextColor(QRgb) {}
     // Draws text with the top-left corner of its cell at (x, y), with no background.
     virtual void textOut(int x, int y, const QByteArray &text) = 0;
+    // Draws one character turned a quarter clockwise in the cell textOut gives it at (x, y),
+    // textWidth wide and textHeight high: the middle of its em square on the middle of the
+    // cell, as vertical text sets its brackets and dashes. The cell, and so the measuring,
+    // stays as it is. A canvas that cannot turn text draws it upright.
+    virtual void textOutTurned(int x, int y, const QByteArray &text) { textOut(x, y, text); }
 
     // Outlined with the pen and filled with the brush; covers x1..x2-1 and y1..y2-1.
     virtual void rectangle(int x1, int y1, int x2, int y2) = 0;

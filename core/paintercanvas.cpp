@@ -255,7 +255,28 @@ void PainterCanvas::textOut(int x, int y, const QByteArray &text)
 {
     FontEntry &entry = font();
     applyTextState(entry);
-    const QPointF origin(x, y + entry.baseline);
+    drawText(entry, QPointF(x, y + entry.baseline), text);
+}
+
+void PainterCanvas::textOutTurned(int x, int y, const QByteArray &text)
+{
+    const int width = textWidth(text);
+    FontEntry &entry = font();
+    applyTextState(entry);
+    // A Japanese face draws a full-width character on an em square from 0.88 em above the
+    // baseline to 0.12 em below (OpenType's ideographic em box); that square's middle is
+    // turned about and goes to the middle of the cell. The painter keeps font and pen.
+    const qreal em = entry.font.pixelSize();
+    m_painter.save();
+    m_painter.translate(x + width / 2.0, y + entry.cellHeight / 2.0);
+    m_painter.rotate(90);
+    drawText(entry, QPointF(-width / 2.0, 0.38 * em), text);
+    m_painter.restore();
+}
+
+// Text with its baseline's left end at origin, in the font and pen the painter holds.
+void PainterCanvas::drawText(FontEntry &entry, QPointF origin, const QByteArray &text)
+{
     const int code = m_drawGlyphs ? charCode(text) : -1;
     if (code < 0) {
         m_painter.drawText(origin, sjis::toUnicode(text));

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QRect>
 
 class QPainter;
@@ -30,6 +31,7 @@ public:
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
     void textOut(int x, int y, const QByteArray &text) override;
+    void textOutTurned(int x, int y, const QByteArray &text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
@@ -50,6 +52,7 @@ private:
     FontEntry &font();
     void applyShapeState();
     void applyTextState(const FontEntry &entry);
+    void drawText(FontEntry &entry, QPointF origin, const QByteArray &text);
 
     QPainter &m_painter;
     const QRgb m_startTextColor;

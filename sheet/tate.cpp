@@ -2,6 +2,7 @@
 
 #include "core/sjis.h"
 #include "sheet/markup.h"
+#include "sheet/verticalforms.h"
 
 #include <QRect>
 #include <QVarLengthArray>
@@ -125,7 +126,11 @@ public:
         if (!shows(QRect(QPoint(x, y), QPoint(x + tw, y + th)), margin))
             return leftOut();
         release();
-        m_canvas.textOut(x, y, QByteArray(ch.data(), ch.size()));
+        // Every character of a column and of its readings and answers comes this way.
+        if (turnsInColumn(ch))
+            m_canvas.textOutTurned(x, y, QByteArray(ch.data(), ch.size()));
+        else
+            m_canvas.textOut(x, y, QByteArray(ch.data(), ch.size()));
     }
 
     void rectangle(int x1, int y1, int x2, int y2)

@@ -9,8 +9,9 @@
 // to the box's closing bracket, or to the end of the line, and shows only on the kinds of
 // sheet that use it.
 //
-// Small kana, "、" and "。" are moved up and right as vertical writing needs, and "ー" is
-// drawn as "｜".
+// Small kana, "、" and "。" are moved up and right as vertical writing needs, "ー" is
+// drawn as "｜", and dashes, leaders and the brackets that are no markup are turned a
+// quarter (sheet/verticalforms.h).
 #pragma once
 
 #include "core/canvas.h"

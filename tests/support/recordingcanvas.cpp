@@ -71,6 +71,11 @@ void RecordingCanvas::textOut(int x, int y, const QByteArray &text)
     m_lines << u"text "_qs + point(x, y) + u' ' + printableText(text) + u"; "_qs + font();
 }
 
+void RecordingCanvas::textOutTurned(int x, int y, const QByteArray &text)
+{
+    m_lines << u"turn "_qs + point(x, y) + u' ' + printableText(text) + u"; "_qs + font();
+}
+
 void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     m_lines << u"rect "_qs + point(x1, y1) + u' ' + point(x2, y2) + u"; "_qs + pen() + u"; "_qs + brush();

@@ -6,6 +6,7 @@
 //   line 107,20 107,48; pen #000000 w1 dot      a line from the current point
 //   text 121,23 が; font System 6
 //   text 121,23 山; font System 22; color #c80000  text in any colour but black
+//   turn 100,20 『; font System 14              text turned a quarter clockwise in its cell
 //
 // Measurements come from a simple model: every character is as high as the font height, a
 // two-byte character as wide as that and a one-byte character half as wide.
@@ -40,6 +41,7 @@ public:
     int textWidth(const QByteArray &text) override;
     int textHeight(const QByteArray &text) override;
     void textOut(int x, int y, const QByteArray &text) override;
+    void textOutTurned(int x, int y, const QByteArray &text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void moveTo(int x, int y) override { m_at = QPoint(x, y); }
     void lineTo(int x, int y) override;

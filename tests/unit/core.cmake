@@ -1,5 +1,5 @@
 pelimo_add_test(tst_sjis tst_sjis.cpp)
-pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp)
+pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp LIBS Qt6::Svg)
 pelimo_add_test(tst_files tst_files.cpp)
 pelimo_add_test(tst_questionfile tst_questionfile.cpp)
 pelimo_add_test(tst_printnumber tst_printnumber.cpp)

@@ -71,6 +71,13 @@ void TstMarkupCheck::problems_data()
     QTest::newRow("column past the bottom") << lines({repeated(u"漢"_qs, 30)}) << 0
                                             << Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
     QTest::newRow("column that fits") << lines({repeated(u"漢"_qs, 15)}) << 0 << Problems{};
+    // A turned character keeps its cell: a column holds 19 of them, as it holds 19 kanji.
+    QTest::newRow("19 kanji fit") << lines({repeated(u"漢"_qs, 19)}) << 0 << Problems{};
+    QTest::newRow("20 kanji do not")
+        << lines({repeated(u"漢"_qs, 20)}) << 0 << Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
+    QTest::newRow("turned characters that fit") << lines({repeated(u"『―"_qs, 9) + u"…"_qs}) << 0 << Problems{};
+    QTest::newRow("turned characters past the bottom")
+        << lines({repeated(u"『―"_qs, 10)}) << 0 << Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs}};
     QStringList twenty(20, u"山"_qs);
     twenty[4] = repeated(u"漢"_qs, 30);
     QTest::newRow("the same column fits on a sheet of twenty") << lines(twenty) << 0 << Problems{};

@@ -1,13 +1,18 @@
 // The QPainter canvas on images: the pixel semantics the sheet relies on.
 #include "core/fontmap.h"
 #include "core/paintercanvas.h"
+#include "core/sjis.h"
 #include "sheet/sheetlayout.h"
 #include "tests/support/linediff.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTextLayout>
 
@@ -74,6 +79,8 @@ private slots:
     void faceSubstitution_data();
     void faceSubstitution();
     void textColor();
+    void turnedText_data();
+    void turnedText();
 };
 
 void TstPainterCanvas::backgroundEndsAtTheSheetEdge_data()
@@ -288,6 +295,89 @@ void TstPainterCanvas::textColor()
     QCOMPARE(inkOf(image, 160), 0u);
     // A new page starts again in the canvas's own colour.
     QCOMPARE(inkOf(image, 200), qRgb(0, 0, 255) & 0xFFFFFF);
+}
+
+void TstPainterCanvas::turnedText_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<bool>("svg");
+    for (const char *face : {"ＭＳ 明朝", "ＭＳ ゴシック", "Noto Serif CJK JP", "Noto Sans CJK JP"}) {
+        QTest::newRow(qPrintable(QString::fromUtf8(face) + u" image"_qs)) << sj(face) << false;
+        QTest::newRow(qPrintable(QString::fromUtf8(face) + u" svg"_qs)) << sj(face) << true;
+    }
+}
+
+void TstPainterCanvas::turnedText()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(bool, svg);
+    if (!QFontDatabase::hasFamily(familiesForFace(sjis::toUnicode(face)).value(0)))
+        QSKIP("face not installed");
+    const int height = 40;
+    const QPoint at(50, 60);
+
+    // One character drawn upright or turned at `at`, alone on a white image; an SVG drawing
+    // is read back by Qt's renderer.
+    auto drawn = [&](const char *ch, bool turned, QRect *cell) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QBuffer buffer;
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(200, 200));
+        generator.setViewBox(QRect(0, 0, 200, 200));
+        QPainter painter;
+        if (svg)
+            painter.begin(&generator);
+        else
+            painter.begin(&image);
+        PainterCanvas canvas(painter);
+        canvas.setFontName(face);
+        canvas.setFontHeight(height);
+        if (turned)
+            canvas.textOutTurned(at.x(), at.y(), sj(ch));
+        else
+            canvas.textOut(at.x(), at.y(), sj(ch));
+        *cell = QRect(at, QSize(canvas.textWidth(sj(ch)), canvas.textHeight(sj(ch))));
+        // The painter is as before: the next character is drawn upright in its own cell.
+        canvas.textOut(at.x(), 140, sj("一"));
+        painter.end();
+        if (svg) {
+            QPainter back(&image);
+            QSvgRenderer(buffer.data()).render(&back);
+        }
+        return image;
+    };
+    auto describe = [](const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+
+    QRect cell;
+    const QImage upright = drawn("―", false, &cell);
+    const QRect flat = inkBounds(upright.copy(0, 0, 200, 120));
+    QVERIFY2(flat.width() > 3 * flat.height(), qPrintable(describe(flat)));
+
+    for (const char *ch : {"―", "『", "』", "…"}) {
+        const QImage image = drawn(ch, true, &cell);
+        const QRect ink = inkBounds(image.copy(0, 0, 200, 120));
+        const QString what = QString::fromUtf8(ch) + u" ink "_qs + describe(ink) + u" cell "_qs + describe(cell);
+        QVERIFY2(!ink.isEmpty() && cell.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(what));
+        // Standing on the column's axis: the turned em square's middle on the cell's middle.
+        const QPointF middle = QRectF(cell).center(), inkMiddle = QRectF(ink).center();
+        const qreal slack = cell.width() / 8.0 + 1;
+        QVERIFY2(qAbs(inkMiddle.x() - middle.x()) <= slack, qPrintable(what));
+        if (qstrcmp(ch, "―") == 0)
+            QVERIFY2(ink.height() > 3 * ink.width() && ink.height() > cell.width() / 2, qPrintable(what));
+        if (qstrcmp(ch, "…") == 0)
+            QVERIFY2(ink.height() > 2 * ink.width() && qAbs(inkMiddle.y() - middle.y()) <= slack, qPrintable(what));
+        // An opening bracket turned stands in the lower half of its cell, toward the text it
+        // opens; a closing one in the upper half.
+        if (qstrcmp(ch, "『") == 0)
+            QVERIFY2(inkMiddle.y() > middle.y() + 2, qPrintable(what));
+        if (qstrcmp(ch, "』") == 0)
+            QVERIFY2(inkMiddle.y() < middle.y() - 2, qPrintable(what));
+        const QRect next = inkBounds(image.copy(0, 120, 200, 80)).translated(0, 120);
+        QVERIFY2(QRect(at.x(), 140, cell.width(), height).adjusted(-1, -1, 1, 1).contains(next), qPrintable(describe(next)));
+        QVERIFY(next.width() > 2 * next.height());
+    }
 }
 
 QTEST_MAIN(TstPainterCanvas)

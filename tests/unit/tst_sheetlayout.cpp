@@ -104,6 +104,7 @@ private slots:
     void printNumberLabel_data();
     void printNumberLabel();
     void messageWithMarkup();
+    void messageAndQuestionsTurnTheirBrackets();
     void circledNumbers();
     void keyMark_data();
     void keyMark();
@@ -321,6 +322,27 @@ void TstSheetLayout::messageWithMarkup()
         QCOMPARE(to[0].toInt() - from[0].toInt(), 20);
         QCOMPARE(to[1].toInt() - from[1].toInt(), 20);
     }
+}
+
+void TstSheetLayout::messageAndQuestionsTurnTheirBrackets()
+{
+    // The message column is vertical text like a question's: its brackets and dashes turn in
+    // their cells, as the question's do after the circled number; the sheet number does not.
+    Sheet s = sheetOf(1, sj("〔う〕"));
+    s.message = sj("『問』―");
+    QStringList lines = s.paint(441, 321);
+    lines.removeIf([](const QString &line) { return line.startsWith(u"rect "); });
+    COMPARE_LINES(lines, R"(
+        turn 385,28 『; font ＭＳ ゴシック 12
+        text 385,40 問; font ＭＳ ゴシック 12
+        turn 385,52 』; font ＭＳ ゴシック 12
+        turn 385,64 ―; font ＭＳ ゴシック 12
+        text 420,18 No.1; font ＭＳ 明朝 6
+        text 350,28 ①; font ＭＳ 明朝 14
+        turn 350,42 〔; font ＭＳ 明朝 14
+        text 350,56 う; font ＭＳ 明朝 14
+        turn 350,70 〕; font ＭＳ 明朝 14
+    )");
 }
 
 void TstSheetLayout::circledNumbers()

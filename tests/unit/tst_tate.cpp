@@ -2,6 +2,7 @@
 // draws and with which settings.
 #include "sheet/markup.h"
 #include "sheet/tate.h"
+#include "sheet/verticalforms.h"
 #include "tests/support/linediff.h"
 #include "tests/support/recordingcanvas.h"
 
@@ -42,6 +43,10 @@ private slots:
     void markOfCharacters();
     void numberBeforeTheLine_data();
     void numberBeforeTheLine();
+    void turnedCharacters_data();
+    void turnedCharacters();
+    void verticalForms_data();
+    void verticalForms();
 };
 
 void TstTate::workedExample()
@@ -356,6 +361,105 @@ void TstTate::numberBeforeTheLine()
             COMPARE_LINES(apart, joined.join(u'\n'));
         }
     }
+}
+
+void TstTate::turnedCharacters_data()
+{
+    QTest::addColumn<QByteArray>("ch");
+    QTest::addColumn<bool>("turned");
+
+    // Dashes, leaders, the wave dash, the equals sign and every bracket that is no markup.
+    for (const char *ch : {"―", "—", "‐", "…", "‥", "〜", "～", "＝", "『", "』", "〔", "〕", "［", "］", "【", "】",
+                           "〈", "〉", "《", "》", "｛", "｝", "（", "）"})
+        QTest::newRow(ch) << sj(ch) << true;
+    // Upright in vertical text as in horizontal, or placed by the column in its own way.
+    for (const char *ch : {"ー", "｜", "‖", "・", "：", "“", "”", "‘", "’", "〝", "〟", "－", "「", "」", "＜", "＞", "、",
+                           "。", "ぁ", "山", "１"})
+        QTest::newRow(ch) << sj(ch) << false;
+    // One-byte characters stay upright; ｰ is not ー.
+    for (const char *ch : {"-", "=", "~", "(", "[", "\xB0", "\xA2"})
+        QTest::newRow(qPrintable(u"byte "_qs + QString::number(static_cast<unsigned char>(ch[0]), 16))) << QByteArray(ch) << false;
+    // A lead byte alone, and a trail byte of a turned character read on its own.
+    QTest::newRow("lone lead byte") << QByteArray("\x81") << false;
+    QTest::newRow("trail byte of 『") << QByteArray("\x77") << false;
+}
+
+void TstTate::turnedCharacters()
+{
+    QFETCH(QByteArray, ch);
+    QFETCH(bool, turned);
+    QCOMPARE(turnsInColumn(ch), turned);
+    RecordingCanvas canvas;
+    canvas.setFontHeight(14);
+    Tate(canvas, 100, 20, 28, ch, false);
+    const Mark mark = markOf(ch);
+    if (mark != Mark::None && mark != Mark::LongVowel && mark != Mark::AnswerSeparator) {
+        // Brackets and side marks, （ and ） among them, are markup wherever they stand: a
+        // box, the close of one or a side line, never a character.
+        const QString drawn = canvas.lines().join(u'\n');
+        QVERIFY2(!drawn.contains(u"text") && !drawn.contains(u"turn"), qPrintable(drawn));
+        return;
+    }
+    QCOMPARE(canvas.lines().size(), 1);
+    QVERIFY2(canvas.lines().first().startsWith(turned ? u"turn 100,20 " : u"text "), qPrintable(canvas.lines().first()));
+}
+
+void TstTate::verticalForms_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<SheetKind>("kind");
+    QTest::addColumn<QString>("expected");
+
+    // A turned character keeps its cell: the column goes on below it as below any other.
+    QTest::newRow("in the column") << sj("『あ』――…") << SheetKind::Test << uR"(
+        turn 100,20 『; font System 14
+        text 100,34 あ; font System 14
+        turn 100,48 』; font System 14
+        turn 100,62 ―; font System 14
+        turn 100,76 ―; font System 14
+        turn 100,90 …; font System 14)"_qs;
+    QTest::newRow("ー stays a bar beside a dash") << sj("ー―") << SheetKind::Test << uR"(
+        text 100,20 ｜; font System 14
+        turn 100,34 ―; font System 14)"_qs;
+    QTest::newRow("side line along a turned character") << sj("＜〜＞") << SheetKind::Test << uR"(
+        turn 100,20 ～; font System 14
+        line 114,20 114,34; pen #000000 w3 solid)"_qs;
+    // A bracket just before a box, and a reading's dash, in the reading's font.
+    QTest::newRow("around a box and in its reading") << sj("【「ア‐イ」】") << SheetKind::Test << uR"(
+        turn 100,20 【; font System 14
+        rect 93,34 121,62; pen #000000 w2 solid; brush #ffffff solid
+        text 121,37 ア; font System 6
+        turn 121,43 ‐; font System 6
+        text 121,49 イ; font System 6
+        turn 100,61 】; font System 14)"_qs;
+    // An empty （） is a long box like any other, with nothing to turn.
+    QTest::newRow("（） is a long box") << sj("（）＝") << SheetKind::Test << uR"(
+        rect 93,20 121,87; pen #000000 w2 solid; brush #ffffff solid
+        turn 100,87 ＝; font System 14)"_qs;
+    // The key's answer is written as the column is.
+    QTest::newRow("in a key's answer") << sj("「よ：四―」") << SheetKind::Key << uR"(
+        rect 93,20 121,48; pen #000000 w2 solid; brush #ffffff solid
+        text 121,23 よ; font System 6
+        text 101,22 四; font System 12; color #c80000
+        turn 101,34 ―; font System 12; color #c80000)"_qs;
+    // On a reading test the answer stands in the column, its reading written in the key.
+    QTest::newRow("in a reading test's answer") << sj("「よ：四―」") << SheetKind::ReadingKey << uR"(
+        text 100,20 四; font System 14
+        turn 100,34 ―; font System 14
+        line 114,20 114,48; pen #000000 w3 solid
+        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid
+        text 119,31 よ; font System 6; color #c80000)"_qs;
+}
+
+void TstTate::verticalForms()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(SheetKind, kind);
+    QFETCH(QString, expected);
+    RecordingCanvas canvas;
+    canvas.setFontHeight(14);
+    Tate(canvas, 100, 20, 28, text, false, kind);
+    COMPARE_LINES(canvas.lines(), expected);
 }
 
 QTEST_GUILESS_MAIN(TstTate)
