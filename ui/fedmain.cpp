@@ -30,12 +30,6 @@
 
 namespace pelimo {
 
-namespace Fedmain {
-TTavMain *TavMain = nullptr;
-QString EditorFileName = kNewFile;
-} // namespace Fedmain
-
-using Fedmain::EditorFileName;
 using Fedmain::kNewFile;
 
 namespace {
@@ -190,14 +184,12 @@ TTavMain::TTavMain(QWidget *parent)
     connect(mnuSelAll, &QAction::triggered, this, guard(this, &TTavMain::mnuSelAllClick));
     connect(mnuAbout, &QAction::triggered, this, guard(this, &TTavMain::mnuAboutClick));
 
+    AboutBox = std::make_unique<TAboutBox>();
+
     guarded([this] { FormCreate(this); });
 }
 
-TTavMain::~TTavMain()
-{
-    if (Fedmain::TavMain == this)
-        Fedmain::TavMain = nullptr;
-}
+TTavMain::~TTavMain() = default;
 
 void TTavMain::FormCreate(QObject *)
 {
@@ -496,9 +488,7 @@ void TTavMain::mnuSelAllClick(QObject *)
 void TTavMain::mnuAboutClick(QObject *)
 {
     QApplication::beep();
-    if (!Faboutbx::AboutBox)
-        Faboutbx::AboutBox = new TAboutBox(this);
-    Faboutbx::AboutBox->ShowModal();
+    AboutBox->ShowModal();
 }
 
 } // namespace pelimo

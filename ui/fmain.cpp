@@ -40,14 +40,6 @@
 
 namespace pelimo {
 
-namespace Fmain {
-
-TForm1 *Form1 = nullptr;
-
-} // namespace Fmain
-
-using namespace Fmain;
-
 namespace {
 
 QPushButton *makeButton(const QString &text, QWidget *parent, int x, int y, int w, int h, const QFont &font)
@@ -129,7 +121,8 @@ void TPaintBox::paintEvent(QPaintEvent *)
 
 // ---- TForm1
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+TForm1::TForm1(Session &session, const ChmHelp::Launcher &help, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_help(help)
 {
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
     setWindowIcon(uiIcon(u"pelimo"_qs));
@@ -144,10 +137,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     createControls();
 
     // F1 opens the same help as the help button.
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
+    auto *helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    connect(helpKey, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
 
     guarded([this] { FormCreate(this); });
+    // Top-level windows of their own, as they always were: owned here, not parented.
+    FontDlg = std::make_unique<TFontDlg>(m_session);
+    TavMain = std::make_unique<TTavMain>();
 
     centreOnScreen(this);
 }
@@ -155,6 +151,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 TForm1::~TForm1()
 {
     guarded([this] { FormDestroy(this); });
+    // The editor and its about box go before the dialog, as the program always ended.
+    TavMain.reset();
+    FontDlg.reset();
 }
 
 void TForm1::createControls()
@@ -297,8 +296,8 @@ void TForm1::createControls()
 
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
 {
-    SheetContent content{QuestionList,    QuestionCount,   number.value_or(PrintNumber),
-                         QuestionMessage, MessageFontName, QuestionFontName};
+    SheetContent content{m_session.QuestionList,    m_session.QuestionCount,   number.value_or(m_session.PrintNumber),
+                         m_session.QuestionMessage, m_session.MessageFontName, m_session.QuestionFontName};
     content.kind = kind;
     // Item 0 ("あり") draws the guide lines.
     pelimo::PaintStuff(canvas, Width, Height, content, rgCrossLine->itemIndex() == 0);
@@ -308,21 +307,21 @@ void TForm1::FormCreate(QObject *)
 {
     // A setting that cannot be read is reported and replaced by its default, so that the
     // window still starts with a complete working state.
-    const SheetDefaults settings = loadSheetDefaults(showFailure);
-    QuestionFontName = settings.questionFontName;
-    MessageFontName = settings.messageFontName;
-    QuestionMessage = settings.questionMessage;
+    const SheetDefaults settings = loadSheetDefaults(m_session.settings, showFailure);
+    m_session.QuestionFontName = settings.questionFontName;
+    m_session.MessageFontName = settings.messageFontName;
+    m_session.QuestionMessage = settings.questionMessage;
 
-    QuestionList.clear();
-    FileOrderList.clear();
-    Random = std::make_unique<RandomGenerator>();
-    PreviewShown = 0;
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
+    m_session.Random = RandomGenerator();
+    m_session.PreviewShown = 0;
 }
 
 void TForm1::FormDestroy(QObject *)
 {
-    QuestionList.clear();
-    FileOrderList.clear();
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
 }
 
 void TForm1::Button1Click(QObject *)
@@ -336,10 +335,10 @@ void TForm1::Button1Click(QObject *)
     OpenDialog1->selectFile(path);
     QDir::setCurrent(QFileInfo(path).absolutePath());
 
-    QuestionList.clear();
-    FileOrderList.clear();
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
-    QuestionCount = 0;
+    m_session.QuestionCount = 0;
     m_fileQuestionCount = 0;
     m_problems.clear();
     showLoadedFile(QString());
@@ -347,11 +346,11 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_fileQuestionCount = countQuestions(text);
-    QuestionList = splitQuestionLines(text, kMaxQuestions);
-    FileOrderList = QuestionList;
-    m_problems = checkMarkup(text, {QuestionFontName, 0, false, m_fileQuestionCount});
+    m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
+    m_session.FileOrderList = m_session.QuestionList;
+    m_problems = checkMarkup(text, {m_session.QuestionFontName, 0, false, m_fileQuestionCount});
     BtnPreview->setEnabled(true);
-    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
+    m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
     showLoadedFile(path);
 }
@@ -364,8 +363,8 @@ void TForm1::showLoadedFile(const QString &path)
     }
     QString after;
     // Said only when questions are left off the sheet.
-    if (m_fileQuestionCount > QuestionCount)
-        after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(m_fileQuestionCount);
+    if (m_fileQuestionCount > m_session.QuestionCount)
+        after += u"　%1問 / %2問"_qs.arg(m_session.QuestionCount).arg(m_fileQuestionCount);
     // The first problem, before anything is printed with it; questions that no sheet shows
     // are told by the counts already.
     const auto shown = std::find_if(m_problems.cbegin(), m_problems.cend(), [](const MarkupProblem &p) {
@@ -391,29 +390,29 @@ void TForm1::showLoadedFile(const QString &path)
 
 void TForm1::Button2Click(QObject *)
 {
-    Fedmain::TavMain->ShowModal();
+    TavMain->ShowModal();
 }
 
 void TForm1::QEditClick(QObject *)
 {
-    Ffntdlg::FontDlg->ShowModal();
+    FontDlg->ShowModal();
 }
 
 void TForm1::BitBtn1Click(QObject *)
 {
-    ChmHelp::ShowChmHelp(this, u"MivoHelp.chm"_qs);
+    m_help.ShowChmHelp(this, u"MivoHelp.chm"_qs);
 }
 
 void TForm1::BtnPreviewClick(QObject *)
 {
-    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
-    QuestionList = FileOrderList;
+    m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
+    m_session.QuestionList = m_session.FileOrderList;
     if (RadioGroup1->itemIndex() == 0)
-        shuffleQuestions(QuestionList, FileOrderList, QuestionCount, *Random);
+        shuffleQuestions(m_session.QuestionList, m_session.FileOrderList, m_session.QuestionCount, m_session.Random);
     btnPrint->setEnabled(true);
-    PrintNumber = StrToInt(Edit1->text());
-    m_keyNumber = PrintNumber;
-    PreviewShown = 1;
+    m_session.PrintNumber = StrToInt(Edit1->text());
+    m_keyNumber = m_session.PrintNumber;
+    m_session.PreviewShown = 1;
     actPrintKey->setEnabled(true);
     // Drawn at once, through the preview area's paint handler.
     PaintBox1->repaint();
@@ -421,7 +420,7 @@ void TForm1::BtnPreviewClick(QObject *)
 
 void TForm1::PaintBox1Paint(QObject *)
 {
-    if (PreviewShown != 1)
+    if (m_session.PreviewShown != 1)
         return;
     if (Canvas *canvas = PaintBox1->canvas())
         PaintStuff(*canvas, PaintBox1->width(), PaintBox1->height());
@@ -429,16 +428,16 @@ void TForm1::PaintBox1Paint(QObject *)
 
 void TForm1::btnPrintClick(QObject *)
 {
-    PrintNumber = StrToInt(Edit1->text());
-    printSheet(SheetKind::Test, PrintNumber);
-    m_keyNumber = PrintNumber;
-    PrintNumber = nextPrintNumber(PrintNumber);
-    Edit1->setText(QString::number(PrintNumber));
+    m_session.PrintNumber = StrToInt(Edit1->text());
+    printSheet(SheetKind::Test, m_session.PrintNumber);
+    m_keyNumber = m_session.PrintNumber;
+    m_session.PrintNumber = nextPrintNumber(m_session.PrintNumber);
+    Edit1->setText(QString::number(m_session.PrintNumber));
 }
 
 void TForm1::PrintKeyClick(QObject *)
 {
-    if (PreviewShown != 1)
+    if (m_session.PreviewShown != 1)
         return;
     // The order shown, with the number of the sheet last printed in it (or shown, before any
     // print): the key belongs to the paper that came out. The number is not counted up.
@@ -476,11 +475,11 @@ void TForm1::closeEvent(QCloseEvent *event)
     // The main window itself asks nothing, whatever the lists hold; but the editor only hides
     // when it closes, and ending the program would silently drop a text still unsaved in it.
     bool canClose = true;
-    if (Fedmain::TavMain && Fedmain::TavMain->modified()) {
+    if (TavMain && TavMain->modified()) {
         canClose = false;
         guarded([&] {
             bool allowed = true;
-            Fedmain::TavMain->FormCloseQuery(this, allowed);
+            TavMain->FormCloseQuery(this, allowed);
             canClose = allowed;
         });
     }
