@@ -92,6 +92,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createMenus();
+    void createClient();
+    void connectCommands();
+
     enum class Answer { Yes, No, Cancel };
     // The question asked before a modified text would be dropped.
     Answer askSave();

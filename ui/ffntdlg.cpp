@@ -26,13 +26,6 @@ QFont systemFont(int characterHeight)
     return faceFont(u"System"_qs, characterHeight);
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 TFontDlg::TFontDlg(Session &session, QWidget *parent)

@@ -40,18 +40,6 @@
 
 namespace pelimo {
 
-namespace {
-
-QPushButton *makeButton(const QString &text, QWidget *parent, int x, int y, int w, int h, const QFont &font)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(x, y, w, h);
-    button->setFont(font);
-    return button;
-}
-
-} // namespace
-
 // ---- TRadioGroup
 
 TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
@@ -158,9 +146,39 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    const QString mincho = u"ＭＳ 明朝"_qs;
-
     // Created first, so that they lie under the preview area.
+    createPreview();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_qs);
+    PageControl1->setGeometry(480, 8, 125, 369);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_qs);
+    TabSheet1->setFont(faceFont(u"System"_qs, 13));
+    PageControl1->addTab(TabSheet1, u"メイン"_qs);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_qs);
+    PageControl1->addTab(TabSheet2, u" 設定"_qs);
+    PageControl1->setCurrentIndex(0);
+
+    createMainPage();
+    createSettingsPage();
+
+    // Created once, so that each showing starts from the file and filter chosen last.
+    // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
+    // the caption as users know it; the pattern that lists every file is "*".
+    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen,
+                                 {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
+    OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
+    OpenDialog1->setDirectory(QDir::current());
+}
+
+// The strip, the frame and the preview area with its context menu.
+void TForm1::createPreview()
+{
     // The strip names the loaded file (see showLoadedFile).
     Bevel2 = new QLabel(this);
     Bevel2->setObjectName(u"Bevel2"_qs);
@@ -190,29 +208,19 @@ void TForm1::createControls()
     connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
     PaintBox1->addAction(actPrintKey);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(u"PageControl1"_qs);
-    PageControl1->setGeometry(480, 8, 125, 369);
-    PageControl1->setFocusPolicy(Qt::NoFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+// The main page: files, the order, the number, preview, print, help and the end.
+void TForm1::createMainPage()
+{
+    const QString mincho = u"ＭＳ 明朝"_qs;
 
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(u"TabSheet1"_qs);
-    TabSheet1->setFont(faceFont(u"System"_qs, 13));
-    PageControl1->addTab(TabSheet1, u"メイン"_qs);
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(u"TabSheet2"_qs);
-    PageControl1->addTab(TabSheet2, u" 設定"_qs);
-    PageControl1->setCurrentIndex(0);
-
-    // The main page.
-    Button2 = makeButton(u"ﾌｧｲﾙを作る"_qs, TabSheet1, 8, 4, 97, 25, faceFont(mincho, 17));
-    Button2->setObjectName(u"Button2"_qs);
+    Button2 = makeButton(TabSheet1, u"ﾌｧｲﾙを作る"_qs, QRect(8, 4, 97, 25), u"Button2"_qs);
+    Button2->setFont(faceFont(mincho, 17));
     connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
 
-    Button1 = makeButton(u"ﾌｧｲﾙを開く"_qs, TabSheet1, 8, 36, 97, 25, faceFont(mincho, 17));
-    Button1->setObjectName(u"Button1"_qs);
+    Button1 = makeButton(TabSheet1, u"ﾌｧｲﾙを開く"_qs, QRect(8, 36, 97, 25), u"Button1"_qs);
+    Button1->setFont(faceFont(mincho, 17));
     connect(Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
 
     RadioGroup1 = new TRadioGroup(u"ﾗﾝﾀﾞﾑ指定"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet1);
@@ -232,26 +240,26 @@ void TForm1::createControls()
     // No length limit: Qt's default of 32,767 characters would cut a long text silently.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 
-    BtnPreview = makeButton(u"ﾌﾟﾚﾋﾞｭｰ"_qs, TabSheet1, 16, 196, 77, 25, faceFont(mincho, 17));
-    BtnPreview->setObjectName(u"BtnPreview"_qs);
+    BtnPreview = makeButton(TabSheet1, u"ﾌﾟﾚﾋﾞｭｰ"_qs, QRect(16, 196, 77, 25), u"BtnPreview"_qs);
+    BtnPreview->setFont(faceFont(mincho, 17));
     BtnPreview->setEnabled(false);
     connect(BtnPreview, &QPushButton::clicked, this, guard(this, &TForm1::BtnPreviewClick));
 
-    btnPrint = makeButton(u"印刷"_qs, TabSheet1, 16, 228, 77, 25, faceFont(mincho, 16));
-    btnPrint->setObjectName(u"btnPrint"_qs);
+    btnPrint = makeButton(TabSheet1, u"印刷"_qs, QRect(16, 228, 77, 25), u"btnPrint"_qs);
+    btnPrint->setFont(faceFont(mincho, 16));
     btnPrint->setIcon(uiIcon(u"printer"_qs));
     btnPrint->setIconSize(QSize(16, 16));
     btnPrint->setEnabled(false);
     connect(btnPrint, &QPushButton::clicked, this, guard(this, &TForm1::btnPrintClick));
 
-    BitBtn1 = makeButton(u"ﾍﾙﾌﾟ"_qs, TabSheet1, 16, 264, 77, 29, faceFont(mincho, 15));
-    BitBtn1->setObjectName(u"BitBtn1"_qs);
+    BitBtn1 = makeButton(TabSheet1, u"ﾍﾙﾌﾟ"_qs, QRect(16, 264, 77, 29), u"BitBtn1"_qs);
+    BitBtn1->setFont(faceFont(mincho, 15));
     BitBtn1->setIcon(uiIcon(u"help"_qs));
     BitBtn1->setIconSize(QSize(16, 16));
     connect(BitBtn1, &QPushButton::clicked, this, guard(this, &TForm1::BitBtn1Click));
 
-    BitBtn2 = makeButton(u"終了(&C)"_qs, TabSheet1, 16, 300, 77, 29, faceFont(mincho, 13));
-    BitBtn2->setObjectName(u"BitBtn2"_qs);
+    BitBtn2 = makeButton(TabSheet1, u"終了(&C)"_qs, QRect(16, 300, 77, 29), u"BitBtn2"_qs);
+    BitBtn2->setFont(faceFont(mincho, 13));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     BitBtn2->setIconSize(QSize(16, 16));
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
@@ -264,15 +272,20 @@ void TForm1::createControls()
     QWidget::setTabOrder(btnPrint, BtnPreview);
     QWidget::setTabOrder(BtnPreview, BitBtn1);
     QWidget::setTabOrder(BitBtn1, BitBtn2);
+}
 
-    // The settings page.
-    QEdit = makeButton(u"問題文修正"_qs, TabSheet2, 8, 4, 97, 23, faceFont(mincho, 16));
-    QEdit->setObjectName(u"QEdit"_qs);
+// The settings page: the message and faces, the printer, the guide lines.
+void TForm1::createSettingsPage()
+{
+    const QString mincho = u"ＭＳ 明朝"_qs;
+
+    QEdit = makeButton(TabSheet2, u"問題文修正"_qs, QRect(8, 4, 97, 23), u"QEdit"_qs);
+    QEdit->setFont(faceFont(mincho, 16));
     QEdit->setEnabled(false);
     connect(QEdit, &QPushButton::clicked, this, guard(this, &TForm1::QEditClick));
 
-    btnSetPrn = makeButton(u"印刷の設定"_qs, TabSheet2, 8, 36, 97, 25, faceFont(mincho, 16));
-    btnSetPrn->setObjectName(u"btnSetPrn"_qs);
+    btnSetPrn = makeButton(TabSheet2, u"印刷の設定"_qs, QRect(8, 36, 97, 25), u"btnSetPrn"_qs);
+    btnSetPrn->setFont(faceFont(mincho, 16));
     connect(btnSetPrn, &QPushButton::clicked, this, guard(this, &TForm1::btnSetPrnClick));
 
     rgCrossLine = new TRadioGroup(u"十字点線"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
@@ -284,14 +297,6 @@ void TForm1::createControls()
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
-
-    // Created once, so that each showing starts from the file and filter chosen last.
-    // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
-    // the caption as users know it; the pattern that lists every file is "*".
-    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen,
-                                 {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
-    OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
-    OpenDialog1->setDirectory(QDir::current());
 }
 
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)

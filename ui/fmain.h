@@ -133,6 +133,9 @@ protected:
 
 private:
     void createControls();
+    void createPreview();
+    void createMainPage();
+    void createSettingsPage();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
     // Prints one sheet of the working state, numbered `number`.
