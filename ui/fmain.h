@@ -125,8 +125,6 @@ public:
     std::unique_ptr<TFontDlg> FontDlg;
     std::unique_ptr<TTavMain> TavMain;
 
-    Session &session() const { return m_session; }
-
 protected:
     // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
     void closeEvent(QCloseEvent *event) override;
