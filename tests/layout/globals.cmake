@@ -55,7 +55,9 @@ foreach(library ${LIBRARIES})
        OR name MATCHES "^QtPrivate::QMetaType"
        OR name MATCHES "^QMetaTypeId<.*>::qt_metatype_id\\(\\)::metatype_id$"
        OR name MATCHES "^\\(anonymous namespace\\)::(dummy|qt_meta_)"
-       OR name MATCHES "^\\.")
+       OR name MATCHES "^\\."
+       # What the sanitizers add beside each global, in a build with them.
+       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)")
       continue()
     endif()
     if(name MATCHES "^${allowed_locals_re}$")
