@@ -1,4 +1,5 @@
-// Driving the main window as a user does, and looking at its preview.
+// Starting the program as main does, driving the main window as a user does, and looking at its
+// preview.
 #pragma once
 
 #include "ui/program.h"
