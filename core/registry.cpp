@@ -820,24 +820,6 @@ std::optional<QByteArray> readStoreBytes(const QString &path)
     return bytes;
 }
 
-// The store as this process last wrote it (or read it, see keepForUpdate), for the next update
-// to take instead of parsing the same bytes again: one store, taken out while an update works
-// on it.
-QMutex g_lastWrittenMutex;
-std::optional<Document> g_lastWritten;
-
-std::optional<Document> takeLastWritten()
-{
-    const QMutexLocker locker(&g_lastWrittenMutex);
-    return std::exchange(g_lastWritten, std::nullopt);
-}
-
-void keepLastWritten(Document &&doc)
-{
-    const QMutexLocker locker(&g_lastWrittenMutex);
-    g_lastWritten = std::move(doc);
-}
-
 std::filesystem::path fsPath(const QString &path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -932,21 +914,36 @@ QString lockCreateError(const QString &lockPath)
 
 } // namespace
 
-void keepForUpdate(Document &&doc)
+std::optional<Document> Store::takeLastWritten()
 {
-    keepLastWritten(std::move(doc));
+    const QMutexLocker locker(&m_lastWrittenMutex);
+    return std::exchange(m_lastWritten, std::nullopt);
+}
+
+void Store::keepForUpdate(Document &&doc)
+{
+    const QMutexLocker locker(&m_lastWrittenMutex);
+    m_lastWritten = std::move(doc);
+}
+
+Document Store::read(const QString &path)
+{
+    takeLastWritten();
+    return readFile(path);
 }
 
 Document readFile(const QString &path)
 {
-    // A reader hands back what it parses (keepForUpdate); the store kept from before goes
-    // first, or a large store would be held twice at the peak.
-    takeLastWritten();
     const std::optional<QByteArray> bytes = readStoreBytes(path);
     return bytes ? Document::parse(*bytes, path) : Document();
 }
 
 void updateFile(const QString &path, const std::function<void(Document &)> &change)
+{
+    Store().update(path, change);
+}
+
+void Store::update(const QString &path, const std::function<void(Document &)> &change)
 {
     auto fail = [](UpdateStage stage, const QString &cause) { throw UpdateError{stage, cause}; };
 
@@ -993,7 +990,7 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     const QByteArray before = bytes.value_or(QByteArray());
     change(doc);
     if (existed && doc.serialisesTo(before)) {
-        keepLastWritten(std::move(doc));
+        keepForUpdate(std::move(doc));
         return;
     }
     try {
@@ -1005,7 +1002,7 @@ void updateFile(const QString &path, const std::function<void(Document &)> &chan
     } catch (const files::WriteError &e) {
         fail(UpdateStage::Store, QStringLiteral("設定ファイル \"%1\" に書き込めません。%2").arg(target, e.cause));
     }
-    keepLastWritten(std::move(doc));
+    keepForUpdate(std::move(doc));
 }
 
 } // namespace pelimo::registry

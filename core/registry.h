@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -97,11 +98,6 @@ QByteArray formatValueLine(const QByteArray &name, const Value &value);
 // alone, to be put after the caller's own message) when it cannot be read or parsed.
 Document readFile(const QString &path);
 
-// Hands back a document that readFile gave, once its values are taken: the next updateFile
-// takes it instead of parsing the file again, as long as the file still holds just its bytes
-// (the window reads the store at start and writes it when a setting changes).
-void keepForUpdate(Document &&doc);
-
 // Where an update failed: before anything was changed (folder, lock), when the file could not
 // be read or parsed, or when the new file was being written.
 enum class UpdateStage { Prepare, Read, Store };
@@ -115,8 +111,31 @@ struct UpdateError {
 // target is not made yet), re-reads the file, lets `change` edit it and replaces the file
 // atomically. Folders are made on `path` itself, never at the far end of a link. On failure
 // the file is left as it was: UpdateError is thrown, or whatever `change` threw passes through.
-// A file that still holds exactly what this process last wrote is not parsed again: the
-// document written then is kept, one at a time, for the next update.
+// A store of its own: nothing is kept from an earlier update.
 void updateFile(const QString &path, const std::function<void(Document &)> &change);
+
+// A store that keeps the document it last wrote (or was handed after a read), one at a time,
+// so that its next update does not parse again a file that still holds exactly those bytes
+// (the window reads the store at start and writes it when a setting changes).
+class Store {
+public:
+    Store() = default;
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // readFile, letting go first of the document kept from before, or a large store would be
+    // held twice at the peak.
+    Document read(const QString &path);
+    // Hands back a document that read gave, once its values are taken.
+    void keepForUpdate(Document &&doc);
+    // updateFile, taking the document kept when the file still holds just its bytes.
+    void update(const QString &path, const std::function<void(Document &)> &change);
+
+private:
+    std::optional<Document> takeLastWritten();
+
+    QMutex m_lastWrittenMutex;
+    std::optional<Document> m_lastWritten;
+};
 
 } // namespace pelimo::registry

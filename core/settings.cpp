@@ -27,14 +27,24 @@ QString settingsFilePath()
 
 QByteArray ReadSetting(const QByteArray &name)
 {
+    return SettingsStore().ReadSetting(name);
+}
+
+void WriteSetting(const QByteArray &name, const QByteArray &value)
+{
+    SettingsStore().WriteSetting(name, value);
+}
+
+QByteArray SettingsStore::ReadSetting(const QByteArray &name)
+{
     registry::Document doc;
     try {
-        doc = registry::readFile(settingsFilePath());
+        doc = m_store.read(settingsFilePath());
     } catch (const Failure &f) {
         throw Failure(QStringLiteral("'%1' の取得に失敗しました。%2").arg(nameText(name), f.message()));
     }
     const QByteArray value = settingIn(doc, name);
-    registry::keepForUpdate(std::move(doc));
+    m_store.keepForUpdate(std::move(doc));
     return value;
 }
 
@@ -52,11 +62,11 @@ QByteArray settingIn(const registry::Document &doc, const QByteArray &name)
     return nul < 0 ? value->data : value->data.left(nul);
 }
 
-void WriteSetting(const QByteArray &name, const QByteArray &value)
+void SettingsStore::WriteSetting(const QByteArray &name, const QByteArray &value)
 {
     const QString setFailed = QStringLiteral("'%1' の設定に失敗しました。").arg(nameText(name));
     try {
-        registry::updateFile(settingsFilePath(), [&](registry::Document &doc) {
+        m_store.update(settingsFilePath(), [&](registry::Document &doc) {
             doc.setValue(kMivoKey, name, registry::stringValue(value));
         });
     } catch (const registry::UpdateError &e) {

@@ -5,9 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace pelimo::registry {
-class Document;
-}
+#include "core/registry.h"
 
 namespace pelimo {
 
@@ -35,5 +33,20 @@ QByteArray settingIn(const registry::Document &doc, const QByteArray &name);
 // cause in the same line, which names the folder, lock or file at fault (and the line of a file
 // that cannot be parsed); a failed write leaves the store as it was.
 void WriteSetting(const QByteArray &name, const QByteArray &value);
+
+// The settings store of a run: ReadSetting and WriteSetting as above, on the file that
+// settingsFilePath() names at each call, keeping the document read or written last so that
+// a write after a read of an unchanged file does not parse it again. The free functions are
+// each a store of their own.
+class SettingsStore {
+public:
+    QByteArray ReadSetting(const QByteArray &name);
+    void WriteSetting(const QByteArray &name, const QByteArray &value);
+    // The underlying store, for reading several settings with one parse.
+    registry::Store &registry() { return m_store; }
+
+private:
+    registry::Store m_store;
+};
 
 } // namespace pelimo

@@ -17,6 +17,12 @@ SheetDefaults programDefaults()
 
 SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report)
 {
+    SettingsStore store;
+    return loadSheetDefaults(store, report);
+}
+
+SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(const QString &message)> &report)
+{
     auto tell = [&](const QString &message) {
         if (report)
             report(message);
@@ -28,7 +34,7 @@ SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)
     // each setting.
     registry::Document doc;
     try {
-        doc = registry::readFile(settingsFilePath());
+        doc = store.registry().read(settingsFilePath());
     } catch (const Failure &f) {
         tell(QStringLiteral("設定を読めないため、既定の設定で始めます。") + f.message());
         return defaults;
@@ -46,7 +52,7 @@ SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)
     result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
     result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);
     result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
-    registry::keepForUpdate(std::move(doc));
+    store.registry().keepForUpdate(std::move(doc));
     return result;
 }
 

@@ -9,6 +9,8 @@
 
 namespace pelimo {
 
+class SettingsStore;
+
 struct SheetDefaults {
     QByteArray questionFontName;
     QByteArray messageFontName;
@@ -22,6 +24,8 @@ SheetDefaults programDefaults();
 // cannot be read. A store file that cannot be read or parsed is told of once, naming the file and
 // line; a setting that cannot be read is told of by itself. Messages go to `report`, by default
 // a warning on the console, so that a broken store does not go unnoticed.
+// The store keeps what it parsed for its next write.
+SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(const QString &message)> &report = {});
 SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report = {});
 
 } // namespace pelimo

@@ -312,11 +312,6 @@ bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf
 
 } // namespace
 
-bool isPlausibleShiftJis(QByteArrayView bytes)
-{
-    return plausibleShiftJis(bytes, utf8Reading(bytes));
-}
-
 Encoding detectEncoding(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf8Bom))

@@ -55,8 +55,4 @@ inline constexpr QByteArrayView kUtf8Bom{"\xEF\xBB\xBF", 3};
 // plausible Shift_JIS; Shift_JIS otherwise (and for ASCII, where the two agree).
 Encoding detectEncoding(QByteArrayView bytes);
 
-// True when the bytes are valid Shift_JIS and read as Japanese text rather than as
-// UTF-8 taken byte by byte for Shift_JIS (see detectEncoding).
-bool isPlausibleShiftJis(QByteArrayView bytes);
-
 } // namespace pelimo::sjis

@@ -22,16 +22,6 @@ namespace pelimo::ChmHelp {
 
 namespace {
 
-// Found once at start; a viewer installed or removed later changes nothing for this run.
-QString chosenViewer;
-
-std::function<QString()> programFolderSource;
-
-QString programFolder()
-{
-    return programFolderSource ? programFolderSource() : QCoreApplication::applicationDirPath();
-}
-
 QString inFolder(QString folder, const QString &name)
 {
     if (!folder.endsWith(u'/'))
@@ -41,9 +31,8 @@ QString inFolder(QString folder, const QString &name)
 
 // Beside the program first, then the installed data folder, found from the program's folder
 // so that an installed tree can be moved whole. Empty when neither holds the file.
-QString findHelpFile(const QString &name)
+QString findHelpFile(const QString &folder, const QString &name)
 {
-    const QString folder = programFolder();
     const QString shared = QDir::cleanPath(inFolder(folder, QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR)));
     for (const QString &path : {inFolder(folder, name), inFolder(shared, name)})
         if (QFileInfo(path).isFile())
@@ -55,15 +44,15 @@ QString findHelpFile(const QString &name)
 // broken installation) has shown nothing; the page is tried instead.
 constexpr int kViewerGraceMs = 1500;
 
-void tellHelpCannotOpen(const QString &fileName, const QString &page)
+void tellHelpCannotOpen(const QString &folder, const QString &fileName, const QString &page)
 {
     const QString name = pageName(fileName);
     if (page.isEmpty()) {
         showFailure(QStringLiteral("ヘルプを表示できませんでした。ヘルプのビューアが起動できず、ヘルプのページ %1 も"
                                    "見つかりません（%2 にも %3 にもありません）")
-                        .arg(name, QDir::toNativeSeparators(programFolder()),
+                        .arg(name, QDir::toNativeSeparators(folder),
                              QDir::toNativeSeparators(QDir::cleanPath(
-                                 inFolder(programFolder(), QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR))))));
+                                 inFolder(folder, QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR))))));
     } else {
         showFailure(QStringLiteral("ヘルプを表示できませんでした。ヘルプのビューアもブラウザも起動できません。"
                                    "ヘルプのページ %1 は %2 にあります。ブラウザで直接開いて下さい")
@@ -74,16 +63,16 @@ void tellHelpCannotOpen(const QString &fileName, const QString &page)
 // The page beside the program, in the desktop's browser. After a viewer that failed, a missing
 // page or a browser that cannot be started is said; without a viewer a missing page is no
 // error, as the help may simply not be installed.
-void openPage(const QString &fileName, bool viewerFailed)
+void openPage(const QString &folder, const QString &fileName, bool viewerFailed)
 {
-    const QString page = findHelpFile(pageName(fileName));
+    const QString page = findHelpFile(folder, pageName(fileName));
     if (page.isEmpty()) {
         if (viewerFailed)
-            tellHelpCannotOpen(fileName, page);
+            tellHelpCannotOpen(folder, fileName, page);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        tellHelpCannotOpen(fileName, page);
+        tellHelpCannotOpen(folder, fileName, page);
 }
 
 // Starts the viewer in a session of its own, so that it stays open when the program ends;
@@ -113,13 +102,13 @@ pid_t spawnViewer(const QString &viewer, const QString &file)
 
 // Watches a started viewer without holding up the window: one that fails within the grace
 // time gives way to the page; later on it is only reaped when it ends.
-void watchViewer(pid_t pid, const QString &fileName)
+void watchViewer(pid_t pid, const QString &folder, const QString &fileName)
 {
     auto *timer = new QTimer(QCoreApplication::instance());
     auto *clock = new QElapsedTimer;
     clock->start();
     QObject::connect(timer, &QTimer::destroyed, [clock] { delete clock; });
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, fileName] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, folder, fileName] {
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == 0) {
@@ -134,28 +123,23 @@ void watchViewer(pid_t pid, const QString &fileName)
         timer->deleteLater();
         const bool failed = ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
         if (ended == pid && early && failed)
-            openPage(fileName, true);
+            openPage(folder, fileName, true);
     });
     timer->start(50);
 }
 
 } // namespace
 
-void initialization()
+Launcher::Launcher(QString programFolder)
+    : m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
 {
-    chosenViewer.clear();
     // kchmviewer first: xchm can show the page as source text where the system's type
     // database also lists .htm as XHTML.
     for (const QString &name : {u"kchmviewer"_qs, u"xchm"_qs}) {
-        chosenViewer = QStandardPaths::findExecutable(name);
-        if (!chosenViewer.isEmpty())
+        m_viewer = QStandardPaths::findExecutable(name);
+        if (!m_viewer.isEmpty())
             return;
     }
-}
-
-void finalization()
-{
-    chosenViewer.clear();
 }
 
 QString pageName(const QString &fileName)
@@ -166,31 +150,26 @@ QString pageName(const QString &fileName)
     return stem + u".htm"_qs;
 }
 
-void setProgramFolderSource(std::function<QString()> source)
-{
-    programFolderSource = std::move(source);
-}
-
-void ShowChmHelp(QWidget *owner, const QString &fileName)
+void Launcher::ShowChmHelp(QWidget *owner, const QString &fileName) const
 {
     // An outside process cannot be owned by our window; the viewer simply opens on its own.
     Q_UNUSED(owner);
 
-    if (!chosenViewer.isEmpty()) {
+    if (!m_viewer.isEmpty()) {
         // Neither viewer has an option to open on its index without a keyword, so it gets the
         // file alone and opens at the file's start page, which is the manual's contents. A
         // file found nowhere is still asked for beside the program: the viewer reports it.
-        QString file = findHelpFile(fileName);
+        QString file = findHelpFile(m_programFolder, fileName);
         if (file.isEmpty())
-            file = inFolder(programFolder(), fileName);
-        const pid_t pid = spawnViewer(chosenViewer, file);
+            file = inFolder(m_programFolder, fileName);
+        const pid_t pid = spawnViewer(m_viewer, file);
         if (pid < 0)
-            openPage(fileName, true);
+            openPage(m_programFolder, fileName, true);
         else
-            watchViewer(pid, fileName);
+            watchViewer(pid, m_programFolder, fileName);
         return;
     }
-    openPage(fileName, false);
+    openPage(m_programFolder, fileName, false);
 }
 
 } // namespace pelimo::ChmHelp

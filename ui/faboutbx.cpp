@@ -11,10 +11,6 @@
 
 namespace pelimo {
 
-namespace Faboutbx {
-TAboutBox *AboutBox = nullptr;
-} // namespace Faboutbx
-
 namespace {
 
 // A panel framed by a lowered outer and a raised inner bevel.
@@ -73,11 +69,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutBox::~TAboutBox()
-{
-    if (Faboutbx::AboutBox == this)
-        Faboutbx::AboutBox = nullptr;
-}
+TAboutBox::~TAboutBox() = default;
 
 int TAboutBox::ShowModal()
 {

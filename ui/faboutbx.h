@@ -9,12 +9,6 @@ class QPushButton;
 
 namespace pelimo {
 
-class TAboutBox;
-
-namespace Faboutbx {
-extern TAboutBox *AboutBox;
-} // namespace Faboutbx
-
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:

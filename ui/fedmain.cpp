@@ -30,12 +30,6 @@
 
 namespace pelimo {
 
-namespace Fedmain {
-TTavMain *TavMain = nullptr;
-QString EditorFileName = kNewFile;
-} // namespace Fedmain
-
-using Fedmain::EditorFileName;
 using Fedmain::kNewFile;
 
 namespace {
@@ -78,13 +72,11 @@ bool hasPasteData(QClipboard::Mode mode)
 
 // A picture button for a menu command: it triggers the command, shows its hint and follows its
 // enabled state, so that each command has one connection.
-QToolButton *makeButton(QWidget *panel, const char *name, int left, int width, QAction *command,
-                        const QString &hint, const QString &picture)
+QToolButton *makePictureButton(QWidget *panel, const char *name, int left, int width, QAction *command,
+                               const QString &hint, const QString &picture)
 {
     command->setToolTip(hint);
-    auto *button = new QToolButton(panel);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 5, width, 30);
+    auto *button = makeButton<QToolButton>(panel, QString(), QRect(left, 5, width, 30), QString::fromLatin1(name));
     button->setDefaultAction(command);
     // The picture is the button's alone: a menu widens every item for a command with an icon,
     // hidden in the menu or not. The button takes its picture again after it has followed a
@@ -107,6 +99,24 @@ TTavMain::TTavMain(QWidget *parent)
     setObjectName(u"TavMain"_qs);
     resize(468, 346);
 
+    createMenus();
+    createClient();
+
+    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen, kFileFilters);
+    SaveDialog1 = makeFileDialog(this, u"SaveDialog1"_qs, QFileDialog::AcceptSave, kFileFilters);
+    SaveDialog1->setDefaultSuffix(u"txt"_qs);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    connectCommands();
+
+    AboutBox = std::make_unique<TAboutBox>();
+
+    guarded([this] { FormCreate(this); });
+}
+
+// The menu bar and its commands.
+void TTavMain::createMenus()
+{
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(u"MainMenu1"_qs);
     auto addItem = [](QMenu *menu, const char *name, const QString &caption) {
@@ -135,7 +145,11 @@ TTavMain::TTavMain(QWidget *parent)
     H1 = MainMenu1->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
     H1->setObjectName(u"H1"_qs);
     mnuAbout = addItem(H1, "mnuAbout", u"ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs);
+}
 
+// The panel of picture buttons above the edit that holds the text.
+void TTavMain::createClient()
+{
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,14 +159,14 @@ TTavMain::TTavMain(QWidget *parent)
     Panel1->setObjectName(u"Panel1"_qs);
     Panel1->setFixedHeight(40);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    SpeedButton1 = makeButton(Panel1, "SpeedButton1", 5, 30, mnuNew, u"新規作成"_qs, u"new"_qs);
-    SpeedButton2 = makeButton(Panel1, "SpeedButton2", 39, 31, mnuOpen, u"開く"_qs, u"open"_qs);
-    SpeedButton3 = makeButton(Panel1, "SpeedButton3", 73, 31, mnuSave, u"上書き保存"_qs, u"save"_qs);
-    SpeedButton6 = makeButton(Panel1, "SpeedButton6", 108, 30, mnuCut, u"切り取り"_qs, u"cut"_qs);
-    SpeedButton7 = makeButton(Panel1, "SpeedButton7", 142, 30, mnuCopy, u"コピー"_qs, u"copy"_qs);
-    SpeedButton8 = makeButton(Panel1, "SpeedButton8", 176, 31, mnuPaste, u"貼り付け"_qs, u"paste"_qs);
-    SpeedButton4 = makeButton(Panel1, "SpeedButton4", 210, 31, mnuAbout, u"ﾍﾙﾌﾟ"_qs, u"help"_qs);
-    SpeedButton5 = makeButton(Panel1, "SpeedButton5", 244, 31, mnuExit, u"終了"_qs, u"exit"_qs);
+    SpeedButton1 = makePictureButton(Panel1, "SpeedButton1", 5, 30, mnuNew, u"新規作成"_qs, u"new"_qs);
+    SpeedButton2 = makePictureButton(Panel1, "SpeedButton2", 39, 31, mnuOpen, u"開く"_qs, u"open"_qs);
+    SpeedButton3 = makePictureButton(Panel1, "SpeedButton3", 73, 31, mnuSave, u"上書き保存"_qs, u"save"_qs);
+    SpeedButton6 = makePictureButton(Panel1, "SpeedButton6", 108, 30, mnuCut, u"切り取り"_qs, u"cut"_qs);
+    SpeedButton7 = makePictureButton(Panel1, "SpeedButton7", 142, 30, mnuCopy, u"コピー"_qs, u"copy"_qs);
+    SpeedButton8 = makePictureButton(Panel1, "SpeedButton8", 176, 31, mnuPaste, u"貼り付け"_qs, u"paste"_qs);
+    SpeedButton4 = makePictureButton(Panel1, "SpeedButton4", 210, 31, mnuAbout, u"ﾍﾙﾌﾟ"_qs, u"help"_qs);
+    SpeedButton5 = makePictureButton(Panel1, "SpeedButton5", 244, 31, mnuExit, u"終了"_qs, u"exit"_qs);
     layout->addWidget(Panel1);
 
     Memo1 = new QPlainTextEdit(client);
@@ -172,12 +186,10 @@ TTavMain::TTavMain(QWidget *parent)
     });
     setCentralWidget(client);
     Memo1->setFocus();
+}
 
-    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen, kFileFilters);
-    SaveDialog1 = makeFileDialog(this, u"SaveDialog1"_qs, QFileDialog::AcceptSave, kFileFilters);
-    SaveDialog1->setDefaultSuffix(u"txt"_qs);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
+void TTavMain::connectCommands()
+{
     // The picture buttons trigger these same actions.
     connect(mnuNew, &QAction::triggered, this, guard(this, &TTavMain::mnuNewClick));
     connect(mnuOpen, &QAction::triggered, this, guard(this, &TTavMain::mnuOpenClick));
@@ -189,15 +201,9 @@ TTavMain::TTavMain(QWidget *parent)
     connect(mnuPaste, &QAction::triggered, this, guard(this, &TTavMain::mnuPasteClick));
     connect(mnuSelAll, &QAction::triggered, this, guard(this, &TTavMain::mnuSelAllClick));
     connect(mnuAbout, &QAction::triggered, this, guard(this, &TTavMain::mnuAboutClick));
-
-    guarded([this] { FormCreate(this); });
 }
 
-TTavMain::~TTavMain()
-{
-    if (Fedmain::TavMain == this)
-        Fedmain::TavMain = nullptr;
-}
+TTavMain::~TTavMain() = default;
 
 void TTavMain::FormCreate(QObject *)
 {
@@ -496,9 +502,7 @@ void TTavMain::mnuSelAllClick(QObject *)
 void TTavMain::mnuAboutClick(QObject *)
 {
     QApplication::beep();
-    if (!Faboutbx::AboutBox)
-        Faboutbx::AboutBox = new TAboutBox(this);
-    Faboutbx::AboutBox->ShowModal();
+    AboutBox->ShowModal();
 }
 
 } // namespace pelimo

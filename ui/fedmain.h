@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QEventLoop;
 class QFileDialog;
@@ -15,12 +17,10 @@ class QToolButton;
 
 namespace pelimo {
 
-class TTavMain;
+class TAboutBox;
 
 namespace Fedmain {
-extern TTavMain *TavMain;
-// The full path of the file the text belongs to, or kNewFile for a text without a file.
-extern QString EditorFileName;
+// The name of a text without a file.
 inline const QString kNewFile = QStringLiteral("NewFile");
 } // namespace Fedmain
 
@@ -80,6 +80,11 @@ public:
 
     // Whether the text holds changes that were not saved.
     bool modified() const;
+    // The full path of the file the text belongs to, or Fedmain::kNewFile.
+    const QString &editorFileName() const { return EditorFileName; }
+
+    // Its about box, a window of its own made with the editor.
+    std::unique_ptr<TAboutBox> AboutBox;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +92,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createMenus();
+    void createClient();
+    void connectCommands();
+
     enum class Answer { Yes, No, Cancel };
     // The question asked before a modified text would be dropped.
     Answer askSave();
@@ -101,6 +110,7 @@ private:
     QString runFileDialog(QFileDialog *dialog, QString &lastChoice);
     void writeText(const QString &path);
 
+    QString EditorFileName = Fedmain::kNewFile;
     QEventLoop *m_modalLoop = nullptr;
     bool m_replacingText = false;
     QString m_lastOpened;

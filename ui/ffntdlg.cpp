@@ -3,7 +3,7 @@
 #include "core/failure.h"
 #include "core/settings.h"
 #include "core/sjis.h"
-#include "core/workingstate.h"
+#include "core/session.h"
 #include "ui/errorhandler.h"
 #include "ui/windowhelpers.h"
 
@@ -17,10 +17,6 @@
 
 namespace pelimo {
 
-namespace Ffntdlg {
-TFontDlg *FontDlg = nullptr;
-} // namespace Ffntdlg
-
 namespace {
 
 // "System" is no family here; its Japanese gothic stand-in is what the canvas draws for it.
@@ -30,18 +26,12 @@ QFont systemFont(int characterHeight)
     return faceFont(u"System"_qs, characterHeight);
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
-TFontDlg::TFontDlg(QWidget *parent)
+TFontDlg::TFontDlg(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_session(session)
 {
     setWindowTitle(u"問題文の編集"_qs);
     setFixedSize(401, 178);
@@ -110,7 +100,7 @@ int TFontDlg::ShowModal()
 
 void TFontDlg::FormCreate(QObject *)
 {
-    m_filledBytes = Fmain::QuestionMessage;
+    m_filledBytes = m_session.QuestionMessage;
     m_filledText = sjis::toUnicode(m_filledBytes);
     Edit1->setText(m_filledText);
 }
@@ -118,23 +108,23 @@ void TFontDlg::FormCreate(QObject *)
 void TFontDlg::Button1Click(QObject *)
 {
     if (const std::optional<QByteArray> face = chooseFace()) {
-        Fmain::MessageFontName = *face;
-        WriteSetting(kMessageFontSetting, Fmain::MessageFontName);
+        m_session.MessageFontName = *face;
+        m_session.settings.WriteSetting(kMessageFontSetting, m_session.MessageFontName);
     }
 }
 
 void TFontDlg::Button2Click(QObject *)
 {
     if (const std::optional<QByteArray> face = chooseFace()) {
-        Fmain::QuestionFontName = *face;
-        WriteSetting(kQuestionFontSetting, Fmain::QuestionFontName);
+        m_session.QuestionFontName = *face;
+        m_session.settings.WriteSetting(kQuestionFontSetting, m_session.QuestionFontName);
     }
 }
 
 void TFontDlg::OKBtnClick(QObject *)
 {
-    Fmain::QuestionMessage = editText();
-    WriteSetting(kQuestionMessageSetting, Fmain::QuestionMessage);
+    m_session.QuestionMessage = editText();
+    m_session.settings.WriteSetting(kQuestionMessageSetting, m_session.QuestionMessage);
 }
 
 std::optional<QByteArray> TFontDlg::chooseFace()

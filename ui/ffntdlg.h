@@ -15,17 +15,14 @@ class QPushButton;
 
 namespace pelimo {
 
-class TFontDlg;
-
-namespace Ffntdlg {
-extern TFontDlg *FontDlg;
-} // namespace Ffntdlg
+struct Session;
 
 class TFontDlg : public QDialog {
     Q_OBJECT
 public:
-    // Runs FormCreate: copies the working state's question message into Edit1.
-    explicit TFontDlg(QWidget *parent = nullptr);
+    // Runs FormCreate: copies the session's question message into Edit1. The faces and the
+    // message chosen go to the session and its settings store, which outlive the dialog.
+    explicit TFontDlg(Session &session, QWidget *parent = nullptr);
     ~TFontDlg() override;
     // Shows the dialog centred on the screen until it closes; returns QDialog::Accepted
     // after OK, QDialog::Rejected otherwise.
@@ -52,6 +49,7 @@ private:
     // The edit's text as Shift_JIS; throws Failure for a character Shift_JIS lacks.
     QByteArray editText() const;
 
+    Session &m_session;
     QFont m_confirmedFont;
     // What FormCreate put into the edit, so that an untouched edit gives back the very bytes.
     QByteArray m_filledBytes;

@@ -40,26 +40,6 @@
 
 namespace pelimo {
 
-namespace Fmain {
-
-TForm1 *Form1 = nullptr;
-
-} // namespace Fmain
-
-using namespace Fmain;
-
-namespace {
-
-QPushButton *makeButton(const QString &text, QWidget *parent, int x, int y, int w, int h, const QFont &font)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(x, y, w, h);
-    button->setFont(font);
-    return button;
-}
-
-} // namespace
-
 // ---- TRadioGroup
 
 TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
@@ -129,7 +109,8 @@ void TPaintBox::paintEvent(QPaintEvent *)
 
 // ---- TForm1
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+TForm1::TForm1(Session &session, const ChmHelp::Launcher &help, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_help(help)
 {
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
     setWindowIcon(uiIcon(u"pelimo"_qs));
@@ -144,10 +125,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     createControls();
 
     // F1 opens the same help as the help button.
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
+    auto *helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    connect(helpKey, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
 
     guarded([this] { FormCreate(this); });
+    // Top-level windows of their own, as they always were: owned here, not parented.
+    FontDlg = std::make_unique<TFontDlg>(m_session);
+    TavMain = std::make_unique<TTavMain>();
 
     centreOnScreen(this);
 }
@@ -155,13 +139,46 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 TForm1::~TForm1()
 {
     guarded([this] { FormDestroy(this); });
+    // The editor and its about box go before the dialog, as the program always ended.
+    TavMain.reset();
+    FontDlg.reset();
 }
 
 void TForm1::createControls()
 {
-    const QString mincho = u"ＭＳ 明朝"_qs;
-
     // Created first, so that they lie under the preview area.
+    createPreview();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_qs);
+    PageControl1->setGeometry(480, 8, 125, 369);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_qs);
+    TabSheet1->setFont(faceFont(u"System"_qs, 13));
+    PageControl1->addTab(TabSheet1, u"メイン"_qs);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_qs);
+    PageControl1->addTab(TabSheet2, u" 設定"_qs);
+    PageControl1->setCurrentIndex(0);
+
+    createMainPage();
+    createSettingsPage();
+
+    // Created once, so that each showing starts from the file and filter chosen last.
+    // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
+    // the caption as users know it; the pattern that lists every file is "*".
+    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen,
+                                 {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
+    OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
+    OpenDialog1->setDirectory(QDir::current());
+}
+
+// The strip, the frame and the preview area with its context menu.
+void TForm1::createPreview()
+{
     // The strip names the loaded file (see showLoadedFile).
     Bevel2 = new QLabel(this);
     Bevel2->setObjectName(u"Bevel2"_qs);
@@ -191,29 +208,19 @@ void TForm1::createControls()
     connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
     PaintBox1->addAction(actPrintKey);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(u"PageControl1"_qs);
-    PageControl1->setGeometry(480, 8, 125, 369);
-    PageControl1->setFocusPolicy(Qt::NoFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+// The main page: files, the order, the number, preview, print, help and the end.
+void TForm1::createMainPage()
+{
+    const QString mincho = u"ＭＳ 明朝"_qs;
 
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(u"TabSheet1"_qs);
-    TabSheet1->setFont(faceFont(u"System"_qs, 13));
-    PageControl1->addTab(TabSheet1, u"メイン"_qs);
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(u"TabSheet2"_qs);
-    PageControl1->addTab(TabSheet2, u" 設定"_qs);
-    PageControl1->setCurrentIndex(0);
-
-    // The main page.
-    Button2 = makeButton(u"ﾌｧｲﾙを作る"_qs, TabSheet1, 8, 4, 97, 25, faceFont(mincho, 17));
-    Button2->setObjectName(u"Button2"_qs);
+    Button2 = makeButton(TabSheet1, u"ﾌｧｲﾙを作る"_qs, QRect(8, 4, 97, 25), u"Button2"_qs);
+    Button2->setFont(faceFont(mincho, 17));
     connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
 
-    Button1 = makeButton(u"ﾌｧｲﾙを開く"_qs, TabSheet1, 8, 36, 97, 25, faceFont(mincho, 17));
-    Button1->setObjectName(u"Button1"_qs);
+    Button1 = makeButton(TabSheet1, u"ﾌｧｲﾙを開く"_qs, QRect(8, 36, 97, 25), u"Button1"_qs);
+    Button1->setFont(faceFont(mincho, 17));
     connect(Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
 
     RadioGroup1 = new TRadioGroup(u"ﾗﾝﾀﾞﾑ指定"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet1);
@@ -233,26 +240,26 @@ void TForm1::createControls()
     // No length limit: Qt's default of 32,767 characters would cut a long text silently.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 
-    BtnPreview = makeButton(u"ﾌﾟﾚﾋﾞｭｰ"_qs, TabSheet1, 16, 196, 77, 25, faceFont(mincho, 17));
-    BtnPreview->setObjectName(u"BtnPreview"_qs);
+    BtnPreview = makeButton(TabSheet1, u"ﾌﾟﾚﾋﾞｭｰ"_qs, QRect(16, 196, 77, 25), u"BtnPreview"_qs);
+    BtnPreview->setFont(faceFont(mincho, 17));
     BtnPreview->setEnabled(false);
     connect(BtnPreview, &QPushButton::clicked, this, guard(this, &TForm1::BtnPreviewClick));
 
-    btnPrint = makeButton(u"印刷"_qs, TabSheet1, 16, 228, 77, 25, faceFont(mincho, 16));
-    btnPrint->setObjectName(u"btnPrint"_qs);
+    btnPrint = makeButton(TabSheet1, u"印刷"_qs, QRect(16, 228, 77, 25), u"btnPrint"_qs);
+    btnPrint->setFont(faceFont(mincho, 16));
     btnPrint->setIcon(uiIcon(u"printer"_qs));
     btnPrint->setIconSize(QSize(16, 16));
     btnPrint->setEnabled(false);
     connect(btnPrint, &QPushButton::clicked, this, guard(this, &TForm1::btnPrintClick));
 
-    BitBtn1 = makeButton(u"ﾍﾙﾌﾟ"_qs, TabSheet1, 16, 264, 77, 29, faceFont(mincho, 15));
-    BitBtn1->setObjectName(u"BitBtn1"_qs);
+    BitBtn1 = makeButton(TabSheet1, u"ﾍﾙﾌﾟ"_qs, QRect(16, 264, 77, 29), u"BitBtn1"_qs);
+    BitBtn1->setFont(faceFont(mincho, 15));
     BitBtn1->setIcon(uiIcon(u"help"_qs));
     BitBtn1->setIconSize(QSize(16, 16));
     connect(BitBtn1, &QPushButton::clicked, this, guard(this, &TForm1::BitBtn1Click));
 
-    BitBtn2 = makeButton(u"終了(&C)"_qs, TabSheet1, 16, 300, 77, 29, faceFont(mincho, 13));
-    BitBtn2->setObjectName(u"BitBtn2"_qs);
+    BitBtn2 = makeButton(TabSheet1, u"終了(&C)"_qs, QRect(16, 300, 77, 29), u"BitBtn2"_qs);
+    BitBtn2->setFont(faceFont(mincho, 13));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     BitBtn2->setIconSize(QSize(16, 16));
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
@@ -265,15 +272,20 @@ void TForm1::createControls()
     QWidget::setTabOrder(btnPrint, BtnPreview);
     QWidget::setTabOrder(BtnPreview, BitBtn1);
     QWidget::setTabOrder(BitBtn1, BitBtn2);
+}
 
-    // The settings page.
-    QEdit = makeButton(u"問題文修正"_qs, TabSheet2, 8, 4, 97, 23, faceFont(mincho, 16));
-    QEdit->setObjectName(u"QEdit"_qs);
+// The settings page: the message and faces, the printer, the guide lines.
+void TForm1::createSettingsPage()
+{
+    const QString mincho = u"ＭＳ 明朝"_qs;
+
+    QEdit = makeButton(TabSheet2, u"問題文修正"_qs, QRect(8, 4, 97, 23), u"QEdit"_qs);
+    QEdit->setFont(faceFont(mincho, 16));
     QEdit->setEnabled(false);
     connect(QEdit, &QPushButton::clicked, this, guard(this, &TForm1::QEditClick));
 
-    btnSetPrn = makeButton(u"印刷の設定"_qs, TabSheet2, 8, 36, 97, 25, faceFont(mincho, 16));
-    btnSetPrn->setObjectName(u"btnSetPrn"_qs);
+    btnSetPrn = makeButton(TabSheet2, u"印刷の設定"_qs, QRect(8, 36, 97, 25), u"btnSetPrn"_qs);
+    btnSetPrn->setFont(faceFont(mincho, 16));
     connect(btnSetPrn, &QPushButton::clicked, this, guard(this, &TForm1::btnSetPrnClick));
 
     rgCrossLine = new TRadioGroup(u"十字点線"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
@@ -285,20 +297,12 @@ void TForm1::createControls()
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
-
-    // Created once, so that each showing starts from the file and filter chosen last.
-    // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
-    // the caption as users know it; the pattern that lists every file is "*".
-    OpenDialog1 = makeFileDialog(this, u"OpenDialog1"_qs, QFileDialog::AcceptOpen,
-                                 {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
-    OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
-    OpenDialog1->setDirectory(QDir::current());
 }
 
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
 {
-    SheetContent content{QuestionList,    QuestionCount,   number.value_or(PrintNumber),
-                         QuestionMessage, MessageFontName, QuestionFontName};
+    SheetContent content{m_session.QuestionList,    m_session.QuestionCount,   number.value_or(m_session.PrintNumber),
+                         m_session.QuestionMessage, m_session.MessageFontName, m_session.QuestionFontName};
     content.kind = kind;
     // Item 0 ("あり") draws the guide lines.
     pelimo::PaintStuff(canvas, Width, Height, content, rgCrossLine->itemIndex() == 0);
@@ -308,21 +312,21 @@ void TForm1::FormCreate(QObject *)
 {
     // A setting that cannot be read is reported and replaced by its default, so that the
     // window still starts with a complete working state.
-    const SheetDefaults settings = loadSheetDefaults(showFailure);
-    QuestionFontName = settings.questionFontName;
-    MessageFontName = settings.messageFontName;
-    QuestionMessage = settings.questionMessage;
+    const SheetDefaults settings = loadSheetDefaults(m_session.settings, showFailure);
+    m_session.QuestionFontName = settings.questionFontName;
+    m_session.MessageFontName = settings.messageFontName;
+    m_session.QuestionMessage = settings.questionMessage;
 
-    QuestionList.clear();
-    FileOrderList.clear();
-    Random = std::make_unique<RandomGenerator>();
-    PreviewShown = 0;
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
+    m_session.Random = RandomGenerator();
+    m_session.PreviewShown = 0;
 }
 
 void TForm1::FormDestroy(QObject *)
 {
-    QuestionList.clear();
-    FileOrderList.clear();
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
 }
 
 void TForm1::Button1Click(QObject *)
@@ -336,10 +340,10 @@ void TForm1::Button1Click(QObject *)
     OpenDialog1->selectFile(path);
     QDir::setCurrent(QFileInfo(path).absolutePath());
 
-    QuestionList.clear();
-    FileOrderList.clear();
+    m_session.QuestionList.clear();
+    m_session.FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
-    QuestionCount = 0;
+    m_session.QuestionCount = 0;
     m_fileQuestionCount = 0;
     m_problems.clear();
     showLoadedFile(QString());
@@ -347,11 +351,11 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_fileQuestionCount = countQuestions(text);
-    QuestionList = splitQuestionLines(text, kMaxQuestions);
-    FileOrderList = QuestionList;
-    m_problems = checkMarkup(text, {QuestionFontName, 0, false, m_fileQuestionCount});
+    m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
+    m_session.FileOrderList = m_session.QuestionList;
+    m_problems = checkMarkup(text, {m_session.QuestionFontName, 0, false, m_fileQuestionCount});
     BtnPreview->setEnabled(true);
-    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
+    m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
     showLoadedFile(path);
 }
@@ -364,8 +368,8 @@ void TForm1::showLoadedFile(const QString &path)
     }
     QString after;
     // Said only when questions are left off the sheet.
-    if (m_fileQuestionCount > QuestionCount)
-        after += u"　%1問 / %2問"_qs.arg(QuestionCount).arg(m_fileQuestionCount);
+    if (m_fileQuestionCount > m_session.QuestionCount)
+        after += u"　%1問 / %2問"_qs.arg(m_session.QuestionCount).arg(m_fileQuestionCount);
     // The first problem, before anything is printed with it; questions that no sheet shows
     // are told by the counts already.
     const auto shown = std::find_if(m_problems.cbegin(), m_problems.cend(), [](const MarkupProblem &p) {
@@ -391,29 +395,29 @@ void TForm1::showLoadedFile(const QString &path)
 
 void TForm1::Button2Click(QObject *)
 {
-    Fedmain::TavMain->ShowModal();
+    TavMain->ShowModal();
 }
 
 void TForm1::QEditClick(QObject *)
 {
-    Ffntdlg::FontDlg->ShowModal();
+    FontDlg->ShowModal();
 }
 
 void TForm1::BitBtn1Click(QObject *)
 {
-    ChmHelp::ShowChmHelp(this, u"MivoHelp.chm"_qs);
+    m_help.ShowChmHelp(this, u"MivoHelp.chm"_qs);
 }
 
 void TForm1::BtnPreviewClick(QObject *)
 {
-    QuestionCount = int(std::min<qsizetype>(QuestionList.size(), kMaxQuestions));
-    QuestionList = FileOrderList;
+    m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
+    m_session.QuestionList = m_session.FileOrderList;
     if (RadioGroup1->itemIndex() == 0)
-        shuffleQuestions(QuestionList, FileOrderList, QuestionCount, *Random);
+        shuffleQuestions(m_session.QuestionList, m_session.FileOrderList, m_session.QuestionCount, m_session.Random);
     btnPrint->setEnabled(true);
-    PrintNumber = StrToInt(Edit1->text());
-    m_keyNumber = PrintNumber;
-    PreviewShown = 1;
+    m_session.PrintNumber = StrToInt(Edit1->text());
+    m_keyNumber = m_session.PrintNumber;
+    m_session.PreviewShown = 1;
     actPrintKey->setEnabled(true);
     // Drawn at once, through the preview area's paint handler.
     PaintBox1->repaint();
@@ -421,7 +425,7 @@ void TForm1::BtnPreviewClick(QObject *)
 
 void TForm1::PaintBox1Paint(QObject *)
 {
-    if (PreviewShown != 1)
+    if (m_session.PreviewShown != 1)
         return;
     if (Canvas *canvas = PaintBox1->canvas())
         PaintStuff(*canvas, PaintBox1->width(), PaintBox1->height());
@@ -429,16 +433,16 @@ void TForm1::PaintBox1Paint(QObject *)
 
 void TForm1::btnPrintClick(QObject *)
 {
-    PrintNumber = StrToInt(Edit1->text());
-    printSheet(SheetKind::Test, PrintNumber);
-    m_keyNumber = PrintNumber;
-    PrintNumber = nextPrintNumber(PrintNumber);
-    Edit1->setText(QString::number(PrintNumber));
+    m_session.PrintNumber = StrToInt(Edit1->text());
+    printSheet(SheetKind::Test, m_session.PrintNumber);
+    m_keyNumber = m_session.PrintNumber;
+    m_session.PrintNumber = nextPrintNumber(m_session.PrintNumber);
+    Edit1->setText(QString::number(m_session.PrintNumber));
 }
 
 void TForm1::PrintKeyClick(QObject *)
 {
-    if (PreviewShown != 1)
+    if (m_session.PreviewShown != 1)
         return;
     // The order shown, with the number of the sheet last printed in it (or shown, before any
     // print): the key belongs to the paper that came out. The number is not counted up.
@@ -476,11 +480,11 @@ void TForm1::closeEvent(QCloseEvent *event)
     // The main window itself asks nothing, whatever the lists hold; but the editor only hides
     // when it closes, and ending the program would silently drop a text still unsaved in it.
     bool canClose = true;
-    if (Fedmain::TavMain && Fedmain::TavMain->modified()) {
+    if (TavMain && TavMain->modified()) {
         canClose = false;
         guarded([&] {
             bool allowed = true;
-            Fedmain::TavMain->FormCloseQuery(this, allowed);
+            TavMain->FormCloseQuery(this, allowed);
             canClose = allowed;
         });
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/canvas.h"
-#include "core/workingstate.h"
+#include "core/session.h"
 #include "sheet/markupcheck.h"
 #include "sheet/tate.h"
 
@@ -26,14 +26,12 @@ class QTabWidget;
 
 namespace pelimo {
 
-class TForm1;
+class TFontDlg;
+class TTavMain;
 
-namespace Fmain {
-
-// The main window of the run; its working state is in core/workingstate.h.
-extern TForm1 *Form1;
-
-} // namespace Fmain
+namespace ChmHelp {
+class Launcher;
+}
 
 // A group box of radio buttons in one column; itemIndex() is the chosen one, or -1.
 class TRadioGroup : public QGroupBox {
@@ -73,8 +71,9 @@ private:
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // Builds the controls and runs FormCreate.
-    explicit TForm1(QWidget *parent = nullptr);
+    // Builds the controls, runs FormCreate on the session's working state, then makes the
+    // windows it opens. The session and the help launcher outlive the window.
+    TForm1(Session &session, const ChmHelp::Launcher &help, QWidget *parent = nullptr);
     // Runs FormDestroy.
     ~TForm1() override;
 
@@ -122,17 +121,26 @@ public:
     // "解答を印刷" in the preview area's context menu.
     QAction *actPrintKey;
 
+    // The windows it opens, made after FormCreate (the dialog copies the message just read).
+    std::unique_ptr<TFontDlg> FontDlg;
+    std::unique_ptr<TTavMain> TavMain;
+
 protected:
     // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
+    void createPreview();
+    void createMainPage();
+    void createSettingsPage();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
     // Prints one sheet of the working state, numbered `number`.
     void printSheet(SheetKind kind, int number);
 
+    Session &m_session;
+    const ChmHelp::Launcher &m_help;
     QList<MarkupProblem> m_problems;  // of the file loaded
     qsizetype m_fileQuestionCount = 0;  // its questions, of which FileOrderList keeps the first 20
     int m_keyNumber = 0;              // the number a key printed now carries

@@ -1,8 +1,11 @@
-// Small things every window does alike: its faces, its place on the screen, its file dialogs.
+// Small things every window does alike: its faces, its buttons, its place on the screen, its
+// file dialogs.
 #pragma once
 
 #include <QFileDialog>
 #include <QFont>
+#include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +19,20 @@ QFont faceFont(const QString &face, int pixels);
 // Moves a top-level window so that its frame sits in the middle of the primary screen's
 // available area.
 void centreOnScreen(QWidget *window);
+
+// A button at its fixed place in a window, with its caption (none when empty) and its object
+// name (none when empty), by which the tests find it.
+template <class Button = QPushButton>
+Button *makeButton(QWidget *parent, const QString &text, const QRect &geometry, const QString &objectName = QString())
+{
+    auto *button = new Button(parent);
+    if (!text.isEmpty())
+        button->setText(text);
+    button->setGeometry(geometry);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    return button;
+}
 
 // A file dialog of Qt's own kind (the same on every desktop) for text files: any name may be
 // typed, including one of a file that does not exist; the filters read "caption (patterns)" and

@@ -10,7 +10,7 @@ set_tests_properties(tst_settings_faults PROPERTIES TIMEOUT 300)
 # Printing while the spooler fails, against a scheduler the test starts, stops and kills
 # itself (its folder recorded in <build>/tests/print-faults-scheduler.path); its clients reach
 # it through a relay socket of the test, in a short temporary folder of its own.
-pelimo_add_test(tst_print_faults tst_print_faults.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_print_faults tst_print_faults.cpp LIBS pelimo_ui pelimo_window_test_support)
 set_tests_properties(tst_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups-faults FIXTURES_REQUIRED cups-faults)
 # Should the test die or time out, its scheduler and folder go all the same.
 add_test(NAME print_faults_stop COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/cups/cupsd-fixture.sh stop
@@ -18,6 +18,6 @@ add_test(NAME print_faults_stop COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups
 set_tests_properties(print_faults_stop PROPERTIES FIXTURES_CLEANUP cups-faults TIMEOUT 60)
 
 # Bad input to the window and to pelimo-sheet; the big inputs are made at test time.
-pelimo_add_test(tst_bad_input tst_bad_input.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_bad_input tst_bad_input.cpp LIBS pelimo_ui pelimo_window_test_support)
 add_dependencies(tst_bad_input pelimo-sheet)
 set_tests_properties(tst_bad_input PROPERTIES TIMEOUT 600)

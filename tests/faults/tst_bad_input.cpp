@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 using pelimo::test::kSanitized;
 using pelimo::test::peakKbSinceReset;
@@ -212,14 +211,13 @@ void TestBadInput::window()
     const QString path = file.startsWith(u'/') ? file : in(file);
     const QByteArray before = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
 
-    QuestionCount = 0;
-    PrintNumber = 0;
     const bool measured = resetPeak();
     const long baseKb = peakKbSinceReset();
     QElapsedTimer timer;
     timer.start();
     {
-        TForm1 form;
+        Program program;
+        TForm1 &form = program.Form1;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList shown;
@@ -569,8 +567,6 @@ void TestBadInput::helpGetsAwkwardFoldersAsOneArgument()
     const QString dir = in(u"help/"_qs + folder);
     QVERIFY(QDir().mkpath(dir));
     QVERIFY(writeFile(dir + u"/MivoHelp.htm"_qs, "<html></html>"));
-    ChmHelp::setProgramFolderSource([dir] { return dir; });
-    auto restore = qScopeGuard([] { ChmHelp::setProgramFolderSource({}); });
     const QString savedPath = qEnvironmentVariable("PATH");
     auto restorePath = qScopeGuard([savedPath] { qputenv("PATH", savedPath.toLocal8Bit()); });
 
@@ -583,18 +579,15 @@ void TestBadInput::helpGetsAwkwardFoldersAsOneArgument()
 
     QFile::remove(m_record);
     qputenv("PATH", bin.toLocal8Bit());
-    ChmHelp::initialization();
-    ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+    ChmHelp::Launcher(dir).ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
     const QByteArray viewerCall = (u"xchm\n"_qs + dir + u"/MivoHelp.chm"_qs).toUtf8() + '\0';
     QTRY_COMPARE_WITH_TIMEOUT(readFile(m_record), viewerCall, 5000);
 
     QFile::remove(m_record);
     QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
     qputenv("PATH", in(u"no-such-bin"_qs).toLocal8Bit());
-    ChmHelp::initialization();
-    ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+    ChmHelp::Launcher(dir).ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
     QCOMPARE(readFile(m_record), (u"page\n"_qs + dir + u"/MivoHelp.htm"_qs).toUtf8() + '\0');
-    ChmHelp::finalization();
     QTest::qWait(100);
     QVERIFY(!QFile::exists(dir + u"/pwned"_qs) && !QFile::exists(in(u"pwned"_qs)));
 }

@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 
 namespace {
@@ -312,7 +311,8 @@ private:
     // The relay's socket and the program's spool files: a short path, as a socket's must be.
     std::unique_ptr<QTemporaryDir> m_short;
     std::unique_ptr<Relay> m_relay;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
+    TForm1 *m_form = nullptr;
 };
 
 void TestPrintFaults::initTestCase()
@@ -356,16 +356,17 @@ bool TestPrintFaults::restartScheduler()
 
 void TestPrintFaults::init()
 {
-    QuestionCount = 0;
-    PrintNumber = 0;
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // A fresh start, as the program makes one.
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
 }
 
 void TestPrintFaults::cleanup()
 {
-    m_form.reset();
+    m_form = nullptr;
+    m_program.reset();
     // A case that failed half-way leaves the next one a working scheduler.
     if (!lp(u"lpstat"_qs, {u"-p"_qs, kQueue})) {
         m_relay->stop();
@@ -469,7 +470,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     if (fault == Fault::SchedulerGoneMidJob)
         QCOMPARE(m_relay->cuts(), 1);
     QCOMPARE(m_form->Edit1->text(), u"8"_qs);
-    QCOMPARE(PrintNumber, 8);
+    QCOMPARE(m_program->session.PrintNumber, 8);
     QVERIFY(!Printer::instance().printing());
     QCOMPARE(spoolLeftovers(), QStringList());
 

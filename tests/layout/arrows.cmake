@@ -5,6 +5,8 @@
 # "sheet/...", sheet including "output/..." or "ui/...", ...), and when pelimo-sheet loads
 # Widgets, PrintSupport or CUPS, or has them on its link line (SHEET_LINKS, the libraries it
 # links as the build declares them). Without ldd the check of the loaded ones is skipped.
+# The tests and the benchmark sit above the chain: nothing of the program includes them, they
+# include no program's main, and each part of them reaches only the libraries it links.
 cmake_minimum_required(VERSION 3.21)
 
 set(order core sheet output ui apps)
@@ -34,6 +36,48 @@ foreach(i RANGE ${last})
     foreach(line ${lines})
       string(STRIP "${line}" line)
       list(APPEND problems "${source}: ${line} (${folder}/ may only include from folders below it)")
+    endforeach()
+  endforeach()
+endforeach()
+
+# Above the chain: files (globs under SOURCE_DIR, split by commas), the folders they must not
+# include, and why.
+set(rules
+  "core/*,ui/*,output/*,sheet/*,apps/*|tests|bench|the program never includes its tests or its benchmark"
+  "tests/*,bench/*|apps|a program's main is no library"
+  "tests/support/recordingcanvas.*,tests/support/linediff.h,tests/support/testfiles.h,tests/support/peakmemory.h|sheet|output|ui|pelimo_test_support links the core alone"
+  "tests/fuzz/*|output|ui|the fuzz targets link the sheet and pelimo_test_support"
+  "bench/*|ui|pelimo-bench links the printer, no windows"
+)
+foreach(rule ${rules})
+  string(REPLACE "|" ";" parts "${rule}")
+  list(POP_FRONT parts globs)
+  list(POP_BACK parts why)
+  list(JOIN parts "|" forbidden_re)
+  string(REPLACE "," ";" globs "${globs}")
+  set(patterns "")
+  foreach(glob ${globs})
+    list(APPEND patterns ${SOURCE_DIR}/${glob})
+  endforeach()
+  # A folder glob takes every source below it.
+  set(files "")
+  foreach(pattern ${patterns})
+    if(pattern MATCHES "/[*]$")
+      string(REGEX REPLACE "[*]$" "" folder "${pattern}")
+      file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${folder}*.h ${folder}*.cpp)
+    else()
+      file(GLOB found RELATIVE ${SOURCE_DIR} ${pattern})
+    endif()
+    list(APPEND files ${found})
+  endforeach()
+  if(NOT files)
+    list(APPEND problems "no file matches ${globs}: the rule \"${why}\" checks nothing")
+  endif()
+  foreach(source ${files})
+    file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${forbidden_re})/")
+    foreach(line ${lines})
+      string(STRIP "${line}" line)
+      list(APPEND problems "${source}: ${line} (${why})")
     endforeach()
   endforeach()
 endforeach()

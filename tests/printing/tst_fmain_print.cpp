@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 
 #ifndef PELIMO_NO_QUEUE
@@ -91,7 +90,8 @@ private:
     void loadAndPreview(const QList<QByteArray> &lines);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
+    TForm1 *m_form = nullptr;
 };
 
 void TestFmainPrint::initTestCase()
@@ -106,16 +106,17 @@ void TestFmainPrint::initTestCase()
 
 void TestFmainPrint::init()
 {
-    QuestionCount = 0;
-    PrintNumber = 0;
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // A fresh start, as the program makes one.
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
 }
 
 void TestFmainPrint::cleanup()
 {
-    m_form.reset();
+    m_form = nullptr;
+    m_program.reset();
 }
 
 void TestFmainPrint::loadAndPreview(const QList<QByteArray> &lines)
@@ -150,7 +151,7 @@ void TestFmainPrint::printsOneLandscapeSheet()
     const int before = Printer::instance().lastJobId();
     m_form->btnPrint->click();
     QCOMPARE(m_form->Edit1->text(), next);
-    QCOMPARE(PrintNumber, next.toInt());
+    QCOMPARE(m_program->session.PrintNumber, next.toInt());
     QVERIFY(!Printer::instance().printing());
 
     const int job = Printer::instance().lastJobId();
@@ -181,7 +182,7 @@ void TestFmainPrint::refusedNumberPrintsNothing()
     QCOMPARE(shown, QStringList{u"'１' は整数ではありません."_qs});
     QCOMPARE(Printer::instance().lastJobId(), before);
     QCOMPARE(m_form->Edit1->text(), u"１"_qs);
-    QCOMPARE(PrintNumber, 1);
+    QCOMPARE(m_program->session.PrintNumber, 1);
 }
 
 void TestFmainPrint::printerSetupCancelled()
@@ -291,7 +292,7 @@ void TestFmainPrint::keyOfTheSheetShown()
     text = keyText();
     QVERIFY2(text.contains(u"No.5"_qs) && !text.contains(u"No.6"_qs), qPrintable(text));
     QCOMPARE(m_form->Edit1->text(), u"6"_qs);
-    QCOMPARE(PrintNumber, 6);
+    QCOMPARE(m_program->session.PrintNumber, 6);
 
     // Printed to a file, the key is named apart from its sheet.
     QTemporaryDir out;
@@ -470,7 +471,7 @@ void TestFmainPrint::noPrinterCountsNothingUp()
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown, QStringList{u"デフォルト プリンタが存在しません."_qs});
     QCOMPARE(m_form->Edit1->text(), u" 5"_qs);
-    QCOMPARE(PrintNumber, 5);
+    QCOMPARE(m_program->session.PrintNumber, 5);
     QVERIFY(!Printer::instance().printing());
 }
 

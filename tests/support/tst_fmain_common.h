@@ -1,7 +1,10 @@
-// Driving the main window as a user does, and looking at its preview.
+// Starting the program as main does, driving the main window as a user does, and looking at its
+// preview.
 #pragma once
 
-#include "ui/fmain.h"
+#include "ui/program.h"
+
+#include <memory>
 
 #include <QImage>
 #include <QTest>
@@ -10,6 +13,15 @@
 #include "tests/support/testfiles.h"
 
 namespace pelimo::testing {
+
+// The program as main starts it: a session, a help launcher and the main window with the
+// windows it owns, shown. After it, `if (QTest::currentTestFailed()) return;`.
+inline void startProgram(std::unique_ptr<Program> &program)
+{
+    program = std::make_unique<Program>();
+    program->Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program->Form1));
+}
 
 // What the preview area shows now: the window is drawn, so its paint handler runs.
 inline QImage previewImage(TForm1 &form)

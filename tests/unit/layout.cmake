@@ -30,3 +30,10 @@ add_test(NAME layout_arrows COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE
          -DSHEET_PROGRAM=$<TARGET_FILE:pelimo-sheet> "-DSHEET_LINKS=${sheet_links}"
          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/arrows.cmake)
 set_tests_properties(layout_arrows PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+
+# No variable of the whole process in the libraries, as nm reads them.
+find_program(PELIMO_NM nm)
+add_test(NAME process_globals COMMAND ${CMAKE_COMMAND} -DNM=${PELIMO_NM}
+         "-DLIBRARIES=$<TARGET_FILE:pelimo_core>;$<TARGET_FILE:pelimo_sheet>;$<TARGET_FILE:pelimo_output>;$<TARGET_FILE:pelimo_print>;$<TARGET_FILE:pelimo_ui>"
+         -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/globals.cmake)
+set_tests_properties(process_globals PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")

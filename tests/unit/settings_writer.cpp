@@ -63,12 +63,14 @@ int main(int argc, char **argv)
         // Still ours: nobody took it over meanwhile.
         return lock.isLocked() && QFile::exists(settingsFilePath() + QStringLiteral(".lock")) ? 0 : 3;
     }
+    // One store for the run, as a running copy's session has.
+    SettingsStore store;
     try {
         if (args.size() == 4 && args[1] == u"--rewrite") {
             const QByteArray name = args[2].toLatin1();
             const int length = args[3].toInt();
             for (int n = 0;; ++n) {
-                WriteSetting(name, rewriteValue(n, length));
+                store.WriteSetting(name, rewriteValue(n, length));
                 std::printf("%d\n", n);
                 std::fflush(stdout);
             }
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
             const rlimit rl{limit, limit};
             if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
                 return 2;
-            WriteSetting(args[3].toLatin1(), QByteArray(args[4].toInt(), 'v'));
+            store.WriteSetting(args[3].toLatin1(), QByteArray(args[4].toInt(), 'v'));
             return 0;
         }
         if (args.size() != 3)
@@ -89,7 +91,7 @@ int main(int argc, char **argv)
         const int count = args[2].toInt();
         for (int i = 0; i < count; ++i) {
             const QByteArray name = prefix + QByteArray::number(i);
-            WriteSetting(name, writerValue(name));
+            store.WriteSetting(name, writerValue(name));
         }
     } catch (const Failure &f) {
         std::fprintf(stderr, "%s\n", qPrintable(f.message()));

@@ -419,11 +419,12 @@ private slots:
         QVERIFY(writeBytes(file(), mivo(QString()) + "[HKEY_CURRENT_USER\\Software\\Mivo\\Many]\r\n" + values));
         values.clear();
         values.squeeze();
-        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        SettingsStore store;
+        QCOMPARE(store.ReadSetting("QuestionMes"), kAbsentSetting);
         if (!pelimo::test::resetPeak())
             QSKIP("this system cannot reset the peak of resident memory");
         const long base = pelimo::test::peakKbSinceReset();
-        QCOMPARE(ReadSetting("QuestionMes"), kAbsentSetting);
+        QCOMPARE(store.ReadSetting("QuestionMes"), kAbsentSetting);
         const long moreMb = (pelimo::test::peakKbSinceReset() - base) / 1024;
         qInfo("%ld MB more at the peak of the second read", moreMb);
         QVERIFY2(moreMb < 20, qPrintable(u"%1 MB more for a store of 40 MB"_qs.arg(moreMb)));
@@ -464,17 +465,19 @@ private slots:
         QFETCH(QByteArray, between);
         QFETCH(QByteArray, expected);
         const QByteArray first = mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs);
+        // One store, as the window's session keeps it: it saw the file last.
+        SettingsStore store;
         if (seenByReading) {
             QVERIFY(writeBytes(file(), first));
-            QCOMPARE(ReadSetting("QuestionMes"), QByteArray("x"));
+            QCOMPARE(store.ReadSetting("QuestionMes"), QByteArray("x"));
         } else {
             QVERIFY(writeBytes(file(), mivo(u"\"MivoUseFont\"=\"a\""_qs)));
-            WriteSetting("QuestionMes", "x");
+            store.WriteSetting("QuestionMes", "x");
             QCOMPARE(readBytes(file()), first);
         }
         if (replace)
             QVERIFY(writeBytes(file(), between));
-        const QString failure = failureOf([] { WriteSetting("QuestionMes", "y"); });
+        const QString failure = failureOf([&] { store.WriteSetting("QuestionMes", "y"); });
         if (expected.isEmpty()) {
             QVERIFY2(failure.contains(u"7 行目"_qs), qPrintable(failure));
             QCOMPARE(readBytes(file()), between);

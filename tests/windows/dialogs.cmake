@@ -1,1 +1,1 @@
-pelimo_add_test(tst_fontdlg tst_fontdlg.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_fontdlg tst_fontdlg.cpp LIBS pelimo_ui pelimo_window_test_support)

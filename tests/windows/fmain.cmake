@@ -1,1 +1,1 @@
-pelimo_add_test(tst_fmain tst_fmain.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_fmain tst_fmain.cpp LIBS pelimo_ui pelimo_window_test_support)

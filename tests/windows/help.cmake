@@ -1,4 +1,4 @@
-pelimo_add_test(tst_help tst_help.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_help tst_help.cpp LIBS pelimo_ui pelimo_window_test_support)
 # Where an install puts the help files, as seen from the program's folder.
 target_compile_definitions(tst_help PRIVATE PELIMO_HELPDIR_FROM_BINDIR="${PELIMO_HELPDIR_FROM_BINDIR}")
 

@@ -194,7 +194,6 @@ private:
 void TstEditor::initTestCase()
 {
     QApplication::setApplicationDisplayName(u"Pelimo"_qs);
-    Faboutbx::AboutBox = new TAboutBox;
 }
 
 void TstEditor::init()
@@ -257,7 +256,7 @@ void TstEditor::reachState(const QString &start)
 void TstEditor::windowAndMenu()
 {
     QCOMPARE(m_editor->windowTitle(), u"Tav - NewFile"_qs);
-    QCOMPARE(Fedmain::EditorFileName, u"NewFile"_qs);
+    QCOMPARE(m_editor->editorFileName(), u"NewFile"_qs);
     QCOMPARE(text(), QString());
     QVERIFY(!modified());
     QCOMPARE(m_editor->size(), QSize(468, 346));
@@ -437,7 +436,7 @@ void TstEditor::completionListClosesWithTheDialog()
     }});
     (open ? m_editor->mnuOpen : m_editor->mnuSaveAs)->trigger();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
-    QCOMPARE(Fedmain::EditorFileName, path(u"b.txt"_qs));
+    QCOMPARE(m_editor->editorFileName(), path(u"b.txt"_qs));
     QVERIFY(list);
     QVERIFY(!list->isVisible());
 }
@@ -550,7 +549,7 @@ void TstEditor::operations()
                                       : m_editor->mnuExit;
     QCOMPARE(run(action, script), kinds(script));
 
-    QCOMPARE(Fedmain::EditorFileName, name == u"NewFile" ? name : path(name));
+    QCOMPARE(m_editor->editorFileName(), name == u"NewFile" ? name : path(name));
     QCOMPARE(this->text(), text);
     QCOMPARE(modified(), changed);
     QCOMPARE(m_editor->isVisible(), visible);
@@ -641,7 +640,7 @@ void TstEditor::openWarnsAboutBytesItCannotKeep()
     QStringList texts;
     QCOMPARE(run(m_editor->mnuOpen, script, &texts), kinds(script));
     // The text is shown all the same, under its name and unmodified.
-    QCOMPARE(Fedmain::EditorFileName, path(u"odd.txt"_qs));
+    QCOMPARE(m_editor->editorFileName(), path(u"odd.txt"_qs));
     QVERIFY(!modified());
     if (line > 0) {
         QVERIFY2(texts.last().contains(QStringLiteral("%1 行目").arg(line)), qPrintable(texts.last()));
@@ -833,7 +832,7 @@ void TstEditor::showModalUntilClosed()
 
 void TstEditor::aboutBox()
 {
-    TAboutBox *box = Faboutbx::AboutBox;
+    TAboutBox *box = m_editor->AboutBox.get();
     QCOMPARE(box->windowTitle(), u"バージョン情報"_qs);
     QCOMPARE(box->size(), QSize(505, 361));
     QCOMPARE(box->minimumSize(), box->maximumSize());

@@ -24,7 +24,6 @@
 #include <algorithm>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 
 class TestFmain : public QObject {
@@ -70,7 +69,8 @@ private:
     void loadLines(const QList<QByteArray> &lines);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
+    TForm1 *m_form = nullptr;
 };
 
 void TestFmain::initTestCase()
@@ -81,26 +81,21 @@ void TestFmain::initTestCase()
     // Nothing stored, whatever an earlier run left behind.
     QDir(settingsFilePath()).removeRecursively();
     QFile::remove(settingsFilePath());
-    // The other windows exist for the whole run, as at program start.
-    Fmain::Form1 = new TForm1;
-    Ffntdlg::FontDlg = new TFontDlg;
-    Fedmain::TavMain = new TTavMain;
-    Faboutbx::AboutBox = new TAboutBox;
 }
 
 void TestFmain::init()
 {
-    // A fresh start: what FormCreate leaves alone starts at 0 in the program too.
-    QuestionCount = 0;
-    PrintNumber = 0;
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // A fresh start, as the program makes one.
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
 }
 
 void TestFmain::cleanup()
 {
-    m_form.reset();
+    m_form = nullptr;
+    m_program.reset();
 }
 
 void TestFmain::loadLines(const QList<QByteArray> &lines)
@@ -109,7 +104,7 @@ void TestFmain::loadLines(const QList<QByteArray> &lines)
     if (QTest::currentTestFailed())
         return;
     // Only the questions a sheet can take are kept.
-    QCOMPARE(FileOrderList, lines.mid(0, pelimo::kMaxQuestions));
+    QCOMPARE(m_program->session.FileOrderList, lines.mid(0, pelimo::kMaxQuestions));
 }
 
 void TestFmain::controlsAtStart_data()
@@ -186,12 +181,12 @@ void TestFmain::stateAtStart()
 
     // First start with nothing stored.
     const SheetDefaults defaults = programDefaults();
-    QCOMPARE(QuestionFontName, defaults.questionFontName);
-    QCOMPARE(MessageFontName, defaults.messageFontName);
-    QCOMPARE(QuestionMessage, sjis::encode(u"◆かん字を　書きましょう。"));
-    QVERIFY(QuestionList.isEmpty());
-    QVERIFY(FileOrderList.isEmpty());
-    QCOMPARE(PreviewShown, 0);
+    QCOMPARE(m_program->session.QuestionFontName, defaults.questionFontName);
+    QCOMPARE(m_program->session.MessageFontName, defaults.messageFontName);
+    QCOMPARE(m_program->session.QuestionMessage, sjis::encode(u"◆かん字を　書きましょう。"));
+    QVERIFY(m_program->session.QuestionList.isEmpty());
+    QVERIFY(m_program->session.FileOrderList.isEmpty());
+    QCOMPARE(m_program->session.PreviewShown, 0);
 
     // The preview area shows the window's colour until a sheet is drawn.
     const QImage before = previewImage(f);
@@ -204,10 +199,10 @@ void TestFmain::storedSettingsAreRead()
     WriteSetting("MivoUseFont", "IPAGothic");
     WriteSetting("MivoUseFont2", "IPAMincho");
     WriteSetting("QuestionMes", sjis::encode(u"よく読んで"));
-    TForm1 form;
-    QCOMPARE(QuestionFontName, QByteArray("IPAGothic"));
-    QCOMPARE(MessageFontName, QByteArray("IPAMincho"));
-    QCOMPARE(QuestionMessage, sjis::encode(u"よく読んで"));
+    Program program;
+    QCOMPARE(program.session.QuestionFontName, QByteArray("IPAGothic"));
+    QCOMPARE(program.session.MessageFontName, QByteArray("IPAMincho"));
+    QCOMPARE(program.session.QuestionMessage, sjis::encode(u"よく読んで"));
     QVERIFY(QFile::remove(settingsFilePath()));
 }
 
@@ -217,18 +212,18 @@ void TestFmain::unreadableSettingsFallBackToDefaults()
     QVERIFY(QDir().mkpath(settingsFilePath()));
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    auto program = std::make_unique<Program>();
     QVERIFY(QDir(settingsFilePath()).removeRecursively());
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains(u"\""_qs + settingsFilePath() + u"\""_qs), qPrintable(shown[0]));
 
     const SheetDefaults defaults = programDefaults();
-    QCOMPARE(QuestionFontName, defaults.questionFontName);
-    QCOMPARE(MessageFontName, defaults.messageFontName);
-    QCOMPARE(QuestionMessage, defaults.questionMessage);
-    QCOMPARE(PreviewShown, 0);
-    QVERIFY(QuestionList.isEmpty());
+    QCOMPARE(program->session.QuestionFontName, defaults.questionFontName);
+    QCOMPARE(program->session.MessageFontName, defaults.messageFontName);
+    QCOMPARE(program->session.QuestionMessage, defaults.questionMessage);
+    QCOMPARE(program->session.PreviewShown, 0);
+    QVERIFY(program->session.QuestionList.isEmpty());
 }
 
 void TestFmain::open_data()
@@ -259,13 +254,13 @@ void TestFmain::open()
     m_form->Button1->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
 
-    QCOMPARE(QuestionList, lines);
-    QCOMPARE(FileOrderList, lines);
-    QCOMPARE(QuestionCount, count);
+    QCOMPARE(m_program->session.QuestionList, lines);
+    QCOMPARE(m_program->session.FileOrderList, lines);
+    QCOMPARE(m_program->session.QuestionCount, count);
     QVERIFY(m_form->BtnPreview->isEnabled());
     QVERIFY(m_form->QEdit->isEnabled());
     QVERIFY(!m_form->btnPrint->isEnabled());
-    QCOMPARE(PreviewShown, 0);
+    QCOMPARE(m_program->session.PreviewShown, 0);
     QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(m_dir.filePath(u"sub"_qs)).canonicalFilePath());
 }
 
@@ -277,9 +272,9 @@ void TestFmain::openCancelledChangesNothing()
     ModalAnswers answers({cancelDialog()});
     m_form->Button1->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
-    QCOMPARE(QuestionList, (QList<QByteArray>{"A", "B", "C"}));
-    QCOMPARE(FileOrderList, QuestionList);
-    QCOMPARE(QuestionCount, 3);
+    QCOMPARE(m_program->session.QuestionList, (QList<QByteArray>{"A", "B", "C"}));
+    QCOMPARE(m_program->session.FileOrderList, m_program->session.QuestionList);
+    QCOMPARE(m_program->session.QuestionCount, 3);
 }
 
 void TestFmain::openMissingFile()
@@ -303,15 +298,15 @@ void TestFmain::openMissingFile()
     if (QTest::currentTestFailed())
         return;
     m_form->BtnPreview->click();
-    QCOMPARE(PreviewShown, 1);
+    QCOMPARE(m_program->session.PreviewShown, 1);
     QStringList shown;
     ModalAnswers answers({chooseFile(missing), acknowledgeError(&shown)});
     m_form->Button1->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown.size(), 1);
-    QVERIFY(QuestionList.isEmpty());
-    QVERIFY(FileOrderList.isEmpty());
-    QCOMPARE(QuestionCount, 0);
+    QVERIFY(m_program->session.QuestionList.isEmpty());
+    QVERIFY(m_program->session.FileOrderList.isEmpty());
+    QCOMPARE(m_program->session.QuestionCount, 0);
     QVERIFY(m_form->BtnPreview->isEnabled());
     // A repaint now draws the empty sheet.
     const QImage image = previewImage(*m_form);
@@ -326,8 +321,8 @@ void TestFmain::secondOpenReplacesFirst()
     loadLines({"E"});
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QuestionList, (QList<QByteArray>{"E"}));
-    QCOMPARE(QuestionCount, 1);
+    QCOMPARE(m_program->session.QuestionList, (QList<QByteArray>{"E"}));
+    QCOMPARE(m_program->session.QuestionCount, 1);
 }
 
 void TestFmain::stripNamesLoadedFile_data()
@@ -358,7 +353,7 @@ void TestFmain::stripNamesLoadedFile()
     openQuestionFile(*m_form, m_dir.filePath(u"strip/strip.txt"_qs), bytes);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QuestionCount, std::min(questions, 20));
+    QCOMPARE(m_program->session.QuestionCount, std::min(questions, 20));
     QCOMPARE(m_form->Bevel2->text(), strip);
     // Nothing else of the window changes.
     QCOMPARE(m_form->Bevel2->geometry(), QRect(12, 8, 453, 25));
@@ -418,7 +413,7 @@ void TestFmain::radioGroupIsOneTabStop()
     m_form->PageControl1->setCurrentIndex(page);
     radios->setItemIndex(chosen);
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 
     // Tab lands on the chosen item, and the next Tab leaves the group.
     previous->setFocus(Qt::TabFocusReason);
@@ -452,11 +447,11 @@ void TestFmain::previewInFileOrder()
     m_form->Edit1->setText(u"  7"_qs);
     for (int round = 0; round < 3; ++round) {
         m_form->BtnPreview->click();
-        QCOMPARE(QuestionList, lines);
+        QCOMPARE(m_program->session.QuestionList, lines);
     }
-    QCOMPARE(QuestionCount, 4);
-    QCOMPARE(PrintNumber, 7);
-    QCOMPARE(PreviewShown, 1);
+    QCOMPARE(m_program->session.QuestionCount, 4);
+    QCOMPARE(m_program->session.PrintNumber, 7);
+    QCOMPARE(m_program->session.PreviewShown, 1);
     QVERIFY(m_form->btnPrint->isEnabled());
     const QImage image = previewImage(*m_form);
     QVERIFY(countPixels(image, qRgb(255, 255, 255)) > 441 * 321 * 8 / 10);
@@ -479,14 +474,14 @@ void TestFmain::previewShuffled()
     QSet<QList<QByteArray>> orders;
     for (int round = 0; round < 20; ++round) {
         m_form->BtnPreview->click();
-        QCOMPARE(QuestionList.size(), 20);
-        QList<QByteArray> drawn = QuestionList;
+        QCOMPARE(m_program->session.QuestionList.size(), 20);
+        QList<QByteArray> drawn = m_program->session.QuestionList;
         orders.insert(drawn);
         std::sort(drawn.begin(), drawn.end());
         QCOMPARE(drawn, sortedFirst20);
     }
-    QCOMPARE(FileOrderList, first20);
-    QCOMPARE(QuestionCount, 20);
+    QCOMPARE(m_program->session.FileOrderList, first20);
+    QCOMPARE(m_program->session.QuestionCount, 20);
     // Each preview shuffles anew.
     QVERIFY(orders.size() > 1);
 }
@@ -500,7 +495,7 @@ void TestFmain::shuffleReachesEveryOrder()
     QHash<QList<QByteArray>, int> seen;
     for (int round = 0; round < 300; ++round) {
         m_form->BtnPreview->click();
-        ++seen[QuestionList];
+        ++seen[m_program->session.QuestionList];
     }
     QCOMPARE(seen.size(), 6);
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
@@ -517,7 +512,7 @@ void TestFmain::refusedNumberInPreview()
         return;
     m_form->RadioGroup1->item(0)->click();
     m_form->Edit1->setText(u"7 "_qs);
-    QuestionCount = 3;  // step 1 must set it from the lists again
+    m_program->session.QuestionCount = 3;  // step 1 must set it from the lists again
 
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
@@ -525,11 +520,11 @@ void TestFmain::refusedNumberInPreview()
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown, QStringList{u"'7 ' は整数ではありません."_qs});
 
-    QCOMPARE(QuestionCount, 20);
+    QCOMPARE(m_program->session.QuestionCount, 20);
     QVERIFY(m_form->btnPrint->isEnabled());
-    QVERIFY(QuestionList != lines);  // shuffled: file order has a chance of 1 in 20!
-    QCOMPARE(PrintNumber, 0);
-    QCOMPARE(PreviewShown, 0);
+    QVERIFY(m_program->session.QuestionList != lines);  // shuffled: file order has a chance of 1 in 20!
+    QCOMPARE(m_program->session.PrintNumber, 0);
+    QCOMPARE(m_program->session.PreviewShown, 0);
     const QImage image = previewImage(*m_form);
     QCOMPARE(countPixels(image, m_form->palette().color(QPalette::Window).rgb()), 441 * 321);
 }
@@ -593,7 +588,7 @@ void TestFmain::otherWindowsShownModally()
     m_form->findChild<QPushButton *>(button)->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(seenClass, windowClass);
-    QCOMPARE(QuestionList, (QList<QByteArray>{"A", "B"}));
+    QCOMPARE(m_program->session.QuestionList, (QList<QByteArray>{"A", "B"}));
     QCOMPARE(previewImage(*m_form), before);
 }
 
@@ -611,7 +606,7 @@ void TestFmain::closeEndsWindow()
     if (QTest::currentTestFailed())
         return;
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     m_form->Edit1->setFocus();
     if (accessKey)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
@@ -635,8 +630,8 @@ void TestFmain::closeOffersUnsavedEditorText()
     QFETCH(QString, answer);
     QFETCH(bool, closes);
     // A text typed in the editor, which was then closed with No: it is hidden, still unsaved.
-    Fedmain::TavMain->Memo1->setPlainText(u"「やま」"_qs);
-    Fedmain::TavMain->Memo1->document()->setModified(true);
+    m_form->TavMain->Memo1->setPlainText(u"「やま」"_qs);
+    m_form->TavMain->Memo1->document()->setModified(true);
     QString question;
     ModalAnswers answers({[&](QWidget *w) -> QString {
         auto *box = qobject_cast<QMessageBox *>(w);
@@ -657,7 +652,7 @@ void TestFmain::closeOffersUnsavedEditorText()
     QCOMPARE(m_form->isVisible(), !closes);
 
     // Nothing unsaved: no question at all.
-    Fedmain::TavMain->Memo1->document()->setModified(false);
+    m_form->TavMain->Memo1->document()->setModified(false);
     m_form->show();
     m_form->BitBtn2->click();
     QVERIFY(!m_form->isVisible());

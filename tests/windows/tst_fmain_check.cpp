@@ -10,7 +10,6 @@
 #include <QTest>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 
 class TestFmainCheck : public QObject {
@@ -25,7 +24,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
+    TForm1 *m_form = nullptr;
 };
 
 void TestFmainCheck::initTestCase()
@@ -35,14 +35,16 @@ void TestFmainCheck::initTestCase()
 
 void TestFmainCheck::init()
 {
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
 }
 
 void TestFmainCheck::cleanup()
 {
-    m_form.reset();
+    m_form = nullptr;
+    m_program.reset();
 }
 
 void TestFmainCheck::stripNamesTheFirstProblem_data()

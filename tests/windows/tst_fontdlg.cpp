@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/settings.h"
 #include "core/sjis.h"
+#include "core/session.h"
 #include "ui/ffntdlg.h"
 #include "ui/fmain.h"
 #include "ui/windowhelpers.h"
@@ -161,6 +162,7 @@ private slots:
     void failedWriteIsShown();
 
 private:
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<QTemporaryDir> m_config;
 };
 
@@ -177,14 +179,16 @@ void TstFontDlg::initTestCase()
 void TstFontDlg::init()
 {
     clearStore();
-    Fmain::QuestionFontName = kQuestionFace;
-    Fmain::MessageFontName = kMessageFace;
-    Fmain::QuestionMessage = kMessage;
+    // The dialog's session, as the main window hands it on.
+    m_session = std::make_unique<Session>();
+    m_session->QuestionFontName = kQuestionFace;
+    m_session->MessageFontName = kMessageFace;
+    m_session->QuestionMessage = kMessage;
 }
 
 void TstFontDlg::firstShowing()
 {
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QCOMPARE(dialog.windowTitle(), u"問題文の編集"_qs);
     QCOMPARE(dialog.minimumSize(), QSize(401, 178));
     QCOMPARE(dialog.maximumSize(), QSize(401, 178));
@@ -217,7 +221,7 @@ void TstFontDlg::characterHeights()
 {
     QFETCH(QString, control);
     QFETCH(int, height);
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     const QWidget *widget = control == u"window" ? static_cast<QWidget *>(&dialog)
                           : control == u"Edit1"  ? static_cast<QWidget *>(dialog.Edit1)
                           : control == u"Label1" ? static_cast<QWidget *>(dialog.Label1)
@@ -231,7 +235,7 @@ void TstFontDlg::characterHeights()
 // The chooser counts in points; its first font is the nearest to 13 pixels it can show.
 void TstFontDlg::chooserStartsAtTheSystemFont()
 {
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QFont start;
     ModalAnswers script({
         inDialog(dialog, [&] { click(dialog.Button1); }),
@@ -276,8 +280,8 @@ void TstFontDlg::okStoresTheEditText()
     QFETCH(Press, how);
     QFETCH(QByteArray, expected);
 
-    Fmain::QuestionMessage = message;
-    TFontDlg dialog;
+    m_session->QuestionMessage = message;
+    TFontDlg dialog(*m_session);
     ModalAnswers script({
         inDialog(dialog, [&] {
         if (type)
@@ -288,12 +292,12 @@ void TstFontDlg::okStoresTheEditText()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(Fmain::QuestionMessage, expected);
+    QCOMPARE(m_session->QuestionMessage, expected);
     QCOMPARE(stored("QuestionMes"), expected);
     QCOMPARE(stored("MivoUseFont"), kAbsentSetting);
     QCOMPARE(stored("MivoUseFont2"), kAbsentSetting);
-    QCOMPARE(Fmain::QuestionFontName, kQuestionFace);
-    QCOMPARE(Fmain::MessageFontName, kMessageFace);
+    QCOMPARE(m_session->QuestionFontName, kQuestionFace);
+    QCOMPARE(m_session->MessageFontName, kMessageFace);
 }
 
 void TstFontDlg::cancelKeepsTheMessage_data()
@@ -309,7 +313,7 @@ void TstFontDlg::cancelKeepsTheMessage()
     QFETCH(Press, how);
     const QString typed = u"新しい問題文"_qs;
 
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     ModalAnswers first({
         inDialog(dialog, [&] {
         dialog.Edit1->setText(typed);
@@ -318,7 +322,7 @@ void TstFontDlg::cancelKeepsTheMessage()
     });
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(first.finished(), qPrintable(first.problems()));
-    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QCOMPARE(m_session->QuestionMessage, kMessage);
     QVERIFY(!QFile::exists(storeFile()));
 
     // The abandoned text is still there at the next showing, and OK then saves it.
@@ -332,14 +336,14 @@ void TstFontDlg::cancelKeepsTheMessage()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
     QVERIFY2(second.finished(), qPrintable(second.problems()));
     QCOMPARE(shown, typed);
-    QCOMPARE(Fmain::QuestionMessage, sj(typed));
+    QCOMPARE(m_session->QuestionMessage, sj(typed));
     QCOMPARE(stored("QuestionMes"), sj(typed));
 }
 
 void TstFontDlg::unencodableMessageIsRefused()
 {
     const QString typed = u"𠮷野家の問題"_qs; // U+20BB7 is not in Shift_JIS
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QStringList errors;
     ModalAnswers script({
         inDialog(dialog, [&] {
@@ -353,7 +357,7 @@ void TstFontDlg::unencodableMessageIsRefused()
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     const QString error = errors.value(0);
     QVERIFY2(error.contains(u"𠮷"_qs) && error.contains(u"U+20BB7"_qs), qPrintable(error));
-    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QCOMPARE(m_session->QuestionMessage, kMessage);
     QVERIFY(!QFile::exists(storeFile()));
     QCOMPARE(dialog.Edit1->text(), typed);
 }
@@ -370,12 +374,12 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
 {
     QFETCH(int, button);
     QFETCH(QByteArray, setting);
-    QByteArray &changed = button == 1 ? Fmain::MessageFontName : Fmain::QuestionFontName;
-    const QByteArray &other = button == 1 ? Fmain::QuestionFontName : Fmain::MessageFontName;
+    QByteArray &changed = button == 1 ? m_session->MessageFontName : m_session->QuestionFontName;
+    const QByteArray &other = button == 1 ? m_session->QuestionFontName : m_session->MessageFontName;
     const QByteArray otherBefore = other;
     const QByteArray face = sj(kOtherFace);
 
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QByteArray storedWhileOpen;
     ModalAnswers script({
         inDialog(dialog, [&] { click(button == 1 ? dialog.Button1 : dialog.Button2); }),
@@ -392,13 +396,13 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
     QCOMPARE(stored(setting), face);
     QCOMPARE(other, otherBefore);
     QCOMPARE(stored(button == 1 ? "MivoUseFont" : "MivoUseFont2"), kAbsentSetting);
-    QCOMPARE(Fmain::QuestionMessage, kMessage);
+    QCOMPARE(m_session->QuestionMessage, kMessage);
     QCOMPARE(stored("QuestionMes"), kAbsentSetting);
 }
 
 void TstFontDlg::cancelledChooserChangesNothing()
 {
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QString startFirst, startSecond;
     ModalAnswers script({
         inDialog(dialog, [&] { click(dialog.Button1); }),
@@ -416,8 +420,8 @@ void TstFontDlg::cancelledChooserChangesNothing()
     });
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
-    QCOMPARE(Fmain::MessageFontName, kMessageFace);
-    QCOMPARE(Fmain::QuestionFontName, kQuestionFace);
+    QCOMPARE(m_session->MessageFontName, kMessageFace);
+    QCOMPARE(m_session->QuestionFontName, kQuestionFace);
     QVERIFY(!QFile::exists(storeFile()));
     // Browsing that was cancelled does not move the starting point.
     QVERIFY(!startFirst.isEmpty());
@@ -427,7 +431,7 @@ void TstFontDlg::cancelledChooserChangesNothing()
 
 void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
 {
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QString startFirst;
     // Confirmed at once, the first choice is the face the chooser starts from.
     ModalAnswers first({
@@ -447,14 +451,14 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
     QVERIFY(!startFirst.isEmpty());
     QVERIFY(startFirst != kOtherFace);
     const QByteArray face = sj(kOtherFace);
-    QCOMPARE(Fmain::QuestionFontName, face);
-    QCOMPARE(Fmain::MessageFontName, face);
+    QCOMPARE(m_session->QuestionFontName, face);
+    QCOMPARE(m_session->MessageFontName, face);
     QCOMPARE(stored("MivoUseFont"), face);
     QCOMPARE(stored("MivoUseFont2"), face);
 
     // The chooser keeps its font from one showing of the dialog to the next, and browsing
     // that is cancelled goes back to it.
-    Fmain::MessageFontName = kMessageFace;
+    m_session->MessageFontName = kMessageFace;
     QString startNext;
     ModalAnswers next({
         inDialog(dialog, [&] { click(dialog.Button1); }),
@@ -472,7 +476,7 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
     dialog.ShowModal();
     QVERIFY2(next.finished(), qPrintable(next.problems()));
     QCOMPARE(startNext, kOtherFace);
-    QCOMPARE(Fmain::MessageFontName, face);
+    QCOMPARE(m_session->MessageFontName, face);
 }
 
 void TstFontDlg::failedWriteIsShown_data()
@@ -493,7 +497,7 @@ void TstFontDlg::failedWriteIsShown()
         blocker.write("in the way");
     }
 
-    TFontDlg dialog;
+    TFontDlg dialog(*m_session);
     QStringList errors;
     QList<Step> steps;
     if (button == 0) {
@@ -517,9 +521,9 @@ void TstFontDlg::failedWriteIsShown()
     // The working state keeps the new value; the store is as it was.
     if (button == 0) {
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(Fmain::QuestionMessage, sj(u"新しい問題文"_qs));
+        QCOMPARE(m_session->QuestionMessage, sj(u"新しい問題文"_qs));
     } else {
-        QCOMPARE(button == 1 ? Fmain::MessageFontName : Fmain::QuestionFontName, sj(kOtherFace));
+        QCOMPARE(button == 1 ? m_session->MessageFontName : m_session->QuestionFontName, sj(kOtherFace));
     }
     QVERIFY(QFileInfo(storeFolder()).isFile());
     QFile blocker(storeFolder());

@@ -156,14 +156,12 @@ private slots:
     void cleanup()
     {
         QFile::remove(record);
-        ChmHelp::setProgramFolderSource({});
     }
 
     void cleanupTestCase()
     {
         qputenv("PATH", savedPath.toLocal8Bit());
         QDir::setCurrent(savedCurrent);
-        ChmHelp::finalization();
         QDesktopServices::unsetUrlHandler(u"file"_qs);
     }
 
@@ -231,7 +229,6 @@ private slots:
         if (!folder.isEmpty()) {
             dir = root.filePath(folder);
             QVERIFY(QDir().mkpath(dir));
-            ChmHelp::setProgramFolderSource([dir] { return dir; });
         }
         auto removeFiles = qScopeGuard([&] {
             for (const QString &f : files)
@@ -241,9 +238,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         setPath(viewers);
-        ChmHelp::initialization();
+        // The launcher looks in the program's own folder unless it is told another.
+        const ChmHelp::Launcher help(folder.isEmpty() ? QString() : dir);
 
-        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+        help.ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         expected.replaceInStrings(u"@"_qs, dir);
         expectCalls(expected, {dir});
@@ -308,11 +306,10 @@ private slots:
         makeFiles(sharedDir, shared);
         if (QTest::currentTestFailed())
             return;
-        ChmHelp::setProgramFolderSource([dir] { return dir; });
         setPath(viewers);
-        ChmHelp::initialization();
+        const ChmHelp::Launcher help(dir);
 
-        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+        help.ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         expected.replaceInStrings(u"@"_qs, dir);
         expected.replaceInStrings(u"%"_qs, sharedDir);
@@ -377,13 +374,12 @@ private slots:
         // Without a handler the offscreen platform, with no xdg-open on the PATH, opens nothing.
         if (!browser)
             QDesktopServices::unsetUrlHandler(u"file"_qs);
-        ChmHelp::setProgramFolderSource([dir] { return dir; });
         setPath(viewer.isEmpty() ? QStringList{} : QStringList{viewer});
-        ChmHelp::initialization();
+        const ChmHelp::Launcher help(dir);
 
         QStringList shown;
         ModalAnswers answers(message.isEmpty() ? QList<Step>{} : QList<Step>{acknowledgeError(&shown)});
-        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+        help.ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         expected.replaceInStrings(u"@"_qs, dir);
         message.replaceInStrings(u"@"_qs, dir);
@@ -426,14 +422,13 @@ private slots:
         writeFile(dir + u"/MivoHelp.htm"_qs);
         if (QTest::currentTestFailed())
             return;
-        ChmHelp::setProgramFolderSource([dir] { return dir; });
         setPath(atStart);
-        ChmHelp::initialization();
+        const ChmHelp::Launcher help(dir);
         setPath(later);
 
-        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+        help.ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(calls().size(), 2, 3000);
-        ChmHelp::ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
+        help.ShowChmHelp(nullptr, u"MivoHelp.chm"_qs);
 
         const QString call[] = {program, dir + u'/' + file};
         expectCalls({call[0], call[1], call[0], call[1]}, {dir});

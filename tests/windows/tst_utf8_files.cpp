@@ -15,7 +15,6 @@
 #include <QTest>
 
 using namespace pelimo;
-using namespace pelimo::Fmain;
 using namespace pelimo::testing;
 
 namespace {
@@ -60,30 +59,28 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Program> m_program;
+    TForm1 *m_form = nullptr;
 };
 
 void TstUtf8Files::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    Fmain::Form1 = new TForm1;
-    Ffntdlg::FontDlg = new TFontDlg;
-    Fedmain::TavMain = new TTavMain;
-    Faboutbx::AboutBox = new TAboutBox;
 }
 
 void TstUtf8Files::init()
 {
-    QuestionCount = 0;
-    PrintNumber = 0;
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // A fresh start, as the program makes one.
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
 }
 
 void TstUtf8Files::cleanup()
 {
-    m_form.reset();
+    m_form = nullptr;
+    m_program.reset();
 }
 
 void TstUtf8Files::mainWindowReadsUtf8_data()
@@ -100,15 +97,15 @@ void TstUtf8Files::mainWindowReadsUtf8()
     openQuestionFile(*m_form, path(u"sjis.txt"_qs), sjis::encode(kText));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(FileOrderList, kLines);
+    QCOMPARE(m_program->session.FileOrderList, kLines);
     m_form->BtnPreview->click();
     const QImage fromShiftJis = previewImage(*m_form);
 
     openQuestionFile(*m_form, path(u"utf8.txt"_qs), bytes);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(FileOrderList, kLines);
-    QCOMPARE(QuestionCount, 3);
+    QCOMPARE(m_program->session.FileOrderList, kLines);
+    QCOMPARE(m_program->session.QuestionCount, 3);
     m_form->BtnPreview->click();
     QCOMPARE(previewImage(*m_form), fromShiftJis);
 }
@@ -120,7 +117,7 @@ void TstUtf8Files::mainWindowRefusesWhatShiftJisLacks()
     if (QTest::currentTestFailed())
         return;
     m_form->BtnPreview->click();
-    QCOMPARE(PreviewShown, 1);
+    QCOMPARE(m_program->session.PreviewShown, 1);
 
     const QString bad = path(u"emoji.txt"_qs);
     QVERIFY(pelimo::test::writeBytes(bad, (kText + u"山に😀\r\n"_qs).toUtf8()));
@@ -131,9 +128,9 @@ void TstUtf8Files::mainWindowRefusesWhatShiftJisLacks()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(u"ファイル \""_qs + bad + u"\" は UTF-8 で書かれています。"_qs), qPrintable(shown[0]));
     QVERIFY2(shown[0].contains(u"5 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs), qPrintable(shown[0]));
-    QVERIFY(FileOrderList.isEmpty());
-    QVERIFY(QuestionList.isEmpty());
-    QCOMPARE(QuestionCount, 0);
+    QVERIFY(m_program->session.FileOrderList.isEmpty());
+    QVERIFY(m_program->session.QuestionList.isEmpty());
+    QCOMPARE(m_program->session.QuestionCount, 0);
     // The repaint and a new preview draw an empty sheet.
     QVERIFY(countPixels(previewImage(*m_form), qRgb(255, 255, 255)) > 441 * 321 * 9 / 10);
     m_form->BtnPreview->click();

@@ -1,0 +1,84 @@
+# cmake -DNM=<nm> -DLIBRARIES=<a.a;b.a;...> -P globals.cmake
+#
+# No library of the program keeps state of its own for the whole process: the state of a run
+# lives in objects its main owns. Fails on any variable the libraries define that is not
+# const by the project's naming (kName) or made by Qt (meta objects, meta types, resources);
+# function-local statics are allowed only for the caches listed below. Read with nm, so that
+# what the compiler made of each declaration is what is checked.
+cmake_minimum_required(VERSION 3.21)
+
+if(NOT NM)
+  message("SKIPPED: no nm")
+  return()
+endif()
+
+# Function-local statics that may stay: caches of fonts and faces, the Shift_JIS table, and the
+# printer, which has one place for the run until it is handed to its owner.
+set(allowed_locals
+  "pelimo::sjis::\\(anonymous namespace\\)::charTable\\(\\)::table"
+  "pelimo::familiesForFace\\(QString const&\\)::cache"
+  "pelimo::faceKind\\(QString const&\\)::minchoMarks"
+  "pelimo::\\(anonymous namespace\\)::japaneseFamilies\\(pelimo::FaceKind\\)::(mincho|gothic)"
+  "pelimo::\\(anonymous namespace\\)::proportionsOf\\(QFont const&\\)::cache"
+  "pelimo::\\(anonymous namespace\\)::fontCacheMutex\\(\\)::mutex"
+  "pelimo::\\(anonymous namespace\\)::fontCache\\(\\)::cache"
+  "pelimo::Printer::instance\\(\\)::printer"
+)
+list(JOIN allowed_locals "|" allowed_locals_re)
+
+set(problems "")
+set(count 0)
+foreach(library ${LIBRARIES})
+  execute_process(COMMAND ${NM} -C --defined-only ${library}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    list(APPEND problems "${library}: nm failed: ${err}")
+    continue()
+  endif()
+  string(REPLACE ";" "\\;" out "${out}")
+  string(REPLACE "\n" ";" lines "${out}")
+  foreach(line ${lines})
+    # "<address> <type> <name>": data (d D), zero-filled data (b B), small data (g G s S),
+    # unique globals (u) and weak objects (v V).
+    if(NOT line MATCHES "^[0-9a-fA-F]* ([bBdDgGsSuvV]) (.*)$")
+      continue()
+    endif()
+    set(type "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    math(EXPR count "${count} + 1")
+    # What the compiler and Qt make: vtables, type information, guards of statics, exception
+    # references, meta objects, meta types, moc's tables and the resources' registration.
+    if(name MATCHES "^(vtable|typeinfo|typeinfo name|guard variable|construction vtable|VTT) for "
+       OR name MATCHES "^DW\\.ref\\."
+       OR name MATCHES "::staticMetaObject$"
+       OR name MATCHES "^qt_"
+       OR name MATCHES "^QtPrivate::QMetaType"
+       OR name MATCHES "^QMetaTypeId<.*>::qt_metatype_id\\(\\)::metatype_id$"
+       OR name MATCHES "^\\(anonymous namespace\\)::(dummy|qt_meta_)"
+       OR name MATCHES "^\\."
+       # What the sanitizers add beside each global, in a build with them.
+       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)")
+      continue()
+    endif()
+    if(name MATCHES "^${allowed_locals_re}$")
+      continue()
+    endif()
+    # A constant, by the project's naming: kName at namespace scope, never inside a function.
+    string(REPLACE "(anonymous namespace)" "" scope "${name}")
+    if(name MATCHES "(^|::)k[A-Z][A-Za-z0-9]*$" AND NOT scope MATCHES "\\)::")
+      continue()
+    endif()
+    get_filename_component(file ${library} NAME)
+    list(APPEND problems "${file}: ${type} ${name}")
+  endforeach()
+endforeach()
+
+if(count EQUAL 0)
+  message(FATAL_ERROR "nm listed no variables at all in ${LIBRARIES}: the check would prove nothing")
+endif()
+if(problems)
+  list(REMOVE_DUPLICATES problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Variables of the whole process in the libraries (a run's state belongs in an object its main owns):\n  ${text}")
+endif()
+message(STATUS "${count} symbols of data read; none is state of the whole process")

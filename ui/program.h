@@ -1,0 +1,18 @@
+// The program while it runs: its session, its help launcher and its main window, which owns
+// the other windows. main makes one; the window tests make theirs the same way.
+#pragma once
+
+#include "core/session.h"
+#include "ui/chmhelp.h"
+#include "ui/fmain.h"
+
+namespace pelimo {
+
+struct Program {
+    // In this order: the window reads the settings into the session as it is made.
+    Session session;
+    ChmHelp::Launcher help;
+    TForm1 Form1{session, help};
+};
+
+} // namespace pelimo
