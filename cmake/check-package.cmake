@@ -15,9 +15,11 @@ foreach(tool lintian:lintian desktop-file-validate:desktop-file-utils appstreamc
   endif()
 endforeach()
 
-# run(WHAT COMMAND...): the command must end with status 0; its words are shown either way.
+# run(WHAT COMMAND...): the command must end with status 0; its words are shown either way. The
+# tools run in a UTF-8 locale, whatever the caller's: cpack cannot archive a path beyond ASCII
+# in the POSIX locale, and their words are read here.
 function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${what}:\n${out}${err}")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${what} failed (${status})")
