@@ -36,6 +36,23 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kchmviewer | xchm, cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# What Debian asks of every package beside the programs: the copyright in its machine-readable
+# form and the changelog, compressed without a time stamp. Pelimo is its own upstream, a native
+# package, so the changelog is changelog.gz. Its latest entry has to be this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog pelimo_changelog_top LIMIT_COUNT 1)
+if(NOT pelimo_changelog_top MATCHES "^pelimo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog begins \"${pelimo_changelog_top}\": "
+                      "add an entry for version ${PROJECT_VERSION} at its top")
+endif()
+find_program(PELIMO_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
+  COMMAND ${PELIMO_GZIP} -9nc ${PROJECT_SOURCE_DIR}/cmake/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog VERBATIM)
+add_custom_target(pelimo_debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelimo)
+
 # Read by cpack for each generator. The package installs under /usr (a source package keeps
 # its own layout). Without dpkg-shlibdeps CPack quietly leaves the libraries out of the
 # dependencies: rather no package than one whose programs cannot start.

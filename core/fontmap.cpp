@@ -7,25 +7,38 @@ namespace pelimo {
 
 namespace {
 
-const QStringList &japaneseFamilies(FaceKind kind)
+// Each face by its names: fontconfig gives Qt a family under the name of the user's language
+// where the font has one, so in a Japanese locale IPAMincho is known only as IPA明朝.
+using FaceNames = QList<QStringList>;
+
+const FaceNames &japaneseFamilies(FaceKind kind)
 {
-    static const QStringList mincho = {u"IPAMincho"_qs, u"IPAexMincho"_qs, u"Noto Serif CJK JP"_qs};
-    static const QStringList gothic = {u"IPAGothic"_qs, u"IPAexGothic"_qs, u"Noto Sans CJK JP"_qs};
+    static const FaceNames mincho = {{u"IPAMincho"_qs, u"IPA明朝"_qs}, {u"IPAexMincho"_qs, u"IPAex明朝"_qs},
+                                     {u"Noto Serif CJK JP"_qs}};
+    static const FaceNames gothic = {{u"IPAGothic"_qs, u"IPAゴシック"_qs}, {u"IPAexGothic"_qs, u"IPAexゴシック"_qs},
+                                     {u"Noto Sans CJK JP"_qs}};
     return kind == FaceKind::Mincho ? mincho : gothic;
+}
+
+// The installed faces of a kind, each under the first of its names the font database knows.
+void addInstalled(QStringList &result, FaceKind kind)
+{
+    for (const QStringList &names : japaneseFamilies(kind)) {
+        for (const QString &name : names) {
+            if (QFontDatabase::hasFamily(name)) {
+                result << name;
+                break;
+            }
+        }
+    }
 }
 
 QStringList installedJapaneseFamilies(FaceKind kind)
 {
     QStringList result;
-    for (const QString &family : japaneseFamilies(kind)) {
-        if (QFontDatabase::hasFamily(family))
-            result << family;
-    }
+    addInstalled(result, kind);
     // The other kind still beats a Latin face for a kanji.
-    for (const QString &family : japaneseFamilies(kind == FaceKind::Mincho ? FaceKind::Gothic : FaceKind::Mincho)) {
-        if (QFontDatabase::hasFamily(family))
-            result << family;
-    }
+    addInstalled(result, kind == FaceKind::Mincho ? FaceKind::Gothic : FaceKind::Mincho);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/paintercanvas.h"
 #include "core/printnumber.h"
+#include "output/pdfdate.h"
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>
@@ -162,8 +163,10 @@ void checkSheetTarget(const QString &path)
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
                     RandomGenerator &random)
 {
+    const std::optional<QDateTime> date = sourceDateEpoch();
     writeSheetFile(path, [&](QIODevice &file) {
-        QPdfWriter writer(&file);
+        PdfDateDevice dated(file, date);
+        QPdfWriter writer(&dated);
         writer.setTitle(u"Pelimo"_qs);
         writer.setCreator(u"Pelimo"_qs);
         writer.setResolution(kPdfResolution);
@@ -183,6 +186,7 @@ void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::Pag
             PaintStuff(canvas, area.width(), area.height(), content, batch.crossLines);
         });
         painter.end();
+        dated.finish();
     });
 }
 

@@ -18,6 +18,8 @@ PELIMO_PACKAGES=(
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and
   # the captions read from it (xprop), the checker of the manual pages
   cups cups-client poppler-utils xvfb xdotool x11-utils groff-base
+  # tests: the checkers of the Debian package, its desktop entry and its AppStream metadata
+  lintian desktop-file-utils appstream
   # fuzzing: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )

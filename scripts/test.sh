@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzz targets. After each run of the suite it lists what
-# was skipped and why. With --normal, only the normal build and its tests.
+# was skipped and why. With --normal, only the normal build and its tests; with --replay, the
+# fuzz targets replay their saved inputs and are not fuzzed; the two together give the normal
+# build and its tests, then the replay.
 set -euo pipefail
 only_normal=no
-case "${1:-}" in
-  --normal) only_normal=yes ;;
-  "") ;;
-  *) echo "usage: test.sh [--normal]" >&2; exit 2 ;;
-esac
+fuzz_seconds=60
+for arg in "$@"; do
+  case "$arg" in
+    --normal) only_normal=yes ;;
+    --replay) fuzz_seconds=0 ;;
+    *) echo "usage: test.sh [--normal] [--replay]" >&2; exit 2 ;;
+  esac
+done
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 jobs="$(nproc)"
 
@@ -37,14 +42,21 @@ pelimo_ctest() {
 echo "== build and test"
 pelimo_build "$PELIMO_ROOT/build"
 pelimo_ctest "$PELIMO_ROOT/build"
-[ "$only_normal" = no ] || exit 0
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-pelimo_build "$PELIMO_ROOT/build-asan" -DPELIMO_SANITIZE=ON
-# Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  pelimo_ctest "$PELIMO_ROOT/build-asan"
+if [ "$only_normal" = no ]; then
+  echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+  pelimo_build "$PELIMO_ROOT/build-asan" -DPELIMO_SANITIZE=ON
+  # Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    pelimo_ctest "$PELIMO_ROOT/build-asan"
+elif [ "$fuzz_seconds" -ne 0 ]; then
+  exit 0
+fi
 
-echo "== build the fuzz targets with clang and libFuzzer, replay their corpus and fuzz each for 60 s"
+if [ "$fuzz_seconds" -eq 0 ]; then
+  echo "== build the fuzz targets with clang and libFuzzer and replay their corpus"
+else
+  echo "== build the fuzz targets with clang and libFuzzer, replay their corpus and fuzz each for $fuzz_seconds s"
+fi
 CC=clang CXX=clang++ pelimo_build "$PELIMO_ROOT/build-fuzz" -DPELIMO_FUZZ=ON -DPELIMO_BUILD_TESTS=OFF
-"$PELIMO_ROOT/tests/fuzz/run-fuzzers.sh" "$PELIMO_ROOT/build-fuzz" 60
+"$PELIMO_ROOT/tests/fuzz/run-fuzzers.sh" "$PELIMO_ROOT/build-fuzz" "$fuzz_seconds"

@@ -318,6 +318,13 @@ void messageFilter(QtMsgType type, const QMessageLogContext &, const QString &me
 
 int main(int argc, char **argv)
 {
+    // The same input gives the same bytes: Qt's PDF engine lists the embedded fonts in the
+    // order of a hash, which would otherwise follow a random seed.
+    QHashSeed::setDeterministicGlobalSeed();
+    // A date from SOURCE_DATE_EPOCH goes into the PDF in UTC; with the clock's in UTC too, the
+    // bytes do not depend on the time zone of the machine.
+    if (!qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
+        qputenv("TZ", "UTC");
     // Every PDF page sets up a compressor of a few hundred kB and frees it again; by default
     // glibc maps those afresh and hands the top of the heap back each time, which took half
     // of a 1,000-sheet batch in page faults. Blocks up to 32 MB come from the heap, which is

@@ -20,8 +20,10 @@ if(count LESS 10)
 endif()
 
 foreach(page pelimo.1 pelimo-sheet.1 ja/pelimo.1 ja/pelimo-sheet.1)
-  # -k: the pages are UTF-8, which troff reads only through preconv, as man does.
-  execute_process(COMMAND ${GROFF} -k -man -Tutf8 -wall -z ${PAGES}/${page}
+  # -Kutf-8: the pages are UTF-8, which troff reads only through preconv, as man does; told
+  # so, preconv does not guess the encoding from the caller's locale. The page is named from
+  # its folder: preconv hands troff the name as given, where a byte beyond ASCII is an error.
+  execute_process(COMMAND ${GROFF} -Kutf-8 -man -Tutf8 -wall -z ${page} WORKING_DIRECTORY ${PAGES}
                   RESULT_VARIABLE status ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(SEND_ERROR "${page}: groff says (${status}):\n${warnings}")

@@ -241,7 +241,7 @@ if [ $queue = yes ]; then
         abort "cannot add the queue $queue_name: $(cat "$dir/log/lpadmin.out")"
     lpadmin -h "$socket" -d "$queue_name" >> "$dir/log/lpadmin.out" 2>&1 ||
         abort "cannot make $queue_name the default printer: $(cat "$dir/log/lpadmin.out")"
-    [ "$(lpstat -h "$socket" -d 2>/dev/null)" = "system default destination: $queue_name" ] ||
+    [ "$(LC_ALL=C lpstat -h "$socket" -d 2>/dev/null)" = "system default destination: $queue_name" ] ||
         abort "$queue_name is not the default printer: $(lpstat -h "$socket" -d 2>&1)"
     echo "cupsd-fixture: scheduler on $socket with the default queue $queue_name; jobs land in $dir/jobs"
 else

@@ -101,7 +101,7 @@ second=$job
 
 check_sheet() {
     local id=$1 label=$2 other=$3 text
-    text=$(pdftotext "$jobs/$id.pdf" -) || fail "pdftotext cannot read job $id"
+    text=$(LC_ALL=C.UTF-8 pdftotext "$jobs/$id.pdf" -) || fail "pdftotext cannot read job $id"
     grep -qxF "$label" <<< "$text" || fail "job $id is not sheet $label: $(head -c 300 <<< "$text")"
     ! grep -qxF "$other" <<< "$text" || fail "job $id is also labelled $other"
     # Twelve questions: columns ① to ⑫, and no ⑬.

@@ -33,8 +33,9 @@ mkdir -p "$artifacts"
 # title_is WINDOW CAPTION: both names the window system holds are exactly CAPTION.
 title_is() {
     local net wm
-    net=$(xprop -id "$1" _NET_WM_NAME 2> /dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-    wm=$(xprop -notype -id "$1" WM_NAME 2> /dev/null | sed -n 's/^WM_NAME = "\(.*\)"$/\1/p')
+    # xprop writes what it reads in the caller's locale (escaped in POSIX); read it in UTF-8.
+    net=$(LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2> /dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    wm=$(LC_ALL=C.UTF-8 xprop -notype -id "$1" WM_NAME 2> /dev/null | sed -n 's/^WM_NAME = "\(.*\)"$/\1/p')
     [ "$net" = "$2" ] || fail "window $1 is called \"$net\" (_NET_WM_NAME), not \"$2\""
     # WM_NAME may be sent in the compound-text encoding, which xprop shows escaped; a plain
     # caption has to come through as it is.

@@ -2,7 +2,8 @@
 # run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]
 #
 # For each fuzz target of a build configured with -DPELIMO_FUZZ=ON: replays its seed corpus
-# and every input that ever crashed it (all must pass), then fuzzes it for SECONDS. New corpus
+# and every input that ever crashed it (all must pass), then fuzzes it for SECONDS (0: the
+# replay only). New corpus
 # entries and crash inputs go to a scratch folder, never into the tree. Prints per target the
 # executions done and the crashes found; exits non-zero if anything failed.
 set -uo pipefail
@@ -15,8 +16,10 @@ if [ $# -lt 2 ]; then
 fi
 build="$1"
 seconds="$2"
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "SECONDS must be a whole number: $seconds" >&2; exit 2; }
 shift 2
 [ -d "$build" ] || build="$root/$build"
+build="$(cd "$build" 2>/dev/null && pwd)" || { echo "no build folder $1" >&2; exit 2; }
 bindir="$build/fuzz"
 if [ ! -d "$bindir" ]; then
   echo "no fuzz targets in $build: configure with -DPELIMO_FUZZ=ON and build pelimo_fuzz" >&2
@@ -38,7 +41,12 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/pelimo-fuzz.XXXXXX")"
 mkdir -p -m 700 "$scratch/runtime" "$scratch/config"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+# The sanitizers' options cannot quote a path, and the checkout's may hold spaces or ':': the
+# suppressions are read from a copy in the scratch folder, named relative to it, the targets'
+# working folder.
+cp "$here/lsan.supp" "$scratch/lsan.supp"
+cd "$scratch"
+export LSAN_OPTIONS="suppressions=lsan.supp:print_suppressions=0"
 
 failed=0
 summary=()
@@ -68,6 +76,11 @@ for t in "${targets[@]}"; do
   if [ "$replay_status" != ok ]; then
     # Fuzzing from a corpus that crashes would only meet the same crash again.
     summary+=("$t: replay FAILED (${#replay[@]} inputs), not fuzzed -- log in $scratch/$t.replay.log")
+    echo "${summary[-1]}"
+    continue
+  fi
+  if [ "$seconds" -eq 0 ]; then
+    summary+=("$t: replay ok (${#replay[@]} inputs), not fuzzed")
     echo "${summary[-1]}"
     continue
   fi

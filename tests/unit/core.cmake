@@ -1,5 +1,10 @@
 pelimo_add_test(tst_sjis tst_sjis.cpp)
 pelimo_add_test(tst_paintercanvas tst_paintercanvas.cpp LIBS Qt6::Svg)
+# Once more in a Japanese locale, where fontconfig names the IPA faces in Japanese (IPA明朝).
+pelimo_add_command_test(tst_paintercanvas_ja $<TARGET_FILE:tst_paintercanvas>)
+get_test_property(tst_paintercanvas ENVIRONMENT env)
+string(REPLACE "config-tst_paintercanvas" "config-tst_paintercanvas_ja" env "${env}")
+set_tests_properties(tst_paintercanvas_ja PROPERTIES ENVIRONMENT "${env};LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
 pelimo_add_test(tst_files tst_files.cpp)
 pelimo_add_test(tst_questionfile tst_questionfile.cpp)
 pelimo_add_test(tst_printnumber tst_printnumber.cpp)

@@ -227,8 +227,9 @@ void TstPainterCanvas::faceSubstitution_data()
 {
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<QStringList>("acceptable");
-    const QStringList mincho{u"IPAMincho"_qs, u"IPAexMincho"_qs, u"Noto Serif CJK JP"_qs};
-    const QStringList gothic{u"IPAGothic"_qs, u"IPAexGothic"_qs, u"Noto Sans CJK JP"_qs};
+    // Under their English names, or their Japanese ones in a Japanese locale.
+    const QStringList mincho{u"IPAMincho"_qs, u"IPA明朝"_qs, u"IPAexMincho"_qs, u"IPAex明朝"_qs, u"Noto Serif CJK JP"_qs};
+    const QStringList gothic{u"IPAGothic"_qs, u"IPAゴシック"_qs, u"IPAexGothic"_qs, u"IPAexゴシック"_qs, u"Noto Sans CJK JP"_qs};
     QTest::newRow("ＭＳ 明朝") << sj("ＭＳ 明朝") << mincho;
     QTest::newRow("ＭＳ ゴシック") << sj("ＭＳ ゴシック") << gothic;
     QTest::newRow("System") << QByteArray("System") << gothic;

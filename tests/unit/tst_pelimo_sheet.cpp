@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -23,20 +24,31 @@ struct Run {
     QString err;
 };
 
-Run run(const QStringList &args, const QString &workDir = QString())
+Run run(const QStringList &args, const QString &workDir = QString(),
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
+    p.setProcessEnvironment(env);
     p.start(kProgram, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The PDF tools answer in the caller's locale; what the tests read from them, in UTF-8.
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    return env;
+}
+
 QString pdfinfo(const QString &path)
 {
     QProcess p;
+    p.setProcessEnvironment(toolEnvironment());
     p.start(u"pdfinfo"_qs, {path});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -53,6 +65,7 @@ QByteArray md5(const QString &path)
 QStringList pdfPages(const QString &path)
 {
     QProcess p;
+    p.setProcessEnvironment(toolEnvironment());
     p.start(u"pdftotext"_qs, {path, u"-"_qs});
     p.waitForFinished(60000);
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
@@ -87,6 +100,9 @@ private slots:
     void pdfOfThreeSheets();
     void pngAndSvg();
     void seedRepeats();
+    void sameBytesWhateverTheHashSeed_data();
+    void sameBytesWhateverTheHashSeed();
+    void creationDate();
     void badInput_data();
     void badInput();
     void failureLeavesOutputAlone();
@@ -136,6 +152,7 @@ void TstPelimoSheet::pdfOfThreeSheets()
 
     // The pages carry the numbers 7, 8 and 9.
     QProcess text;
+    text.setProcessEnvironment(toolEnvironment());
     text.start(u"pdftotext"_qs, {out, u"-"_qs});
     QVERIFY(text.waitForFinished());
     const QString body = QString::fromUtf8(text.readAllStandardOutput());
@@ -180,6 +197,96 @@ void TstPelimoSheet::seedRepeats()
     // Unshuffled, the order is the file's: differs from a shuffled sheet.
     QCOMPARE(run({m_questions, u"-o"_qs, m_dir.filePath(u"d.png"_qs)}).exitCode, 0);
     QVERIFY(md5(m_dir.filePath(u"d.png"_qs)) != a);
+}
+
+void TstPelimoSheet::sameBytesWhateverTheHashSeed_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("pdf") << u"pdf"_qs;
+    QTest::newRow("png") << u"png"_qs;
+    QTest::newRow("svg") << u"svg"_qs;
+}
+
+// The same batch three times: Qt's hash seed random (unset, twice) and fixed; in a PDF both
+// faces and sheet and key on their pages, in the others several numbered files.
+void TstPelimoSheet::sameBytesWhateverTheHashSeed()
+{
+    QFETCH(QString, extension);
+    const QString questions = writeQuestions(u"seeds.txt"_qs, {u"「やま：山」に「のぼ：登」る。"_qs,
+                                                               u"（がっこう：学校）へ「い：行」く。"_qs});
+    QVERIFY(!questions.isEmpty());
+    const QStringList seeds = {QString(), QString(), u"0"_qs};
+    QList<QByteArray> first;
+    for (int i = 0; i < seeds.size(); ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The same second for every run: only the creation date may differ otherwise.
+        env.insert(u"SOURCE_DATE_EPOCH"_qs, u"1767225600"_qs);
+        if (seeds[i].isNull())
+            env.remove(u"QT_HASH_SEED"_qs);
+        else
+            env.insert(u"QT_HASH_SEED"_qs, seeds[i]);
+        const QString out = m_dir.filePath(u"seed-%1.%2"_qs.arg(i).arg(extension));
+        QStringList args = {questions, u"-o"_qs, out, u"--sheets"_qs, u"2"_qs, u"--shuffle"_qs, u"--seed"_qs, u"5"_qs};
+        if (extension == u"pdf")
+            args << u"--with-answers"_qs;
+        const Run r = run(args, QString(), env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QList<QByteArray> files;
+        for (const QString &name : extension == u"pdf" ? QStringList{out}
+                                                       : QStringList{m_dir.filePath(u"seed-%1-1.%2"_qs.arg(i).arg(extension)),
+                                                                     m_dir.filePath(u"seed-%1-2.%2"_qs.arg(i).arg(extension))}) {
+            QFile f(name);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+            files << f.readAll();
+            QVERIFY(!files.last().isEmpty());
+        }
+        if (i == 0)
+            first = files;
+        else
+            QVERIFY2(files == first, qPrintable(u"run %1 (QT_HASH_SEED \"%2\") differs from the first"_qs.arg(i + 1).arg(seeds[i])));
+    }
+}
+
+// The PDF's creation date: SOURCE_DATE_EPOCH in UTC whatever the time zone, else the clock's;
+// a value that is no number of seconds is refused.
+void TstPelimoSheet::creationDate()
+{
+    auto made = [&](const QString &epoch, const QString &zone, Run *r = nullptr) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"SOURCE_DATE_EPOCH"_qs);
+        if (!epoch.isNull())
+            env.insert(u"SOURCE_DATE_EPOCH"_qs, epoch);
+        env.insert(u"TZ"_qs, zone);
+        const QString out = m_dir.filePath(u"dated.pdf"_qs);
+        QFile::remove(out);
+        const Run done = run({m_questions, u"-o"_qs, out}, QString(), env);
+        if (r)
+            *r = done;
+        QFile f(out);
+        const QByteArray pdf = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QRegularExpressionMatch m = QRegularExpression(u"/CreationDate \\(D:([^)]*)\\)"_qs).match(QString::fromLatin1(pdf));
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    // 2023-11-14 22:13:20 UTC, in Tokyo and in New York alike.
+    QCOMPARE(made(u"1700000000"_qs, u"Asia/Tokyo"_qs), u"20231114221320Z"_qs);
+    QCOMPARE(made(u"1700000000"_qs, u"America/New_York"_qs), u"20231114221320Z"_qs);
+    QCOMPARE(made(u"0"_qs, u"UTC"_qs), u"19700101000000Z"_qs);
+
+    // Without it, the clock: the local time with its offset from UTC.
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const QString now = made(QString(), u"Asia/Tokyo"_qs);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    QVERIFY2(now.endsWith(u"+09'00'"_qs), qPrintable(now));
+    const QDateTime clock = QDateTime::fromString(now.left(14), u"yyyyMMddhhmmss"_qs).addSecs(-9 * 3600);
+    const QDateTime utc(clock.date(), clock.time(), QTimeZone::utc());
+    QVERIFY2(utc >= before && utc <= after, qPrintable(now));
+
+    for (const QString &bad : {u"yesterday"_qs, u"-5"_qs, u"17e8"_qs, u"999999999999"_qs}) {
+        Run r;
+        QCOMPARE(made(bad, u"UTC"_qs, &r), QString());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"SOURCE_DATE_EPOCH"_qs), qPrintable(r.err));
+    }
 }
 
 void TstPelimoSheet::badInput_data()

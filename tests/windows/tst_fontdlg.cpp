@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -40,7 +41,12 @@ QByteArray sj(const QString &text)
 const QByteArray kQuestionFace = sj(u"ＭＳ 明朝"_qs);
 const QByteArray kMessageFace = sj(u"ＭＳ ゴシック"_qs);
 const QByteArray kMessage = sj(u"◆かん字を　書きましょう。"_qs);
-const QString kOtherFace = u"IPAMincho"_qs;
+// IPA Mincho as the font dialog lists it: under its Japanese name in a Japanese locale.
+QString otherFace()
+{
+    const QStringList families = QFontDatabase::families();
+    return families.contains(u"IPAMincho"_qs) ? u"IPAMincho"_qs : u"IPA明朝"_qs;
+}
 
 QString storeFolder()
 {
@@ -377,13 +383,13 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
     QByteArray &changed = button == 1 ? m_session->MessageFontName : m_session->QuestionFontName;
     const QByteArray &other = button == 1 ? m_session->QuestionFontName : m_session->MessageFontName;
     const QByteArray otherBefore = other;
-    const QByteArray face = sj(kOtherFace);
+    const QByteArray face = sj(otherFace());
 
     TFontDlg dialog(*m_session);
     QByteArray storedWhileOpen;
     ModalAnswers script({
         inDialog(dialog, [&] { click(button == 1 ? dialog.Button1 : dialog.Button2); }),
-        inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }),
+        inChooser([](QFontDialog *chooser) { pick(chooser, otherFace()); }),
         inDialog(dialog, [&] {
             storedWhileOpen = stored(setting);
             press(dialog, Press::Cancel);
@@ -408,7 +414,7 @@ void TstFontDlg::cancelledChooserChangesNothing()
         inDialog(dialog, [&] { click(dialog.Button1); }),
         inChooser([&](QFontDialog *chooser) {
             startFirst = chooser->currentFont().family();
-            chooser->setCurrentFont(QFont(kOtherFace));
+            chooser->setCurrentFont(QFont(otherFace()));
             chooser->reject();
         }),
         inDialog(dialog, [&] { click(dialog.Button2); }),
@@ -425,7 +431,7 @@ void TstFontDlg::cancelledChooserChangesNothing()
     QVERIFY(!QFile::exists(storeFile()));
     // Browsing that was cancelled does not move the starting point.
     QVERIFY(!startFirst.isEmpty());
-    QVERIFY(startFirst != kOtherFace);
+    QVERIFY(startFirst != otherFace());
     QCOMPARE(startSecond, startFirst);
 }
 
@@ -441,7 +447,7 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
             chooser->accept();
         }),
         inDialog(dialog, [&] { click(dialog.Button2); }),
-        inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }),
+        inChooser([](QFontDialog *chooser) { pick(chooser, otherFace()); }),
         inDialog(dialog, [&] { click(dialog.Button1); }),
         inChooser([](QFontDialog *chooser) { chooser->accept(); }),
         inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
@@ -449,8 +455,8 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(first.finished(), qPrintable(first.problems()));
     QVERIFY(!startFirst.isEmpty());
-    QVERIFY(startFirst != kOtherFace);
-    const QByteArray face = sj(kOtherFace);
+    QVERIFY(startFirst != otherFace());
+    const QByteArray face = sj(otherFace());
     QCOMPARE(m_session->QuestionFontName, face);
     QCOMPARE(m_session->MessageFontName, face);
     QCOMPARE(stored("MivoUseFont"), face);
@@ -475,7 +481,7 @@ void TstFontDlg::chooserStartsFromTheLastConfirmedFace()
     });
     dialog.ShowModal();
     QVERIFY2(next.finished(), qPrintable(next.problems()));
-    QCOMPARE(startNext, kOtherFace);
+    QCOMPARE(startNext, otherFace());
     QCOMPARE(m_session->MessageFontName, face);
 }
 
@@ -508,7 +514,7 @@ void TstFontDlg::failedWriteIsShown()
                  acknowledgeError(&errors)};
     } else {
         steps = {inDialog(dialog, [&] { click(button == 1 ? dialog.Button1 : dialog.Button2); }),
-                 inChooser([](QFontDialog *chooser) { pick(chooser, kOtherFace); }), acknowledgeError(&errors),
+                 inChooser([](QFontDialog *chooser) { pick(chooser, otherFace()); }), acknowledgeError(&errors),
                  inDialog(dialog, [&] { press(dialog, Press::Cancel); })};
     }
     ModalAnswers script(steps);
@@ -523,7 +529,7 @@ void TstFontDlg::failedWriteIsShown()
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(m_session->QuestionMessage, sj(u"新しい問題文"_qs));
     } else {
-        QCOMPARE(button == 1 ? m_session->MessageFontName : m_session->QuestionFontName, sj(kOtherFace));
+        QCOMPARE(button == 1 ? m_session->MessageFontName : m_session->QuestionFontName, sj(otherFace()));
     }
     QVERIFY(QFileInfo(storeFolder()).isFile());
     QFile blocker(storeFolder());
