@@ -38,6 +38,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace pelimo;
 using namespace pelimo::testing;
@@ -717,7 +718,11 @@ void TstEditor::saveRefusesWhatIsNoRegularFile()
     for (const QString &fifo : {u"a.txt"_qs, u"fifo.txt"_qs})
         QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
     QVERIFY(QFile::link(path(u"fifo.txt"_qs), path(u"to-fifo.txt"_qs)));
-    QVERIFY(QFile::link(u"/dev/null"_qs, path(u"to-null.txt"_qs)));
+    // A device node of its own where it may make one (as root), so that a save that replaced
+    // the device would not replace /dev/null; elsewhere /dev/null, which a user cannot replace.
+    const QString device = ::mknod(QFile::encodeName(path(u"null"_qs)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+        ? path(u"null"_qs) : u"/dev/null"_qs;
+    QVERIFY(QFile::link(device, path(u"to-null.txt"_qs)));
 
     const QStringList script = op == u"save" ? QStringList{u"error"_qs} : QStringList{u"save:"_qs + target, u"error"_qs};
     QStringList texts;
@@ -733,8 +738,10 @@ void TstEditor::saveRefusesWhatIsNoRegularFile()
         QVERIFY2(S_ISFIFO(st.st_mode), qPrintable(fifo));
     }
     QCOMPARE(QFileInfo(path(u"to-fifo.txt"_qs)).symLinkTarget(), path(u"fifo.txt"_qs));
-    QCOMPARE(QFileInfo(path(u"to-null.txt"_qs)).symLinkTarget(), u"/dev/null"_qs);
-    QVERIFY(QFileInfo(u"/dev/null"_qs).exists() && !QFileInfo(u"/dev/null"_qs).isFile());
+    QCOMPARE(QFileInfo(path(u"to-null.txt"_qs)).symLinkTarget(), device);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
 }
 
 void TstEditor::undoneChangeStaysModified_data()
