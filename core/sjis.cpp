@@ -125,10 +125,14 @@ char16_t to932Form(char16_t c)
     return c;
 }
 
-// A combining mark, such as the voiced sound mark of か + U+3099 that macOS writes.
+// A combining mark that can compose into a character of code page 932: the voiced sound
+// marks of か + U+3099 as macOS writes them, and the accents of ё (е + U+0308). Other marks
+// compose into nothing code page 932 has, and a range check keeps the scan of every
+// character cheap.
 bool isMark(QChar c)
 {
-    return c.unicode() >= 0x300 && c.isMark();
+    const char16_t u = c.unicode();
+    return (u >= 0x300 && u <= 0x36F) || u == 0x3099 || u == 0x309A;
 }
 
 bool encodable(QStringView text)
@@ -397,8 +401,6 @@ qsizetype firstLineNotUtf8(QByteArrayView bytes)
     qsizetype lineNumber = 0, utf8Lines = 0, otherLines = 0, firstOther = 0;
     files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
         ++lineNumber;
-        if (isAscii(line.text))
-            return;
         const std::optional<Oddness> asUtf8 = utf8Reading(line.text);
         if (!asUtf8) {
             ++otherLines;
@@ -406,6 +408,8 @@ qsizetype firstLineNotUtf8(QByteArrayView bytes)
                 firstOther = lineNumber;
             return;
         }
+        if (asUtf8->nonAscii == 0)
+            return;  // ASCII reads the same either way
         qsizetype asciiTrails = 0;
         const Oddness asShiftJis = shiftJisReading(line.text, asciiTrails);
         Oddness utf8 = *asUtf8;

@@ -33,7 +33,10 @@ struct Encoded {
     qsizetype firstUnencodable = -1;
 };
 // JIS X 0208 forms that code page 932 keeps elsewhere (〜 U+301C, − U+2212, ‖, ¢, £, ¬, —)
-// are encoded as their code page 932 twins; toUnicode gives the twins back.
+// are encoded as their code page 932 twins, and so are ¥ ‾ – of other keyboards (￥ ￣ ‐);
+// toUnicode gives the twins back. A character with combining marks after it is composed
+// first (か + U+3099 is が), when code page 932 has the composition; firstUnencodable
+// still indexes the text as given.
 Encoded fromUnicode(QStringView text);
 
 // The character at text[index] (a surrogate pair whole) and its code point, as messages

@@ -95,6 +95,7 @@ void TstSjis::encodeReportsTheFirstUnencodable_data()
                                           << QString();
     QTest::newRow("emoji after a decomposed kana") << u"か\u3099😀"_qs << QByteArray("\x82\xAA?") << qsizetype(2)
                                                    << u"「😀」(U+1F600)"_qs;
+    QTest::newRow("decomposed Cyrillic ё") << u"\u0435\u0308"_qs << QByteArray("\x84\x76") << qsizetype(-1) << QString();
     QTest::newRow("a lone mark") << u"\u3099山"_qs << QByteArray("?\x8E\x52") << qsizetype(0) << u"「\u3099」(U+3099)"_qs;
     QTest::newRow("a mark with no composition") << u"が\u309A"_qs << QByteArray("\x82\xAA?") << qsizetype(1)
                                                << u"「\u309A」(U+309A)"_qs;
