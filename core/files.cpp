@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pelimo::files {
@@ -76,6 +78,45 @@ void writeAll(QIODevice &device, QByteArrayView bytes)
 {
     if (device.write(bytes.data(), bytes.size()) != bytes.size())
         throw WriteError{WriteError::Write, writeFailureCause(device)};
+}
+
+namespace {
+
+// The temporary file is the name with ".XXXXXX" after it, in the same folder.
+constexpr int kTemporarySuffix = 7;
+
+const char *kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+} // namespace
+
+void checkWriteTarget(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // stat follows links: a link to a FIFO is refused like the FIFO.
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Failure(QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
+                          .arg(path, QLatin1String(kindOf(st.st_mode))));
+    const QFileInfo info(path);
+    const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
+    long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    if (nameBytes + kTemporarySuffix > nameMax)
+        throw Failure(QStringLiteral("cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
+                                     "(the file is first written beside it under a name %4 bytes longer)")
+                          .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)

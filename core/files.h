@@ -76,6 +76,12 @@ struct WriteError {
     QString cause;
 };
 
+// Refuses, before anything is written, a target that is there and not a regular file (a FIFO,
+// a device, a folder, or a link to one: they are never replaced nor written into) and a name
+// too long to have its temporary file beside it. Every program writing the user's files asks
+// this first, so that they refuse alike. Throws Failure.
+void checkWriteTarget(const QString &path);
+
 // Writes `path` through a QSaveFile that `fill` writes into. Only when everything written
 // has reached the disk does the new file replace the old one; on any failure nothing is
 // committed and the old file stays. Throws WriteError, or whatever `fill` throws.

@@ -54,32 +54,89 @@ qsizetype lineNumberAt(QStringView text, qsizetype index)
 
 } // namespace
 
-QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
+QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QString &path)
 {
-    // Truncated in place: a Shift_JIS file of 100 MB is not copied.
-    const qsizetype nul = file.indexOf('\0');
-    if (nul >= 0)
-        file.truncate(nul);
-    if (encodingOf(file, encoding) == sjis::Encoding::ShiftJis)
-        return file;
-    QByteArrayView bytes = file;
-    if (bytes.startsWith(sjis::kUtf8Bom))
-        bytes = bytes.sliced(sjis::kUtf8Bom.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QByteArrayView bom = sjis::kUtf8Bom;
+    QStringDecoder::Encoding codec = QStringDecoder::Utf8;
+    if (encoding == sjis::Encoding::Utf16Le)
+        bom = sjis::kUtf16LeBom, codec = QStringDecoder::Utf16LE;
+    else if (encoding == sjis::Encoding::Utf16Be)
+        bom = sjis::kUtf16BeBom, codec = QStringDecoder::Utf16BE;
+    if (bytes.startsWith(bom))
+        bytes = bytes.sliced(bom.size());
+    if (codec != QStringDecoder::Utf8) {
+        // UTF-16 is full of NUL bytes: its text ends at its first NUL character instead.
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            if (bytes[i] == 0 && bytes[i + 1] == 0) {
+                bytes = bytes.first(i);
+                break;
+            }
+        }
+    }
+    QStringDecoder decoder(codec, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        throw Failure(QStringLiteral("ファイル \"%1\" の %2 行目に UTF-8 として正しくないバイトがあるため、"
+    qsizetype bad = -1;  // where the bytes stop being valid, in the text
+    if (codec == QStringDecoder::Utf8) {
+        if (decoder.hasError())
+            bad = text.indexOf(QChar::ReplacementCharacter);
+    } else {
+        // Qt's UTF-16 decoder passes a lone surrogate through and says nothing of an odd
+        // byte at the end: both are looked for here.
+        for (qsizetype i = 0; i < text.size() && bad < 0; ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                bad = i;
+        }
+        if (bad < 0 && bytes.size() % 2)
+            bad = text.size() - 1;
+    }
+    if (bad >= 0 || decoder.hasError()) {
+        throw Failure(QStringLiteral("ファイル \"%1\" の %2 行目に %3 として正しくないバイトがあるため、"
                                      "読み込みませんでした")
                           .arg(path)
-                          .arg(lineNumberAt(text, text.indexOf(QChar::ReplacementCharacter))));
+                          .arg(lineNumberAt(text, bad >= 0 ? bad : text.size()))
+                          .arg(sjis::encodingName(encoding)));
     }
+    return text;
+}
+
+void refuseMixedLines(QByteArrayView bytes, const QString &path)
+{
+    if (const qsizetype line = sjis::firstLineNotUtf8(bytes); line > 0) {
+        throw Failure(QStringLiteral("ファイル \"%1\" は UTF-8 で書かれていますが、%2 行目は UTF-8 ではありません"
+                                     "（Shift_JIS で書かれた行でしょうか）。読み込みませんでした。"
+                                     "この行を書き直すか、ファイル全体を一つの文字コードで保存して下さい")
+                          .arg(path)
+                          .arg(line));
+    }
+}
+
+QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
+{
+    // UTF-16 is full of NUL bytes: it is told by its byte order mark before the text is cut.
+    const bool utf16 = encoding == FileEncoding::Auto
+        && (file.startsWith(sjis::kUtf16LeBom) || file.startsWith(sjis::kUtf16BeBom));
+    if (!utf16) {
+        // Truncated in place: a Shift_JIS file of 100 MB is not copied.
+        const qsizetype nul = file.indexOf('\0');
+        if (nul >= 0)
+            file.truncate(nul);
+    }
+    const sjis::Encoding found = encodingOf(file, encoding);
+    if (found == sjis::Encoding::ShiftJis) {
+        if (encoding == FileEncoding::Auto)
+            refuseMixedLines(file, path);
+        return file;
+    }
+    const QString text = unicodeFileText(file, found, path);
     sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0) {
-        throw Failure(QStringLiteral("ファイル \"%1\" は UTF-8 で書かれています。%2 行目の文字%3 は Shift_JIS に"
+        throw Failure(QStringLiteral("ファイル \"%1\" は %4 で書かれています。%2 行目の文字%3 は Shift_JIS に"
                                      "ないため、読み込みませんでした。この文字を消すか書き換えて下さい")
                           .arg(path)
                           .arg(lineNumberAt(text, encoded.firstUnencodable))
-                          .arg(sjis::describeCharacter(text, encoded.firstUnencodable)));
+                          .arg(sjis::describeCharacter(text, encoded.firstUnencodable), sjis::encodingName(found)));
     }
     return std::move(encoded.bytes);
 }

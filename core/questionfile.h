@@ -46,8 +46,19 @@ enum class FileEncoding { Auto, ShiftJis, Utf8 };
 // The encoding `bytes` are read in: `encoding` unless it is Auto.
 sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding);
 
-// The file's text up to its first NUL, in Shift_JIS: Shift_JIS bytes as they are, UTF-8
-// without its byte order mark and converted. Throws Failure naming the file (`path`), the
+// The text of a file in UTF-8 or UTF-16 (`encoding`), in Unicode, without its byte order mark
+// and up to its first NUL. Throws Failure naming the file and the line when its bytes are
+// not valid in that encoding.
+QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QString &path);
+
+// For a file taken for Shift_JIS by detection: throws Failure naming the file and the line
+// when it is UTF-8 with a line of another encoding (see sjis::firstLineNotUtf8), which read
+// as Shift_JIS would be drawn as nonsense throughout.
+void refuseMixedLines(QByteArrayView bytes, const QString &path);
+
+// The file's text up to its first NUL, in Shift_JIS: Shift_JIS bytes as they are, UTF-8 and
+// UTF-16 without their byte order marks and converted; a UTF-8 file with a line of another
+// encoding is refused (refuseMixedLines). Throws Failure naming the file (`path`), the
 // line and the character when UTF-8 holds one that Shift_JIS cannot, or bytes that are not
 // UTF-8: a question that cannot be shown as written is not drawn at all.
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path);

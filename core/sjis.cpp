@@ -1,5 +1,7 @@
 #include "core/sjis.h"
 
+#include "core/files.h"
+
 #include <QStringDecoder>
 #include <QList>
 #include <QStringEncoder>
@@ -105,6 +107,11 @@ constexpr char16_t kJisTo932[][2] = {
     {u'\u00A3', u'\uFFE1'},  // £ → ￡
     {u'\u00AC', u'\uFFE2'},  // ¬ → ￢
     {u'\u2014', u'\u2015'},  // — EM DASH → ―
+    // Not JIS forms, but what other keyboards type for keys code page 932 has: the ¥ key of a
+    // Japanese Mac keyboard, the overline, and the en dash (the shorter of 932's two dashes).
+    {u'\u00A5', u'\uFFE5'},  // ¥ → ￥
+    {u'\u203E', u'\uFFE3'},  // ‾ OVERLINE → ￣
+    {u'\u2013', u'\u2010'},  // – EN DASH → ‐
 };
 
 char16_t to932Form(char16_t c)
@@ -118,17 +125,67 @@ char16_t to932Form(char16_t c)
     return c;
 }
 
-// The text with its JIS forms in their code page 932 forms, copied only when it holds one;
-// every pair is one UTF-16 unit on both sides, so indices into the text stay valid.
-QStringView in932Forms(QStringView text, QString &storage)
+// A combining mark that can compose into a character of code page 932: the voiced sound
+// marks of か + U+3099 as macOS writes them, and the accents of ё (е + U+0308). Other marks
+// compose into nothing code page 932 has, and a range check keeps the scan of every
+// character cheap.
+bool isMark(QChar c)
 {
-    const auto differs = [](QChar c) { return to932Form(c.unicode()) != c.unicode(); };
+    const char16_t u = c.unicode();
+    return (u >= 0x300 && u <= 0x36F) || u == 0x3099 || u == 0x309A;
+}
+
+bool encodable(QStringView text)
+{
+    QStringEncoder encoder(kCodecName);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError() && !bytes.isEmpty() && !bytes.contains('?');
+}
+
+// The text as code page 932 wants it: each character with the combining marks after it
+// composed (NFC: か + U+3099 is が), and the JIS forms in their code page 932 forms. Only the
+// marked runs are normalised, so that a compatibility kanji (U+F929) keeps its own code.
+// Copied only when something changes; `origin` then gives, for each unit of the result, the
+// index in `text` it came from (it stays empty while indices agree).
+QStringView prepared(QStringView text, QString &storage, std::vector<qsizetype> &origin)
+{
+    const auto differs = [](QChar c) { return to932Form(c.unicode()) != c.unicode() || isMark(c); };
     const auto first = std::find_if(text.begin(), text.end(), differs);
     if (first == text.end())
         return text;
-    storage = text.toString();
-    for (auto it = storage.begin() + (first - text.begin()); it != storage.end(); ++it)
-        *it = QChar(to932Form(it->unicode()));
+    if (std::none_of(first, text.end(), isMark)) {
+        storage = text.toString();
+        for (auto it = storage.begin() + (first - text.begin()); it != storage.end(); ++it)
+            *it = QChar(to932Form(it->unicode()));
+        return storage;
+    }
+    storage.clear();
+    storage.reserve(text.size());
+    origin.clear();
+    origin.reserve(size_t(text.size()));
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // One character (a surrogate pair whole) and the marks after it.
+        qsizetype end = i + ((text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1);
+        while (end < text.size() && isMark(text[end]))
+            ++end;
+        const QStringView run = text.sliced(i, end - i);
+        const QString composed = run.size() > 1 ? run.toString().normalized(QString::NormalizationForm_C) : QString();
+        if (run.size() > 1 && composed.size() < run.size() && encodable(composed)) {
+            // Composed into fewer units, each from the run's first character. A composition
+            // code page 932 lacks (a + U+0301 is á) stays apart, so that the mark is named.
+            for (QChar c : composed) {
+                storage += QChar(to932Form(c.unicode()));
+                origin.push_back(i);
+            }
+        } else {
+            for (qsizetype k = 0; k < run.size(); ++k) {
+                storage += QChar(to932Form(run[k].unicode()));
+                origin.push_back(i + k);
+            }
+        }
+        i = end;
+    }
     return storage;
 }
 
@@ -137,7 +194,8 @@ QStringView in932Forms(QStringView text, QString &storage)
 Encoded fromUnicode(QStringView original)
 {
     QString storage;
-    const QStringView text = in932Forms(original, storage);
+    std::vector<qsizetype> origin;
+    const QStringView text = prepared(original, storage, origin);
     Encoded result;
     {
         QStringEncoder encoder(kCodecName);
@@ -158,7 +216,7 @@ Encoded fromUnicode(QStringView original)
         QByteArray bytes = encoder.encode(ch);
         if (encoder.hasError() || bytes.isEmpty() || (bytes == "?" && ch != u"?")) {
             if (result.firstUnencodable < 0)
-                result.firstUnencodable = i;
+                result.firstUnencodable = origin.empty() ? i : origin[size_t(i)];
             bytes = "?";
         }
         result.bytes += bytes;
@@ -314,6 +372,10 @@ bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf
 
 Encoding detectEncoding(QByteArrayView bytes)
 {
+    if (bytes.startsWith(kUtf16LeBom))
+        return Encoding::Utf16Le;
+    if (bytes.startsWith(kUtf16BeBom))
+        return Encoding::Utf16Be;
     if (bytes.startsWith(kUtf8Bom))
         return Encoding::Utf8;
     if (isAscii(bytes))
@@ -322,6 +384,37 @@ Encoding detectEncoding(QByteArrayView bytes)
     if (!asUtf8)
         return Encoding::ShiftJis;
     return plausibleShiftJis(bytes, asUtf8) ? Encoding::ShiftJis : Encoding::Utf8;
+}
+
+qsizetype firstLineNotUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        bytes = bytes.sliced(kUtf8Bom.size());
+    // Each line measured as detectEncoding measures a text, without the codec's pass over it
+    // (a file can have millions of lines): a line reads as UTF-8 when it is valid UTF-8 and
+    // has the smaller share of odd characters that way.
+    qsizetype lineNumber = 0, utf8Lines = 0, otherLines = 0, firstOther = 0;
+    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
+        ++lineNumber;
+        const std::optional<Oddness> asUtf8 = utf8Reading(line.text);
+        if (!asUtf8) {
+            ++otherLines;
+            if (firstOther == 0)
+                firstOther = lineNumber;
+            return;
+        }
+        if (asUtf8->nonAscii == 0)
+            return;  // ASCII reads the same either way
+        qsizetype asciiTrails = 0;
+        const Oddness asShiftJis = shiftJisReading(line.text, asciiTrails);
+        Oddness utf8 = *asUtf8;
+        utf8.odd += asciiTrails;
+        if (asShiftJis.above(utf8))
+            ++utf8Lines;
+        else
+            ++otherLines;
+    });
+    return firstOther > 0 && utf8Lines * 2 >= utf8Lines + otherLines ? firstOther : 0;
 }
 
 } // namespace pelimo::sjis

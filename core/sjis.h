@@ -33,7 +33,10 @@ struct Encoded {
     qsizetype firstUnencodable = -1;
 };
 // JIS X 0208 forms that code page 932 keeps elsewhere (〜 U+301C, − U+2212, ‖, ¢, £, ¬, —)
-// are encoded as their code page 932 twins; toUnicode gives the twins back.
+// are encoded as their code page 932 twins, and so are ¥ ‾ – of other keyboards (￥ ￣ ‐);
+// toUnicode gives the twins back. A character with combining marks after it is composed
+// first (か + U+3099 is が), when code page 932 has the composition; firstUnencodable
+// still indexes the text as given.
 Encoded fromUnicode(QStringView text);
 
 // The character at text[index] (a surrogate pair whole) and its code point, as messages
@@ -45,14 +48,31 @@ QString describeCharacter(QStringView text, qsizetype index);
 QByteArray encode(QStringView text);
 
 // The encodings a question file may come in.
-enum class Encoding { ShiftJis, Utf8 };
+enum class Encoding { ShiftJis, Utf8, Utf16Le, Utf16Be };
+
+// "UTF-8" or "UTF-16" (either byte order), as messages name a file's encoding.
+inline QString encodingName(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16");
+}
 
 // The UTF-8 byte order mark that Notepad puts at the start of a file.
 inline constexpr QByteArrayView kUtf8Bom{"\xEF\xBB\xBF", 3};
+// The UTF-16 ones: Notepad's "Unicode" is little-endian. Neither can start Shift_JIS text.
+inline constexpr QByteArrayView kUtf16LeBom{"\xFF\xFE", 2};
+inline constexpr QByteArrayView kUtf16BeBom{"\xFE\xFF", 2};
 
-// Which encoding a file's bytes are in: UTF-8 when they start with its byte order mark, or
+// Which encoding a file's bytes are in: UTF-16 when they start with one of its byte order
+// marks (checked first, since its first two bytes are all there is to tell), UTF-8 when they start with its byte order mark, or
 // when they are valid UTF-8 with at least one multi-byte sequence and do not read as
 // plausible Shift_JIS; Shift_JIS otherwise (and for ASCII, where the two agree).
 Encoding detectEncoding(QByteArrayView bytes);
+
+// For bytes that detectEncoding takes for Shift_JIS: when they are not valid UTF-8 as a whole
+// yet at least half of their lines with characters beyond ASCII read as UTF-8, the text is
+// UTF-8 with lines of another encoding (a Shift_JIS line pasted in), and this is the number,
+// from 1, of the first line that is not valid UTF-8. 0 otherwise. Lines end as in question
+// files (CR LF, LF, CR).
+qsizetype firstLineNotUtf8(QByteArrayView bytes);
 
 } // namespace pelimo::sjis

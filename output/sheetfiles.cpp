@@ -60,22 +60,6 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
     }
 }
 
-// The temporary file is the name with ".XXXXXX" after it, in the same folder.
-constexpr int kTemporarySuffix = 7;
-
-const char *kindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a pipe (FIFO)";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
 [[noreturn]] void failWrite(const QString &path, const files::WriteError &e)
 {
     if (e.stage == files::WriteError::Write)
@@ -86,7 +70,7 @@ const char *kindOf(mode_t mode)
 // One sheet file, written whole or not at all.
 void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
-    checkSheetTarget(path);
+    files::checkWriteTarget(path);
     try {
         files::writeAtomically(path, fill);
     } catch (const files::WriteError &e) {
@@ -99,18 +83,13 @@ void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> 
 // shortfall is seen and said to be the disk's.
 void writeSheetBytes(const QString &path, const std::function<void(QIODevice &)> &encode)
 {
-    checkSheetTarget(path);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         encode(buffer);
     }
-    try {
-        files::writeAtomically(path, QByteArrayView(bytes));
-    } catch (const files::WriteError &e) {
-        failWrite(path, e);
-    }
+    writeSheetFile(path, [&](QIODevice &file) { files::writeAll(file, bytes); });
 }
 
 } // namespace
@@ -139,25 +118,6 @@ QStringList sheetPaths(const QString &path, const SheetBatch &batch)
     for (int i = 0; i < batch.sheets; ++i)
         paths << numberedPath(path, printNumberAfter(batch.firstNumber, i), batch.sheets);
     return paths;
-}
-
-void checkSheetTarget(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    // stat follows links: a link to a FIFO is refused like the FIFO.
-    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw Failure(QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
-                          .arg(path, QLatin1String(kindOf(st.st_mode))));
-    const QFileInfo info(path);
-    const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
-    long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = NAME_MAX;
-    if (nameBytes + kTemporarySuffix > nameMax)
-        throw Failure(QStringLiteral("cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
-                                     "(the file is first written beside it under a name %4 bytes longer)")
-                          .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,

@@ -54,9 +54,4 @@ QString numberedPath(const QString &path, int number, int sheets);
 // Every file a batch writes, in order: the path itself for a PDF.
 QStringList sheetPaths(const QString &path, const SheetBatch &batch);
 
-// Refuses, before anything is written, a target that is there and not a regular file (a FIFO,
-// a device, a folder, or a link to one: they are never replaced nor written into) and a name
-// too long to have its temporary file beside it. Throws Failure.
-void checkSheetTarget(const QString &path);
-
 } // namespace pelimo

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/files.h"
+#include "core/questionfile.h"
 #include "core/sjis.h"
 #include "ui/errorhandler.h"
 #include "ui/faboutbx.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
@@ -353,25 +355,31 @@ void TTavMain::mnuOpenClick(QObject *Sender)
     if (path.isEmpty())
         return;
     // Reading comes first, so a failure leaves name, flag, text and caption as they were.
-    // A UTF-8 file is told apart as the main window and pelimo-sheet tell it.
-    QByteArray bytes = files::readUserFile(path);
-    const bool utf8 = sjis::detectEncoding(bytes) == sjis::Encoding::Utf8;
-    if (utf8 && bytes.startsWith(sjis::kUtf8Bom))
-        bytes.remove(0, sjis::kUtf8Bom.size());
-    const QList<QByteArray> fileLines = splitLines(bytes);
+    // A UTF-8 or UTF-16 file is told apart, and a UTF-8 file with a Shift_JIS line refused, as
+    // the main window and pelimo-sheet do.
+    const QByteArray bytes = files::readUserFile(path);
+    const sjis::Encoding encoding = sjis::detectEncoding(bytes);
+    const bool unicode = encoding != sjis::Encoding::ShiftJis;
+    QList<QByteArray> fileLines;
     QStringList lines;
-    lines.reserve(fileLines.size());
-    for (const QByteArray &line : fileLines)
-        lines.append(utf8 ? QString::fromUtf8(line) : sjis::toUnicode(line));
+    if (unicode) {
+        lines = unicodeFileText(bytes, encoding, path).split(QRegularExpression(u"\r\n|\r|\n"_qs));
+    } else {
+        refuseMixedLines(bytes, path);
+        fileLines = splitLines(bytes);
+        lines.reserve(fileLines.size());
+        for (const QByteArray &line : fileLines)
+            lines.append(sjis::toUnicode(line));
+    }
     EditorFileName = path;
     replaceText(lines.join(u'\n'));
     showFileName();
     setModified(false);
 
-    if (utf8) {
+    if (unicode) {
         // The editor writes Shift_JIS only: the user hears so before a save changes the file.
-        QString text = QStringLiteral("ファイル \"%1\" は UTF-8 で書かれています。保存すると Shift_JIS で書き込みます。")
-                           .arg(path);
+        QString text = QStringLiteral("ファイル \"%1\" は %2 で書かれています。保存すると Shift_JIS で書き込みます。")
+                           .arg(path, sjis::encodingName(encoding));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const qsizetype bad = sjis::fromUnicode(lines[i]).firstUnencodable;
             if (bad < 0)
@@ -457,8 +465,8 @@ void TTavMain::writeText(const QString &path)
     auto fail = [&](const QString &cause) {
         throw Failure(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, cause));
     };
-    if (QFileInfo(path).isDir())
-        fail(u"フォルダです"_qs);
+    // A FIFO or a device (or a link to one) would be replaced by a regular file.
+    files::checkWriteTarget(path);
     try {
         files::writeAtomically(path, bytes);
     } catch (const files::WriteError &e) {

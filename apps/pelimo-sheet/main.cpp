@@ -255,7 +255,7 @@ int run(const QStringList &args)
         if (haveSource && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == sourceStat.st_dev
             && st.st_ino == sourceStat.st_ino)
             throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(path)};
-        checkSheetTarget(path);
+        files::checkWriteTarget(path);
     }
 
     const SheetDefaults defaults = loadSheetDefaults();

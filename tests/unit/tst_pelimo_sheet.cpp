@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimeZone>
 
@@ -402,6 +403,11 @@ void TstPelimoSheet::utf8QuestionFiles()
     QCOMPARE(sheet(utf8Path, {u"--encoding"_qs, u"utf-8"_qs}), expected);
     QCOMPARE(sheet(sjisPath, {u"--encoding"_qs, u"shift_jis"_qs}), expected);
     QCOMPARE(sheet(sjisPath, {u"--encoding"_qs, u"auto"_qs}), expected);
+    for (const auto codec : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        QStringEncoder encoder(codec, QStringEncoder::Flag::WriteBom);
+        QCOMPARE(sheet(write(codec == QStringEncoder::Utf16LE ? u"u-le.txt"_qs : u"u-be.txt"_qs, encoder.encode(text)), {}),
+                 expected);
+    }
     // Taken byte for byte as Shift_JIS, as before: another sheet.
     const QByteArray raw = sheet(utf8Path, {u"--encoding"_qs, u"shift_jis"_qs});
     QVERIFY(!raw.startsWith("failed"));
@@ -413,6 +419,16 @@ void TstPelimoSheet::utf8QuestionFiles()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(u"23 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs), qPrintable(r.err));
     QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY(!QFile::exists(out));
+
+    // A line pasted in from a Shift_JIS file: named, by the sheet and by --check alike.
+    const QString mixedPath = write(u"u-mixed.txt"_qs, text.toUtf8() + pelimo::sjis::encode(u"「かわ」で「およ」ぐ。\r\n"));
+    for (const QStringList &how : {QStringList{u"-o"_qs, out}, QStringList{u"--check"_qs}}) {
+        const Run mixed = run(QStringList{mixedPath} + how);
+        QCOMPARE(mixed.exitCode, 1);
+        QVERIFY2(mixed.err.contains(u"は UTF-8 で書かれていますが、22 行目は UTF-8 ではありません"_qs), qPrintable(mixed.err));
+        QCOMPARE(mixed.err.count(u'\n'), 1);
+    }
     QVERIFY(!QFile::exists(out));
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace pelimo;
@@ -181,6 +182,13 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 
+// The text in UTF-16 with its byte order mark, as Notepad's "Unicode" (LE) writes it.
+QByteArray utf16(const QString &text, QStringEncoder::Encoding encoding = QStringEncoder::Utf16LE)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 } // namespace
 
 // What each encoding setting makes of a file: questions in Shift_JIS.
@@ -208,6 +216,17 @@ void TstQuestionFile::encodings_data()
                                      << Lines{sj(u"山"), sj(u"川")};
     QTest::newRow("UTF-8 CR line ends") << u"あ\rい\r\rう"_qs.toUtf8() << FileEncoding::Auto
                                         << Lines{sj(u"あ"), sj(u"い"), sj(u"う")};
+    QTest::newRow("UTF-16 LE") << utf16(text) << FileEncoding::Auto << expected;
+    QTest::newRow("UTF-16 BE") << utf16(text, QStringEncoder::Utf16BE) << FileEncoding::Auto << expected;
+    QTest::newRow("UTF-16 mark alone") << utf16(QString()) << FileEncoding::Auto << Lines{};
+    // NUL bytes are all through UTF-16: the text ends at its first NUL character.
+    QTest::newRow("UTF-16 up to NUL") << utf16(u"山\r\n川"_qs) + QByteArray("\0\0=\xD8", 4) << FileEncoding::Auto
+                                      << Lines{sj(u"山"), sj(u"川")};
+    // What macOS and other keyboards write: decomposed kana, ¥, ‾ and –.
+    QTest::newRow("decomposed kana") << u"か\u3099くせ\u3099い\r\nハ\u309Aン"_qs.toUtf8() << FileEncoding::Auto
+                                     << Lines{sj(u"がくぜい"), sj(u"パン")};
+    QTest::newRow("yen, overline, en dash") << u"「ね：¥100」‾1–2"_qs.toUtf8() << FileEncoding::Auto
+                                            << Lines{QByteArray("\x81\x75\x82\xCB\x81\x46\x81\x8F" "100\x81\x76\x81\x50" "1\x81\x5D" "2")};
 }
 
 void TstQuestionFile::encodings()
@@ -236,6 +255,19 @@ void TstQuestionFile::refusedUtf8_data()
                                             << u"2 行目に UTF-8 として正しくないバイトがある"_qs;
     QTest::newRow("Shift_JIS told UTF-8") << sj(u"やま") << FileEncoding::Utf8
                                           << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
+    // A line pasted in from a Shift_JIS file would turn every line to nonsense.
+    QTest::newRow("UTF-8 with a Shift_JIS line") << u"「やま」に「のぼ」る。\r\n\r\n（がっこう）"_qs.toUtf8() + "\r\n"
+                                                   + sj(u"「かわ」で「およ」ぐ。") + "\r\n" + u"「みち」"_qs.toUtf8()
+                                             << FileEncoding::Auto
+                                             << u"は UTF-8 で書かれていますが、4 行目は UTF-8 ではありません"_qs;
+    QTest::newRow("UTF-16, emoji on line 2") << utf16(u"あ\r\nい😀"_qs) << FileEncoding::Auto
+                                             << u"は UTF-16 で書かれています。2 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs;
+    QTest::newRow("UTF-16, a lone surrogate") << utf16(u"あ\nい"_qs) + QByteArray("\x3D\xD8", 2) << FileEncoding::Auto
+                                              << u"2 行目に UTF-16 として正しくないバイトがある"_qs;
+    QTest::newRow("UTF-16, an odd byte at the end") << utf16(u"あ"_qs) + "x" << FileEncoding::Auto
+                                                    << u"1 行目に UTF-16 として正しくないバイトがある"_qs;
+    QTest::newRow("a lone combining mark") << u"か\r\n\u3099い"_qs.toUtf8() << FileEncoding::Auto
+                                           << u"2 行目の文字「\u3099」(U+3099) は Shift_JIS にないため"_qs;
 }
 
 void TstQuestionFile::refusedUtf8()

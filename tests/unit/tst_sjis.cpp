@@ -26,6 +26,8 @@ private slots:
     void fullStop();
     void detectsTheEncoding_data();
     void detectsTheEncoding();
+    void findsTheLineThatIsNotUtf8_data();
+    void findsTheLineThatIsNotUtf8();
     void sameTextInBothEncodings_data();
     void sameTextInBothEncodings();
     void everyCharacterAloneInUtf8IsUtf8();
@@ -87,6 +89,21 @@ void TstSjis::encodeReportsTheFirstUnencodable_data()
     QTest::newRow("code below 0x1000") << u"café"_qs << QByteArray("caf?") << qsizetype(3) << u"「é」(U+00E9)"_qs;
     QTest::newRow("emoji after JIS forms") << u"〜−😀"_qs << QByteArray("\x81\x60\x81\x7C?") << qsizetype(2) << u"「😀」(U+1F600)"_qs;
     QTest::newRow("emoji first") << u"😀〜"_qs << QByteArray("?\x81\x60") << qsizetype(0) << u"「😀」(U+1F600)"_qs;
+    // Kana decomposed as macOS writes them are composed; the index stays one into the text.
+    QTest::newRow("decomposed が") << u"か\u3099"_qs << QByteArray("\x82\xAA") << qsizetype(-1) << QString();
+    QTest::newRow("decomposed パ and ポ") << u"ハ\u309Aホ\u309A"_qs << QByteArray("\x83\x70\x83\x7C") << qsizetype(-1)
+                                          << QString();
+    QTest::newRow("emoji after a decomposed kana") << u"か\u3099😀"_qs << QByteArray("\x82\xAA?") << qsizetype(2)
+                                                   << u"「😀」(U+1F600)"_qs;
+    QTest::newRow("decomposed Cyrillic ё") << u"\u0435\u0308"_qs << QByteArray("\x84\x76") << qsizetype(-1) << QString();
+    QTest::newRow("a lone mark") << u"\u3099山"_qs << QByteArray("?\x8E\x52") << qsizetype(0) << u"「\u3099」(U+3099)"_qs;
+    QTest::newRow("a mark with no composition") << u"が\u309A"_qs << QByteArray("\x82\xAA?") << qsizetype(1)
+                                               << u"「\u309A」(U+309A)"_qs;
+    QTest::newRow("composed into what 932 lacks") << u"ke\u0301"_qs << QByteArray("ke?") << qsizetype(2)
+                                                   << u"「\u0301」(U+0301)"_qs;
+    // Only marked characters are composed: a compatibility kanji keeps its own code.
+    QTest::newRow("compatibility kanji by a mark") << u"\uF929か\u3099"_qs << sjis::encode(u"\uF929") + "\x82\xAA"
+                                                   << qsizetype(-1) << QString();
 }
 
 // Input methods type the JIS form (〜 U+301C); the codec holds only the code page 932 twin
@@ -103,6 +120,11 @@ void TstSjis::encodesJisFormsAsTheirCodePage932Twins_data()
     QTest::newRow("pound sign") << u"\u00A3"_qs << u"\uFFE1"_qs << QByteArray("\x81\x92");
     QTest::newRow("not sign") << u"\u00AC"_qs << u"\uFFE2"_qs << QByteArray("\x81\xCA");
     QTest::newRow("em dash") << u"\u2014"_qs << u"\u2015"_qs << QByteArray("\x81\x5C");
+    // What other keyboards type: the ¥ key of a Japanese Mac, the overline, the en dash (as
+    // code page 932's shorter dash).
+    QTest::newRow("yen sign") << u"\u00A5"_qs << u"\uFFE5"_qs << QByteArray("\x81\x8F");
+    QTest::newRow("overline") << u"\u203E"_qs << u"\uFFE3"_qs << QByteArray("\x81\x50");
+    QTest::newRow("en dash") << u"\u2013"_qs << u"\u2010"_qs << QByteArray("\x81\x5D");
 }
 
 void TstSjis::encodesJisFormsAsTheirCodePage932Twins()
@@ -217,7 +239,12 @@ void TstSjis::detectsTheEncoding_data()
     QTest::newRow("UTF-8 with an emoji") << u"「やま」😀"_qs.toUtf8() << Encoding::Utf8;
     QTest::newRow("UTF-8 of a character Shift_JIS lacks") << u"鷗外"_qs.toUtf8() << Encoding::Utf8;
     QTest::newRow("one kana in Shift_JIS") << sj(u"あ") << Encoding::ShiftJis;
-    QTest::newRow("invalid in both") << QByteArray("\xFF\xFE") << Encoding::ShiftJis;
+    QTest::newRow("invalid in both") << QByteArray("\xFF\xFF") << Encoding::ShiftJis;
+    // UTF-16 is told by its byte order mark alone, whatever follows.
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x71\x5C", 4) << Encoding::Utf16Le;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\x5C\x71", 4) << Encoding::Utf16Be;
+    QTest::newRow("UTF-16 LE, ASCII") << QByteArray("\xFF\xFE" "a\0", 4) << Encoding::Utf16Le;
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFE\xFF") << Encoding::Utf16Be;
     // Surrogates and overlong forms are not UTF-8.
     QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << Encoding::ShiftJis;
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << Encoding::ShiftJis;
@@ -234,6 +261,32 @@ void TstSjis::detectsTheEncoding()
     QFETCH(QByteArray, bytes);
     QFETCH(Encoding, encoding);
     QCOMPARE(sjis::detectEncoding(bytes), encoding);
+}
+
+// A UTF-8 file with a line pasted in from a Shift_JIS one: the line is named. A Shift_JIS file
+// with a line that happens to be UTF-8 stays Shift_JIS.
+void TstSjis::findsTheLineThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("line");
+    const QByteArray u1 = u"「やま」に「のぼ」る。"_qs.toUtf8(), u2 = u"（がっこう）へ行く"_qs.toUtf8();
+    const QByteArray s1 = sj(u"「かわ」で「およ」ぐ。"), s2 = sj(u"漢字の書き取り");
+    QTest::newRow("UTF-8, a Shift_JIS line") << u1 + "\r\n" + u2 + "\r\n" + s1 + "\r\n" + u1 << qsizetype(3);
+    QTest::newRow("one line of each") << s1 + "\n" + u1 << qsizetype(1);
+    QTest::newRow("with a byte order mark, CR") << sjis::kUtf8Bom.toByteArray() + u1 + "\r\r" + s2 << qsizetype(3);
+    QTest::newRow("ASCII lines not counted") << "abc\n(x)\n" + u1 + "\n" + s1 + "\nd\ne" << qsizetype(4);
+    QTest::newRow("Shift_JIS") << s1 + "\r\n" + s2 << qsizetype(0);
+    QTest::newRow("Shift_JIS, one line UTF-8") << s1 + "\r\n" + s2 + "\r\n" + u1 + "\r\n" + s1 << qsizetype(0);
+    QTest::newRow("UTF-8") << u1 + "\r\n" + u2 << qsizetype(0);
+    QTest::newRow("ASCII") << QByteArray("a\r\nb") << qsizetype(0);
+    QTest::newRow("empty") << QByteArray() << qsizetype(0);
+}
+
+void TstSjis::findsTheLineThatIsNotUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, line);
+    QCOMPARE(sjis::firstLineNotUtf8(bytes), line);
 }
 
 // Files of the kind teachers write, made from one text in each encoding.

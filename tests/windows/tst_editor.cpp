@@ -37,6 +37,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace pelimo;
 using namespace pelimo::testing;
 using pelimo::test::kMissingFile;
@@ -172,6 +175,8 @@ private slots:
     void openWarnsAboutBytesItCannotKeep();
     void saveRefusesCharactersOutsideShiftJis_data();
     void saveRefusesCharactersOutsideShiftJis();
+    void saveRefusesWhatIsNoRegularFile_data();
+    void saveRefusesWhatIsNoRegularFile();
     void undoneChangeStaysModified_data();
     void undoneChangeStaysModified();
     void clipboardCommands();
@@ -683,6 +688,59 @@ void TstEditor::saveRefusesCharactersOutsideShiftJis()
     // Asked before New, the refused save keeps the text.
     QCOMPARE(run(m_editor->mnuNew, {u"question:yes"_qs, u"error"_qs}), (QStringList{u"question"_qs, u"error"_qs}));
     QCOMPARE(text(), kA + pasted);
+}
+
+void TstEditor::saveRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("target");  // what the save is aimed at, relative to the folder
+    QTest::addColumn<QString>("kind");    // how the message names it
+
+    QTest::newRow("save: the file has become a FIFO") << "save" << "a.txt" << "a pipe (FIFO)";
+    QTest::newRow("save as: a FIFO") << "saveas" << "fifo.txt" << "a pipe (FIFO)";
+    QTest::newRow("save as: a link to a FIFO") << "saveas" << "to-fifo.txt" << "a pipe (FIFO)";
+    QTest::newRow("save as: a link to a device") << "saveas" << "to-null.txt" << "a device";
+}
+
+// A FIFO, a device or a link to one is left as it is, never replaced by a regular file; the
+// text stays modified under its name.
+void TstEditor::saveRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, target);
+    QFETCH(QString, kind);
+
+    reachState(u"a*"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::remove(path(u"a.txt"_qs)));
+    for (const QString &fifo : {u"a.txt"_qs, u"fifo.txt"_qs})
+        QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
+    QVERIFY(QFile::link(path(u"fifo.txt"_qs), path(u"to-fifo.txt"_qs)));
+    // A device node of its own where it may make one (as root), so that a save that replaced
+    // the device would not replace /dev/null; elsewhere /dev/null, which a user cannot replace.
+    const QString device = ::mknod(QFile::encodeName(path(u"null"_qs)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+        ? path(u"null"_qs) : u"/dev/null"_qs;
+    QVERIFY(QFile::link(device, path(u"to-null.txt"_qs)));
+
+    const QStringList script = op == u"save" ? QStringList{u"error"_qs} : QStringList{u"save:"_qs + target, u"error"_qs};
+    QStringList texts;
+    QCOMPARE(run(op == u"save" ? m_editor->mnuSave : m_editor->mnuSaveAs, script, &texts), kinds(script));
+    // The message pelimo-sheet gives, as the error box ends it.
+    QCOMPARE(texts.last(), QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files.")
+                               .arg(path(target), kind));
+    QCOMPARE(m_editor->editorFileName(), path(u"a.txt"_qs));
+    QVERIFY(modified());
+    for (const QString &fifo : {u"a.txt"_qs, u"fifo.txt"_qs}) {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(path(fifo)).constData(), &st), 0);
+        QVERIFY2(S_ISFIFO(st.st_mode), qPrintable(fifo));
+    }
+    QCOMPARE(QFileInfo(path(u"to-fifo.txt"_qs)).symLinkTarget(), path(u"fifo.txt"_qs));
+    QCOMPARE(QFileInfo(path(u"to-null.txt"_qs)).symLinkTarget(), device);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
 }
 
 void TstEditor::undoneChangeStaysModified_data()

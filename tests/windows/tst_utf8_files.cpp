@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace pelimo;
@@ -23,6 +24,18 @@ const QString kText = u"「やま」に「のぼ」る。\r\n\r\n①ﾌｧｲﾙ
 const QList<QByteArray> kLines{sjis::encode(u"「やま」に「のぼ」る。"), sjis::encode(u"①ﾌｧｲﾙを（ひら）く"),
                                sjis::encode(u"＜ゆっくり＞と「みち」を「ある」く。")};
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// The text in UTF-16 with its byte order mark: Notepad's "Unicode" (LE), and BE.
+QByteArray utf16(const QString &text, QStringEncoder::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// kText with a line of Shift_JIS pasted in as line 4.
+const QByteArray kMixed = u"「やま」に「のぼ」る。\r\n\r\n①ﾌｧｲﾙを（ひら）く\r\n"_qs.toUtf8()
+    + sjis::encode(u"＜ゆっくり＞と「みち」を「ある」く。\r\n");
+const QString kMixedSays = u"は UTF-8 で書かれていますが、4 行目は UTF-8 ではありません"_qs;
 
 // Reads the editor's note on a UTF-8 file into `shown` and presses OK.
 Step acknowledgeUtf8Notice(QStringList *shown)
@@ -51,6 +64,7 @@ private slots:
     void mainWindowReadsUtf8_data();
     void mainWindowReadsUtf8();
     void mainWindowRefusesWhatShiftJisLacks();
+    void mixedFileIsRefusedNamingTheLine();
     void editorOpensUtf8AndSavesShiftJis_data();
     void editorOpensUtf8AndSavesShiftJis();
     void editorNamesWhatShiftJisLacks();
@@ -88,6 +102,8 @@ void TstUtf8Files::mainWindowReadsUtf8_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("UTF-8") << kText.toUtf8();
     QTest::newRow("UTF-8 with a byte order mark") << kBom + kText.toUtf8();
+    QTest::newRow("UTF-16 LE") << utf16(kText, QStringEncoder::Utf16LE);
+    QTest::newRow("UTF-16 BE") << utf16(kText, QStringEncoder::Utf16BE);
 }
 
 // The questions and the preview are those of the same text in Shift_JIS.
@@ -137,16 +153,54 @@ void TstUtf8Files::mainWindowRefusesWhatShiftJisLacks()
     QVERIFY(countPixels(previewImage(*m_form), qRgb(255, 255, 255)) > 441 * 321 * 9 / 10);
 }
 
+// A UTF-8 file with a Shift_JIS line: the window and the editor say which line instead of
+// showing every line as nonsense, and keep what they had.
+void TstUtf8Files::mixedFileIsRefusedNamingTheLine()
+{
+    openQuestionFile(*m_form, path(u"sjis.txt"_qs), sjis::encode(kText));
+    if (QTest::currentTestFailed())
+        return;
+    const QString mixed = path(u"mixed.txt"_qs);
+    QVERIFY(pelimo::test::writeBytes(mixed, kMixed));
+    QStringList shown;
+    {
+        ModalAnswers answers({chooseFile(mixed), acknowledgeError(&shown)});
+        m_form->Button1->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(u"ファイル \""_qs + mixed + u"\" "_qs) && shown[0].contains(kMixedSays),
+             qPrintable(shown[0]));
+    QVERIFY(m_program->session.FileOrderList.isEmpty());
+    QCOMPARE(m_program->session.QuestionCount, 0);
+
+    TTavMain editor;
+    editor.show();
+    editor.Memo1->setPlainText(u"まえ"_qs);
+    {
+        ModalAnswers answers({chooseFile(mixed), acknowledgeError(&shown)});
+        editor.mnuOpen->trigger();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[1].contains(kMixedSays), qPrintable(shown[1]));
+    QCOMPARE(editor.Memo1->toPlainText(), u"まえ"_qs);
+}
+
 void TstUtf8Files::editorOpensUtf8AndSavesShiftJis_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("UTF-8") << kText.toUtf8();
-    QTest::newRow("UTF-8 with a byte order mark") << kBom + kText.toUtf8();
+    QTest::addColumn<QString>("encoding");  // as the note names it
+    QTest::newRow("UTF-8") << kText.toUtf8() << u"UTF-8"_qs;
+    QTest::newRow("UTF-8 with a byte order mark") << kBom + kText.toUtf8() << u"UTF-8"_qs;
+    QTest::newRow("UTF-16 LE") << utf16(kText, QStringEncoder::Utf16LE) << u"UTF-16"_qs;
+    QTest::newRow("UTF-16 BE") << utf16(kText, QStringEncoder::Utf16BE) << u"UTF-16"_qs;
 }
 
 void TstUtf8Files::editorOpensUtf8AndSavesShiftJis()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
     const QString file = path(u"edit.txt"_qs);
     QVERIFY(pelimo::test::writeBytes(file, bytes));
     TTavMain editor;
@@ -157,7 +211,8 @@ void TstUtf8Files::editorOpensUtf8AndSavesShiftJis()
         editor.mnuOpen->trigger();
         QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
-    QCOMPARE(shown, QStringList{u"ファイル \""_qs + file + u"\" は UTF-8 で書かれています。保存すると Shift_JIS で書き込みます。"_qs});
+    QCOMPARE(shown, QStringList{u"ファイル \""_qs + file + u"\" は "_qs + encoding
+                                + u" で書かれています。保存すると Shift_JIS で書き込みます。"_qs});
     QCOMPARE(editor.Memo1->toPlainText(), QString(kText).replace(u"\r\n"_qs, u"\n"_qs));
     QVERIFY(!editor.Memo1->document()->isModified());
 
