@@ -268,6 +268,8 @@ int run(const QStringList &args)
         const qsizetype total = countQuestions(text);
         if (batch.pick > total)
             throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
+        batch.poolText = text;
+        batch.poolSize = total;
     }
 
     bool clean = true;
@@ -283,7 +285,8 @@ int run(const QStringList &args)
     if (output.isEmpty())
         return clean ? 0 : 1;
 
-    batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    if (batch.pick <= 0)
+        batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
