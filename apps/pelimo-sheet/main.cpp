@@ -274,7 +274,9 @@ int run(const QStringList &args)
 
     bool clean = true;
     if (check) {
-        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading});
+        // Measured as a printed page and as the PNG or SVG draw the columns.
+        const QList<MarkupProblem> problems
+            = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading, -1, suffix == u"png" ? scale : 1.0});
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
