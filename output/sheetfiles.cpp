@@ -39,12 +39,13 @@ constexpr int kPdfResolution = 300;
 // keeps the lines drawn and no other, which a pool of millions of lines cannot afford.
 class PoolDraws {
 public:
-    PoolDraws(const SheetBatch &batch, int count, RandomGenerator &random) : m_count(count)
+    PoolDraws(const SheetBatch &batch, RandomGenerator &random)
     {
         const qsizetype poolSize = batch.poolSize >= 0 ? batch.poolSize : countQuestions(batch.poolText);
-        m_drawn.resize(std::size_t(batch.sheets) * std::size_t(count));
+        m_count = static_cast<int>(std::clamp<qsizetype>(batch.pick, 0, std::min<qsizetype>(poolSize, kMaxQuestions)));
+        m_drawn.resize(std::size_t(batch.sheets) * std::size_t(m_count));
         for (int i = 0; i < batch.sheets; ++i)
-            drawQuestionNumbers(poolSize, count, random, m_drawn.data() + std::size_t(i) * count);
+            drawQuestionNumbers(poolSize, m_count, random, m_drawn.data() + std::size_t(i) * m_count);
         m_numbers = m_drawn;
         std::sort(m_numbers.begin(), m_numbers.end());
         m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
@@ -58,6 +59,9 @@ public:
         });
     }
 
+    // Questions a sheet: the pick, or the whole pool where it holds fewer.
+    int count() const { return m_count; }
+
     void sheet(int index, QList<QByteArray> &questionList) const
     {
         questionList.resize(m_count);
@@ -68,7 +72,7 @@ public:
     }
 
 private:
-    int m_count;
+    int m_count = 0;
     std::vector<int> m_drawn;    // sheet after sheet, in the order of the sheet
     std::vector<int> m_numbers;  // every number drawn, once, in file order
     std::vector<QByteArray> m_lines;
@@ -80,11 +84,11 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
                   const std::function<void(int index, const SheetContent &)> &draw)
 {
     QList<QByteArray> questionList = batch.fileOrderList;
-    const int count = batch.pick > 0 ? batch.pick
-                                     : static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
     std::optional<PoolDraws> pool;
     if (batch.pick > 0)
-        pool.emplace(batch, count, random);
+        pool.emplace(batch, random);
+    const int count = pool ? pool->count()
+                           : static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
     const SheetKind sheetKind = batch.reading ? SheetKind::Reading : SheetKind::Test;
     const SheetKind keyKind = batch.reading ? SheetKind::ReadingKey : SheetKind::Key;
     int page = 0;
