@@ -35,6 +35,7 @@ public:
         return QRect(all.topLeft(), QPoint(all.right(), m_bottom + m_band));
     }
     bool reachesPastBottom() const { return m_reach > m_bottom; }
+    int reach() const { return m_reach; }
 
     void reset() { m_reach = INT_MIN; }
 
@@ -204,14 +205,23 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
         if (!columns || (options.pick <= 0 && index > kMaxQuestions))
             return;
         const QByteArray column = circledNumber(1).append(measuredPart(text));
-        const bool tooLong = std::any_of(measures.begin(), measures.end(), [&](Measure &m) {
+        auto pastBottom = [&](Measure &m) {
             const auto scaled = [&](double v) { return Scaled(m.scale, v); };
             m.extent.reset();
             m.extent.setFontHeight(scaled(columns->fontHeight));
             Tate(m.extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell), column, true,
                  options.reading ? SheetKind::Reading : SheetKind::Test);
             return m.extent.reachesPastBottom();
-        });
+        };
+        bool tooLong = pastBottom(measures.front());
+        if (!tooLong && measures.size() > 1) {
+            // Whole pixels move each character of a column by less than 4 pixels of the smaller
+            // scale: a column that ends well above the bottom at the one ends above it at the
+            // other, and a pool of short lines is not measured twice.
+            const double reach = double(measures.front().extent.reach()) / measures.front().scale;
+            const double slack = (4.0 * column.size() + 16) / std::min(1.0f, measures.back().scale);
+            tooLong = reach + slack >= kSheetHeight && pastBottom(measures.back());
+        }
         if (tooLong)
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});

@@ -5,6 +5,7 @@
 #include "core/sjis.h"
 #include "output/sheetfiles.h"
 #include "sheet/markupcheck.h"
+#include "sheet/sheetlayout.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -274,9 +275,12 @@ int run(const QStringList &args)
 
     bool clean = true;
     if (check) {
-        // Measured as a printed page and as the PNG or SVG draw the columns.
+        // Measured as a printed page and as the PNG or SVG draw the columns: a PNG at the
+        // scale of its whole pixels.
+        const double drawnScale = suffix != u"png" ? 1.0
+            : sheetScale(std::max(1, qRound(kSheetWidth * scale)), std::max(1, qRound(kSheetHeight * scale)));
         const QList<MarkupProblem> problems
-            = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading, -1, suffix == u"png" ? scale : 1.0});
+            = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading, -1, drawnScale});
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),

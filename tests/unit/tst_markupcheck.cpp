@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace pelimo;
@@ -67,6 +68,7 @@ private slots:
     void measuredAsTheSheetDrawsIt();
     void tooLongWhereverDrawnPastBottom_data();
     void tooLongWhereverDrawnPastBottom();
+    void tooLongWhereverRandomLinesRunPastBottom();
 };
 
 void TstMarkupCheck::problems_data()
@@ -185,6 +187,35 @@ void TstMarkupCheck::tooLongWhereverDrawnPastBottom()
             firstTooLong = n;
     }
     QVERIFY(firstTooLong > 1);
+}
+
+// The same for lines of boxes, readings, side lines and characters at random, on sheets of 1
+// to 20 questions, as the SVG and a PNG twice its size draw them.
+void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
+{
+    const QStringList parts{u"山"_qs, u"「やま：山」"_qs, u"「ちょうしょく：朝」"_qs, u"（がっこう：学校）"_qs, u"「か」"_qs,
+                            u"、"_qs, u"ゃ"_qs, u"＜よ＞"_qs, u"ー"_qs, u"「やまかわ：山」"_qs};
+    const QByteArray font = programDefaults().questionFontName;
+    QRandomGenerator random(2026);
+    int past = 0;
+    for (int t = 0; t < 400; ++t) {
+        const int questions = 1 + random.bounded(20);
+        const bool reading = random.bounded(2);
+        const float scale = random.bounded(4) == 0 ? 2.0f : 1.0f;
+        QString line;
+        for (int i = random.bounded(80); i > 0; --i)
+            line += parts[random.bounded(parts.size())];
+        QList<QByteArray> sheet{sjisText(line)};
+        while (sheet.size() < questions)
+            sheet << sjisText(u"山"_qs);
+        const bool drawnPast = drawnPastBottom(sheet, reading, scale) || drawnPastBottom(sheet, reading, 4);
+        const bool tooLong = !checkMarkup(sheet.join("\n"), {font, 0, reading, -1, scale}).isEmpty();
+        QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 on a sheet of %2 at scale %3: drawn past the bottom %4"_qs
+                                                      .arg(line).arg(questions).arg(scale).arg(drawnPast)));
+        past += drawnPast;
+    }
+    // Both sides of the bottom were tried.
+    QVERIFY(past > 40 && past < 360);
 }
 
 QTEST_MAIN(TstMarkupCheck)
