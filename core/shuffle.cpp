@@ -41,21 +41,27 @@ void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &
         questionList[i] = fileOrderList[permutation[i]];
 }
 
-void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
-                   RandomGenerator &random)
+void drawQuestionNumbers(qsizetype poolSize, int count, RandomGenerator &random, int *chosen)
 {
-    const int n = std::clamp<qsizetype>(count, 0, std::min<qsizetype>(kMaxQuestions, pool.size()));
-    const int size = static_cast<int>(std::min<qsizetype>(pool.size(), INT_MAX));
+    const int n = std::clamp<qsizetype>(count, 0, std::min<qsizetype>(kMaxQuestions, poolSize));
+    const int size = static_cast<int>(std::min<qsizetype>(poolSize, INT_MAX));
     // Draws until an unused line comes up: no table of the whole pool per sheet, which may
     // hold millions of lines.
-    std::array<int, kMaxQuestions> chosen{};
     for (int k = 0; k < n; ++k) {
         int r;
         do {
             r = random.draw(size);
-        } while (std::find(chosen.begin(), chosen.begin() + k, r) != chosen.begin() + k);
+        } while (std::find(chosen, chosen + k, r) != chosen + k);
         chosen[k] = r;
     }
+}
+
+void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
+                   RandomGenerator &random)
+{
+    const int n = std::clamp<qsizetype>(count, 0, std::min<qsizetype>(kMaxQuestions, pool.size()));
+    std::array<int, kMaxQuestions> chosen{};
+    drawQuestionNumbers(pool.size(), n, random, chosen.data());
     questionList.resize(n);
     for (int i = 0; i < n; ++i)
         questionList[i] = pool[chosen[i]];

@@ -30,5 +30,8 @@ void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &
 // twenty), drawn at random: every choice of them, in every order, is equally likely.
 void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
                    RandomGenerator &random);
+// The draw of pickQuestions by line number: `count` (at most twenty) different numbers in
+// 0 .. poolSize-1 into chosen[0 .. count-1], from the same numbers of `random`.
+void drawQuestionNumbers(qsizetype poolSize, int count, RandomGenerator &random, int *chosen);
 
 } // namespace pelimo

@@ -19,7 +19,9 @@ constexpr int kMaxSheets = 100000;
 enum class SheetPages { Sheets, Keys, SheetsAndKeys };
 
 struct SheetBatch {
-    QList<QByteArray> fileOrderList;  // the questions in file order; with pick, all of them
+    QList<QByteArray> fileOrderList;  // the questions in file order; empty with pick
+    QByteArray poolText;              // with pick: the Shift_JIS text whose questions are drawn
+    qsizetype poolSize = -1;          // its questions, where the caller has counted them
     QByteArray questionMessage;
     QByteArray messageFontName;
     QByteArray questionFontName;
@@ -32,8 +34,8 @@ struct SheetBatch {
     SheetPages pages = SheetPages::Sheets;
 };
 
-// How many questions of its file a batch keeps, as readQuestionFile's maxLines: the first
-// twenty, or all of them (-1) when it draws from a pool.
+// How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's
+// maxLines: the first twenty, or none when it draws from a pool (poolText).
 qsizetype questionsNeeded(const SheetBatch &batch);
 
 // One landscape page per sheet (two with SheetsAndKeys: the sheet, then its key), the sheet

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace pelimo {
 
@@ -34,6 +35,7 @@ public:
         return QRect(all.topLeft(), QPoint(all.right(), m_bottom + m_band));
     }
     bool reachesPastBottom() const { return m_reach > m_bottom; }
+    int reach() const { return m_reach; }
 
     void reset() { m_reach = INT_MIN; }
 
@@ -62,8 +64,9 @@ private:
     int m_reach = INT_MIN;
 };
 
-// Columns are measured at four times the preview's size, near what a printed page uses, so
-// that rounding at a small scale neither hides nor makes an overrun.
+// Columns are measured at four times the preview's size, near what a printed page uses, and
+// at the scale of an SVG or PNG: drawn in whole pixels, a column of many boxes comes out
+// longer or shorter at a small scale (a reading box 10 units long at scale 1 is 9 at 4).
 constexpr float kMeasureScale = 4.0f;
 
 QString shown(QByteArrayView ch)
@@ -174,9 +177,19 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     QImage image(1, 1, QImage::Format_RGB32);
     QPainter painter(&image);
     PainterCanvas fonts(painter);
-    const auto scaled = [](double v) { return Scaled(kMeasureScale, v); };
-    ExtentCanvas extent(fonts, scaled(kSheetHeight), columns ? 4 * scaled(columns->cell) : 0);
-    extent.setFontName(options.questionFontName);
+    struct Measure {
+        float scale;
+        ExtentCanvas extent;
+    };
+    std::vector<Measure> measures;
+    for (const float scale : {kMeasureScale, float(options.outputScale)}) {
+        if (!measures.empty() && (scale == measures.front().scale || !(scale > 0)))
+            break;
+        measures.push_back({scale, ExtentCanvas(fonts, Scaled(scale, kSheetHeight),
+                                                columns ? 4 * Scaled(scale, columns->cell) : 0)});
+    }
+    for (Measure &m : measures)
+        m.extent.setFontName(options.questionFontName);
 
     QList<MarkupProblem> problems;
     qsizetype index = 0;
@@ -191,11 +204,25 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                              MarkupProblem::Kind::OnNoSheet});
         if (!columns || (options.pick <= 0 && index > kMaxQuestions))
             return;
-        extent.reset();
-        extent.setFontHeight(scaled(columns->fontHeight));
-        Tate(extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell),
-             circledNumber(1).append(measuredPart(text)), true, options.reading ? SheetKind::Reading : SheetKind::Test);
-        if (extent.reachesPastBottom())
+        const QByteArray column = circledNumber(1).append(measuredPart(text));
+        auto pastBottom = [&](Measure &m) {
+            const auto scaled = [&](double v) { return Scaled(m.scale, v); };
+            m.extent.reset();
+            m.extent.setFontHeight(scaled(columns->fontHeight));
+            Tate(m.extent, scaled(columns->left), scaled(columns->top), scaled(columns->cell), column, true,
+                 options.reading ? SheetKind::Reading : SheetKind::Test);
+            return m.extent.reachesPastBottom();
+        };
+        bool tooLong = pastBottom(measures.front());
+        if (!tooLong && measures.size() > 1) {
+            // Whole pixels move each character of a column by less than 4 pixels of the smaller
+            // scale: a column that ends well above the bottom at the one ends above it at the
+            // other, and a pool of short lines is not measured twice.
+            const double reach = double(measures.front().extent.reach()) / measures.front().scale;
+            const double slack = (4.0 * column.size() + 16) / std::min(1.0f, measures.back().scale);
+            tooLong = reach + slack >= kSheetHeight && pastBottom(measures.back());
+        }
+        if (tooLong)
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
     });

@@ -30,6 +30,7 @@ struct MarkupCheckOptions {
     int pick = 0;                 // each sheet draws this many from the whole file; 0: the first 20
     bool reading = false;         // columns measured as a reading test draws them
     qsizetype questionCount = -1; // the text's questions, where the caller has counted them
+    double outputScale = 1;       // the scale a PNG is drawn at (an SVG always at 1)
 };
 
 // Every problem of the Shift_JIS question text, in the order of the lines.

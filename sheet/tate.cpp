@@ -179,6 +179,13 @@ public:
         return true;
     }
 
+    // True when text of cells `size` high written from `top` on cannot show: it lies below the
+    // device with room to spare for a font taller than its cell.
+    bool farBelow(int top, int size) const
+    {
+        return qint64(top) - 4 * std::abs(qint64(size)) - 8 > m_area.bottom();
+    }
+
     // The state the full drawing would have left.
     void finish() { release(); }
 
@@ -381,6 +388,9 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         int cx, top, length, most;
     };
     QVarLengthArray<Answer, 8> answers;
+    // Answers below the device draw nothing and are not kept: a line of millions of boxes
+    // would keep them all. The change of colour around them is still made.
+    bool answersBelow = false;
 
     // A key writes the answer where the guide lines would be: they are left out of a box with
     // an answer, which reads better and keeps a key page no dearer than its sheet.
@@ -573,7 +583,10 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
                 if (kind == SheetKind::Key) {
                     // Clear of the outline: a single character gets 80% of the cell.
                     const int pad = S / 10;
-                    answers.append({pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5});
+                    if (canvas.farBelow(boxTop + pad, S))
+                        answersBelow = true;
+                    else
+                        answers.append({pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5});
                 }
                 pos = end;
                 continue;
@@ -586,7 +599,7 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
     }
     // The answers of a key go in after the rest of the column, in one change of colour: a PDF
     // writes the whole pen again at every change.
-    if (!answers.isEmpty()) {
+    if (!answers.isEmpty() || answersBelow) {
         canvas.setTextColor(kKeyColor);
         for (const Answer &a : answers)
             writeCentred(canvas, Text, a.from, a.to, a.cx, a.top, a.length, a.most);

@@ -5,6 +5,7 @@
 #include "core/sjis.h"
 #include "output/sheetfiles.h"
 #include "sheet/markupcheck.h"
+#include "sheet/sheetlayout.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -268,11 +269,18 @@ int run(const QStringList &args)
         const qsizetype total = countQuestions(text);
         if (batch.pick > total)
             throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
+        batch.poolText = text;
+        batch.poolSize = total;
     }
 
     bool clean = true;
     if (check) {
-        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading});
+        // Measured as a printed page and as the PNG or SVG draw the columns: a PNG at the
+        // scale of its whole pixels.
+        const double drawnScale = suffix != u"png" ? 1.0
+            : sheetScale(std::max(1, qRound(kSheetWidth * scale)), std::max(1, qRound(kSheetHeight * scale)));
+        const QList<MarkupProblem> problems
+            = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading, -1, drawnScale});
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
@@ -283,7 +291,8 @@ int run(const QStringList &args)
     if (output.isEmpty())
         return clean ? 0 : 1;
 
-    batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    if (batch.pick <= 0)
+        batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;

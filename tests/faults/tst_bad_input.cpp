@@ -169,6 +169,8 @@ void TestBadInput::initTestCase()
     QVERIFY(writeFile(in(u"brackets.txt"_qs), QByteArray("\x81\x75").repeated(100000) + "\r\n" + QByteArray(100000, '(')
                                                 + "\r\n" + QByteArray("\x81\x69").repeated(100000)));
     QVERIFY(writeFile(in(u"short-lines.txt"_qs), QByteArray("a\n").repeated(10'000'000)));
+    // 「や：山」 three million times on one line.
+    QVERIFY(writeFile(in(u"answers.txt"_qs), QByteArray("\x81\x75\x82\xE2\x81\x46\x8E\x52\x81\x76").repeated(3'000'000)));
     QVERIFY(writeFile(in(kAwkward + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(writeFile(in(kAwkwardUnquoted + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(QDir().mkpath(in(u"folder.txt"_qs)));
@@ -272,6 +274,16 @@ void TestBadInput::sheet_data()
     QTest::newRow("100 MB single line") << QStringList{u"@/long.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 400;
     QTest::newRow("lead bytes only") << QStringList{u"@/lead.txt"_qs, u"-o"_qs, u"out.svg"_qs} << 0 << 0 << QString()
                                      << QStringList{u"out.svg"_qs} << 150;
+    QTest::newRow("20 drawn of 10 million lines")
+        << QStringList{u"@/short-lines.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--pick"_qs, u"20"_qs, u"--seed"_qs, u"1"_qs} << 0 << 0
+        << QString() << outPng << 150;
+    QTest::newRow("key of a 30 MB line of answers")
+        << QStringList{u"@/answers.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--answers"_qs} << 0 << 0 << QString() << outPng << 150;
+    QTest::newRow("20 drawn of 10 million lines")
+        << QStringList{u"@/short-lines.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--pick"_qs, u"20"_qs, u"--seed"_qs, u"1"_qs} << 0 << 0
+        << QString() << outPng << 150;
+    QTest::newRow("key of a 30 MB line of answers")
+        << QStringList{u"@/answers.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--answers"_qs} << 0 << 0 << QString() << outPng << 150;
     QTest::newRow("100,000 opening brackets")
         << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 150;
     QTest::newRow("a folder") << QStringList{u"@/folder.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
@@ -518,15 +530,24 @@ void TestBadInput::sheetTargets()
 }
 
 // pelimo-sheet under a bound on its memory (ulimit -v 300 MB): millions of short lines, of
-// which twenty are drawn, fit; a file that cannot fit ends in one line, not an abort.
+// which twenty are drawn, fit, also drawn from as a pool; so does the key of a line of
+// millions of answered boxes, as its sheet does; a file that cannot fit ends in one line, not
+// an abort.
 void TestBadInput::sheetUnderMemoryLimit_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("20 million one-byte lines") << QByteArray("x\n") << 20'000'000 << 0 << QString();
-    QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << 1
+    QTest::newRow("20 million one-byte lines") << QByteArray("x\n") << 20'000'000 << QStringList() << 0 << QString();
+    QTest::newRow("20 million one-byte lines, 20 drawn a sheet")
+        << QByteArray("x\n") << 20'000'000 << QStringList{u"--pick"_qs, u"20"_qs, u"--sheets"_qs, u"3"_qs} << 0 << QString();
+    // 「や：山」 three million times on one line, 30 MB.
+    QTest::newRow("key of a line of 3 million answers")
+        << QByteArray("\x81\x75\x82\xE2\x81\x46\x8E\x52\x81\x76") << 3'000'000 << QStringList{u"--answers"_qs} << 0
+        << QString();
+    QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << QStringList() << 1
                                                 << u"pelimo-sheet: メモリが足りません"_qs;
 }
 
@@ -536,12 +557,15 @@ void TestBadInput::sheetUnderMemoryLimit()
         QSKIP("the sanitizers reserve more address space than the bound");
     QFETCH(QByteArray, line);
     QFETCH(int, lines);
+    QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QVERIFY(writeFile(work.filePath(u"q.txt"_qs), line.repeated(lines)));
-    const Child child = runChild(u"/bin/sh"_qs, {u"-c"_qs, u"ulimit -v 300000 && exec \"$0\" q.txt -o out.pdf"_qs, kSheet},
+    const Child child = runChild(u"/bin/sh"_qs,
+                                 QStringList{u"-c"_qs, u"ulimit -v 300000 && exec \"$0\" q.txt -o out.pdf \"$@\""_qs, kSheet}
+                                     + options,
                                  work.path(), 60);
     qInfo("%lld ms, peak %ld MB", child.ms, child.peakKb / 1024);
     QVERIFY2(child.finished, "took over a minute");

@@ -1,8 +1,13 @@
 // The markup check: each kind of problem on the line it is on, and nothing in a sound file.
+#include "core/paintercanvas.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "sheet/markupcheck.h"
+#include "sheet/sheetlayout.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace pelimo;
@@ -26,6 +31,32 @@ QString repeated(const QString &s, int n)
     return s.repeated(n);
 }
 
+// Draws with real fonts on no device and keeps how far down anything reaches.
+class ReachCanvas : public PainterCanvas {
+public:
+    using PainterCanvas::PainterCanvas;
+    QRect visibleArea() const override { return unlimitedArea(); }
+    void textOut(int, int y, const QByteArray &text) override { reach = std::max(reach, y + textHeight(text)); }
+    void rectangle(int, int y1, int, int y2) override { reach = std::max({reach, y1, y2}); }
+    void lineTo(int, int y) override { reach = std::max(reach, y); }
+    int reach = INT_MIN;
+};
+
+// Whether the first question of the sheet runs past its bottom as PaintStuff draws it
+// `scale` times the size of an SVG.
+bool drawnPastBottom(const QList<QByteArray> &questions, bool reading, float scale)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    ReachCanvas canvas(painter);
+    const SheetDefaults defaults = programDefaults();
+    SheetContent content{questions, int(questions.size()), 1, defaults.questionMessage, defaults.messageFontName,
+                         defaults.questionFontName};
+    content.kind = reading ? SheetKind::Reading : SheetKind::Test;
+    PaintStuff(canvas, Scaled(scale, kSheetWidth), Scaled(scale, kSheetHeight), content, true);
+    return canvas.reach > Scaled(scale, kSheetHeight);
+}
+
 } // namespace
 
 class TstMarkupCheck : public QObject {
@@ -35,6 +66,9 @@ private slots:
     void problems_data();
     void problems();
     void measuredAsTheSheetDrawsIt();
+    void tooLongWhereverDrawnPastBottom_data();
+    void tooLongWhereverDrawnPastBottom();
+    void tooLongWhereverRandomLinesRunPastBottom();
 };
 
 void TstMarkupCheck::problems_data()
@@ -123,6 +157,72 @@ void TstMarkupCheck::measuredAsTheSheetDrawsIt()
     QCOMPARE(checkMarkup(text, {font, 0, false}), Problems{});
     QCOMPARE(checkMarkup(text, {font, 0, true}),
              (Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs, MarkupProblem::Kind::TooLong}}));
+}
+
+void TstMarkupCheck::tooLongWhereverDrawnPastBottom_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("reading");
+    // Drawn in whole pixels, these come out longer as an SVG than as a printed page.
+    QTest::newRow("reading test of 20, two-kana readings") << u"「やま：山」"_qs << 20 << true;
+    QTest::newRow("reading test of 20, long readings") << u"「ちょうしょく：朝」"_qs << 20 << true;
+    QTest::newRow("reading test of 12, three-kana readings") << u"「やまか：山」"_qs << 12 << true;
+    // And the other way round.
+    QTest::newRow("test sheet of 20, boxes") << u"「や：山」"_qs << 20 << false;
+    QTest::newRow("test sheet of 1, characters") << u"山"_qs << 1 << false;
+}
+
+// The check says a column is too long just where the SVG, a PNG at its own size or a page
+// printed at about four times that draws it past the bottom of the sheet.
+void TstMarkupCheck::tooLongWhereverDrawnPastBottom()
+{
+    QFETCH(QString, box);
+    QFETCH(int, questions);
+    QFETCH(bool, reading);
+    const QByteArray font = programDefaults().questionFontName;
+    int firstTooLong = 0;
+    for (int n = 1; n <= 60 && !firstTooLong; ++n) {
+        QList<QByteArray> sheet{sjisText(repeated(box, n))};
+        while (sheet.size() < questions)
+            sheet << sjisText(u"山"_qs);
+        const bool drawnPast = drawnPastBottom(sheet, reading, 1) || drawnPastBottom(sheet, reading, 4);
+        const bool tooLong = !checkMarkup(sheet.join("\r\n"), {font, 0, reading}).isEmpty();
+        QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 boxes: drawn past the bottom %2, said too long %3"_qs.arg(n)
+                                                      .arg(drawnPast).arg(tooLong)));
+        if (tooLong)
+            firstTooLong = n;
+    }
+    QVERIFY(firstTooLong > 1);
+}
+
+// The same for lines of boxes, readings, side lines and characters at random, on sheets of 1
+// to 20 questions, as the SVG and a PNG twice its size draw them.
+void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
+{
+    const QStringList parts{u"山"_qs, u"「やま：山」"_qs, u"「ちょうしょく：朝」"_qs, u"（がっこう：学校）"_qs, u"「か」"_qs,
+                            u"、"_qs, u"ゃ"_qs, u"＜よ＞"_qs, u"ー"_qs, u"「やまかわ：山」"_qs};
+    const QByteArray font = programDefaults().questionFontName;
+    QRandomGenerator random(2026);
+    int past = 0;
+    for (int t = 0; t < 400; ++t) {
+        const int questions = 1 + random.bounded(20);
+        const bool reading = random.bounded(2);
+        const float scale = random.bounded(4) == 0 ? 2.0f : 1.0f;
+        QString line;
+        for (int i = random.bounded(80); i > 0; --i)
+            line += parts[random.bounded(parts.size())];
+        QList<QByteArray> sheet{sjisText(line)};
+        while (sheet.size() < questions)
+            sheet << sjisText(u"山"_qs);
+        const bool drawnPast = drawnPastBottom(sheet, reading, scale) || drawnPastBottom(sheet, reading, 4);
+        const bool tooLong = !checkMarkup(sheet.join("\n"), {font, 0, reading, -1, scale}).isEmpty();
+        QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 on a sheet of %2 at scale %3: drawn past the bottom %4"_qs
+                                                      .arg(line).arg(questions).arg(scale).arg(drawnPast)));
+        past += drawnPast;
+    }
+    // Both sides of the bottom were tried.
+    QVERIFY(past > 40 && past < 360);
 }
 
 QTEST_MAIN(TstMarkupCheck)

@@ -72,24 +72,33 @@ void TstTateClip::sameInsideSameStateAfter_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<bool>("crossLines");
+    QTest::addColumn<int>("kind");  // a SheetKind
 
     const QRect top(0, 0, 300, 200);
-    QTest::newRow("boxes, guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << true;
-    QTest::newRow("boxes, no guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << false;
-    QTest::newRow("side line ends outside") << (sj("あ＜") + repeated("かな", 300)) << top << false;
-    QTest::newRow("side line ended outside") << (repeated("＜かな＞ちょっと、", 100) + sj("＜あ")) << top << true;
-    QTest::newRow("box left open outside") << (repeated("「あ」い", 100) + sj("「う")) << top << true;
+    QTest::newRow("boxes, guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << true << int(SheetKind::Test);
+    QTest::newRow("boxes, no guide lines") << repeated("「やま」に（のぼ）る。", 200) << top << false << int(SheetKind::Test);
+    QTest::newRow("side line ends outside") << (sj("あ＜") + repeated("かな", 300)) << top << false << int(SheetKind::Test);
+    QTest::newRow("side line ended outside") << (repeated("＜かな＞ちょっと、", 100) + sj("＜あ")) << top << true << int(SheetKind::Test);
+    QTest::newRow("box left open outside") << (repeated("「あ」い", 100) + sj("「う")) << top << true << int(SheetKind::Test);
     // Closing with no box open goes back to just before the last character, wherever the
     // run of plain characters below the device left it; the side line after it ends there.
-    QTest::newRow("closing with no box, below") << (repeated("あい」", 100) + sj("＜う")) << top << true;
-    QTest::newRow("one character many times, below") << (repeated("あ", 500) + sj("」＜う」（え")) << top << true;
-    QTest::newRow("nested boxes") << repeated("「あ「い（う」え」お", 100) << top << true;
-    QTest::newRow("half-width markup") << repeated("\xA2" "a\xA3(b)<c>d", 1) + QByteArray("\xA2" "a\xA3(b)<c>d").repeated(200) << top << true;
+    QTest::newRow("closing with no box, below") << (repeated("あい」", 100) + sj("＜う")) << top << true << int(SheetKind::Test);
+    QTest::newRow("one character many times, below") << (repeated("あ", 500) + sj("」＜う」（え")) << top << true << int(SheetKind::Test);
+    QTest::newRow("nested boxes") << repeated("「あ「い（う」え」お", 100) << top << true << int(SheetKind::Test);
+    QTest::newRow("half-width markup") << repeated("\xA2" "a\xA3(b)<c>d", 1) + QByteArray("\xA2" "a\xA3(b)<c>d").repeated(200) << top << true << int(SheetKind::Test);
     // A long reading runs far down; its box's close brings the column back into view.
-    QTest::newRow("reading back into view") << (sj("「") + repeated("よ", 60) + sj("」") + repeated("あ", 40)) << QRect(0, 0, 300, 300) << true;
+    QTest::newRow("reading back into view") << (sj("「") + repeated("よ", 60) + sj("」") + repeated("あ", 40)) << QRect(0, 0, 300, 300) << true << int(SheetKind::Test);
     // The device begins below the start of the line and ends right of it.
-    QTest::newRow("area in the middle") << repeated("「やま」に（のぼ）る。＜ゆ＞", 80) << QRect(90, 600, 40, 500) << true;
-    QTest::newRow("nothing shows") << repeated("「やま」＜に＞", 50) << QRect(-500, -500, 10, 10) << true;
+    QTest::newRow("area in the middle") << repeated("「やま」に（のぼ）る。＜ゆ＞", 80) << QRect(90, 600, 40, 500) << true << int(SheetKind::Test);
+    // The answers of a key below the device are not kept; what shows and the state after are
+    // as the full drawing leaves them.
+    QTest::newRow("key, answers below") << repeated("「やま：山」に（のぼ：登）る。", 200) << top << true << int(SheetKind::Key);
+    QTest::newRow("key, no guide lines") << repeated("「やま：山」に（のぼ：登）る。", 200) << top << false << int(SheetKind::Key);
+    QTest::newRow("key, an answer across the bottom") << repeated("（がっこう：学校）", 20) << QRect(0, 0, 300, 250) << true
+                                                      << int(SheetKind::Key);
+    QTest::newRow("reading key, answers below") << repeated("「やま：山」に（のぼ：登）る。", 200) << top << true
+                                                << int(SheetKind::ReadingKey);
+    QTest::newRow("nothing shows") << repeated("「やま」＜に＞", 50) << QRect(-500, -500, 10, 10) << true << int(SheetKind::Test);
 }
 
 void TstTateClip::sameInsideSameStateAfter()
@@ -97,15 +106,16 @@ void TstTateClip::sameInsideSameStateAfter()
     QFETCH(QByteArray, text);
     QFETCH(QRect, area);
     QFETCH(bool, crossLines);
+    QFETCH(int, kind);
 
     PictureCanvas full(area);
     full.setFontHeight(14);
-    Tate(full, 100, 20, 28, text, crossLines);
+    Tate(full, 100, 20, 28, text, crossLines, SheetKind(kind));
 
     PictureCanvas clipped(area);
     clipped.setVisibleArea(area);
     clipped.setFontHeight(14);
-    Tate(clipped, 100, 20, 28, text, crossLines);
+    Tate(clipped, 100, 20, 28, text, crossLines, SheetKind(kind));
 
     COMPARE_LINES(clipped.picture, full.picture.join(u'\n'));
     QCOMPARE(clipped.state(), full.state());
