@@ -33,15 +33,27 @@ public:
     using Base::Base;
     void textOut(int x, int y, const QByteArray &text) override
     {
-        texts.append(text);
-        drawn.append({x, y, text, QRect(x, y, Base::textWidth(text), Base::textHeight(text))});
+        keep(x, y, text);
         Base::textOut(x, y, text);
+    }
+    // A turned character is drawn text too, in the same cell.
+    void textOutTurned(int x, int y, const QByteArray &text) override
+    {
+        keep(x, y, text);
+        Base::textOutTurned(x, y, text);
     }
     QRect visibleArea() const override { return area ? *area : Base::visibleArea(); }
 
     QList<QByteArray> texts;
     QList<DrawnText> drawn;
     std::optional<QRect> area;
+
+private:
+    void keep(int x, int y, const QByteArray &text)
+    {
+        texts.append(text);
+        drawn.append({x, y, text, QRect(x, y, Base::textWidth(text), Base::textHeight(text))});
+    }
 };
 
 // A drawing that may leave out what cannot show, against the full drawing of the same: it
