@@ -79,18 +79,6 @@ QString openingOf(QByteArrayView close)
     return markOf(close) == Mark::CloseLong ? u"（"_qs : u"「"_qs;
 }
 
-// Every mark is one of these bytes or starts with 81: the rest of a long line is stepped over
-// without asking markOf.
-bool mayBeMark(unsigned char first)
-{
-    switch (first) {
-    case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':':
-        return true;
-    default:
-        return false;
-    }
-}
-
 void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProblem> &problems)
 {
     auto problem = [&](const QString &message) { problems.append({lineNumber, message}); };
