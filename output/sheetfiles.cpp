@@ -135,6 +135,14 @@ void checkSheetTarget(const QString &path)
                           .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
+void writeWholeFile(const QString &path, QByteArrayView bytes)
+{
+    writeSheetFile(path, [&](QIODevice &file) {
+        if (file.write(bytes.data(), bytes.size()) != bytes.size())
+            throw files::WriteError{files::WriteError::Write, file.errorString()};
+    });
+}
+
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
                     RandomGenerator &random)
 {

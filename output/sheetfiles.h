@@ -59,4 +59,8 @@ QStringList sheetPaths(const QString &path, const SheetBatch &batch);
 // too long to have its temporary file beside it. Throws Failure.
 void checkSheetTarget(const QString &path);
 
+// Any other file pelimo-sheet writes (a question file with its readings filled in), checked
+// and written as the sheets are: whole or not at all. Throws Failure.
+void writeWholeFile(const QString &path, QByteArrayView bytes);
+
 } // namespace pelimo

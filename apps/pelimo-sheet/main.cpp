@@ -1,8 +1,10 @@
 // pelimo-sheet: renders question files to PDF, PNG or SVG sheets without a window.
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/questionfile.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "dictionaries.h"
 #include "output/sheetfiles.h"
 #include "sheet/markupcheck.h"
 
@@ -28,6 +30,7 @@ namespace {
 const char kUsage[] =
     "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
     "       pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]\n"
+    "       pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]\n"
     "\n"
     "Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.\n"
     "The extension of OUT chooses the output:\n"
@@ -53,6 +56,13 @@ const char kUsage[] =
     "  --check                 list the markup problems of the question file, one line each\n"
     "                          with its line number; exit status 1 when there are any. With\n"
     "                          -o, the sheets are written all the same\n"
+    "  --grade N               with --check: also name each kanji that the grade list\n"
+    "                          (KANJIDIC's G1-G6) teaches after grade N (1 to 6), or in no grade\n"
+    "  --fill-readings         fill in the reading of each box with an answer and no reading\n"
+    "                          (「：学校」) from MeCab's dictionary, listing each on standard error.\n"
+    "                          With -o OUT.txt (any name but .pdf, .png, .svg) the question file\n"
+    "                          is written there, in its encoding and line ends; with a sheet\n"
+    "                          output the sheets are drawn with the readings\n"
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
     "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
     "  --scale F               scale of the PNG (default 1)\n"
@@ -124,10 +134,11 @@ int run(const QStringList &args)
     const QCommandLineOption encodingOpt(u"encoding"_qs, QString(), u"ENCODING"_qs);
     const QCommandLineOption pickOpt(u"pick"_qs, QString(), u"N"_qs), answersOpt(u"answers"_qs);
     const QCommandLineOption withAnswersOpt(u"with-answers"_qs), readingOpt(u"reading"_qs), checkOpt(u"check"_qs);
+    const QCommandLineOption gradeOpt(u"grade"_qs, QString(), u"N"_qs), fillReadingsOpt(u"fill-readings"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
         &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt,
-        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt};
+        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -139,7 +150,8 @@ int run(const QStringList &args)
     QString pageName = u"A4"_qs;
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
-    bool answers = false, withAnswers = false, check = false;
+    bool answers = false, withAnswers = false, check = false, fillReadings = false;
+    int grade = 0;
 
     // The options take effect in the order given, each checked as it comes; of an option
     // given twice, the last counts.
@@ -218,6 +230,10 @@ int run(const QStringList &args)
             batch.reading = true;
         } else if (option == &checkOpt) {
             check = true;
+        } else if (option == &gradeOpt) {
+            grade = intValue(1, 6);
+        } else if (option == &fillReadingsOpt) {
+            fillReadings = true;
         }
     }
     batch.pages = withAnswers ? SheetPages::SheetsAndKeys : answers ? SheetPages::Keys : SheetPages::Sheets;
@@ -229,7 +245,9 @@ int run(const QStringList &args)
     const QString input = files.value(0);
     if (input.isEmpty())
         throw UsageError{u"no question file given (see --help)"_qs};
-    if (output.isEmpty() && !check)
+    if (grade > 0 && !check)
+        throw UsageError{u"--grade goes with --check"_qs};
+    if (output.isEmpty() && !check && !fillReadings)
         throw UsageError{u"no output file given: use -o OUT.pdf, OUT.png or OUT.svg"_qs};
 
     static const QHash<QString, QPageSize::PageSizeId> pages = {
@@ -239,7 +257,15 @@ int run(const QStringList &args)
     if (page == pages.constEnd())
         throw UsageError{QStringLiteral("option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(pageName)};
 
-    const QString suffix = QFileInfo(output).suffix().toLower();
+    QString suffix = QFileInfo(output).suffix().toLower();
+    // With --fill-readings, any output but a sheet is the question file with its readings.
+    QString textOutput;
+    if (fillReadings && !output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg") {
+        textOutput = output;
+        output.clear();
+        suffix.clear();
+        checkSheetTarget(textOutput);
+    }
     if (!output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
     if (withAnswers && !output.isEmpty() && suffix != u"pdf")
@@ -262,7 +288,22 @@ int run(const QStringList &args)
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
-    const QByteArray text = readQuestionText(input, encoding);
+    const QString fullInput = QFileInfo(input).absoluteFilePath();
+    const QByteArray file = files::readUserFile(fullInput);
+    QByteArray text = questionTextInShiftJis(file, encoding, fullInput);
+    // A dictionary that is missing has said so; the rest is done all the same, and the exit
+    // status tells that not everything was.
+    bool done = true;
+    if (fillReadings) {
+        const std::optional<QByteArray> filled = fillReadingsOfFile(fullInput, file, encoding, textOutput);
+        done = filled.has_value();
+        text = filled.value_or(text);
+    }
+    std::optional<KanjiGrades> grades;
+    if (grade > 0) {
+        grades = loadKanjiGrades();
+        done = done && grades.has_value();
+    }
     // A pool smaller than the draw is refused before anything else, the check included.
     if (batch.pick > 0) {
         const qsizetype total = countQuestions(text);
@@ -272,7 +313,10 @@ int run(const QStringList &args)
 
     bool clean = true;
     if (check) {
-        const QList<MarkupProblem> problems = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading});
+        MarkupCheckOptions checkOptions{batch.questionFontName, batch.pick, batch.reading};
+        checkOptions.grades = grades ? &*grades : nullptr;
+        checkOptions.grade = grade;
+        const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
@@ -281,7 +325,7 @@ int run(const QStringList &args)
         clean = problems.isEmpty();
     }
     if (output.isEmpty())
-        return clean ? 0 : 1;
+        return clean && done ? 0 : 1;
 
     batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
 
@@ -300,7 +344,7 @@ int run(const QStringList &args)
     else
         std::printf("%s … %s (%lld files)\n", qPrintable(written.first()), qPrintable(written.last()),
                     static_cast<long long>(written.size()));
-    if (!clean)
+    if (!clean || !done)
         return 1;
     return 0;
 }
