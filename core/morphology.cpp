@@ -45,12 +45,16 @@ bool Morphology::isAvailable() const
     return d->lattice != nullptr;
 }
 
-QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence)
+QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
 {
     QList<Morpheme> words;
     if (!isAvailable() || utf8Sentence.isEmpty())
         return words;
     d->lattice->set_sentence(utf8Sentence.data(), static_cast<size_t>(utf8Sentence.size()));
+    for (const qsizetype boundary : boundaries) {
+        if (boundary > 0 && boundary < utf8Sentence.size())
+            d->lattice->set_boundary_constraint(static_cast<size_t>(boundary), MECAB_TOKEN_BOUNDARY);
+    }
     if (!d->tagger->parse(d->lattice.get()))
         return words;
     for (const MeCab::Node *node = d->lattice->bos_node(); node; node = node->next) {

@@ -32,8 +32,10 @@ public:
     // False when no UTF-8 dictionary could be loaded: then analyze finds nothing.
     bool isAvailable() const;
 
-    // The words of a UTF-8 sentence, in order; spaces belong to no word.
-    QList<Morpheme> analyze(QByteArrayView utf8Sentence);
+    // The words of a UTF-8 sentence, in order; spaces belong to no word. Each of
+    // `boundaries` (byte offsets) is made the edge of a word, where a word of the dictionary
+    // would run across it.
+    QList<Morpheme> analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries = {});
 
 private:
     struct Impl;

@@ -57,6 +57,22 @@ std::optional<QString> readingOfSpan(const QList<Morpheme> &words, QByteArrayVie
     return reading;
 }
 
+// True when a word over the answer [start, end) reaches into another answer of the line.
+bool reachesAnotherAnswer(const QList<Morpheme> &words, const QList<std::pair<qsizetype, qsizetype>> &answers,
+                          qsizetype start, qsizetype end)
+{
+    for (const Morpheme &word : words) {
+        const qsizetype wordEnd = word.start + word.length;
+        if (wordEnd <= start || word.start >= end)
+            continue;
+        for (const auto &[otherStart, otherEnd] : answers) {
+            if (otherStart != start && word.start < otherEnd && wordEnd > otherStart)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The UTF-16 offset in `line` of the byte offset `bytePos` of its Shift_JIS form `sjisLine`:
 // each character of the one is one code point of the other.
 qsizetype unicodeOffset(QStringView line, QByteArrayView sjisLine, qsizetype bytePos)
@@ -98,6 +114,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
     // or its reading where it has none.
     QByteArray sentence;
     QList<Target> targets;
+    QList<std::pair<qsizetype, qsizetype>> answers;  // every answer's bytes in the sentence
     auto append = [&](QByteArrayView sjisText) { sentence += sjis::toUnicode(sjisText).toUtf8(); };
     forEachMarkupPiece(sjisLine, [&](const MarkupPiece &piece) {
         switch (piece.kind) {
@@ -114,6 +131,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             }
             const qsizetype start = sentence.size();
             append(piece.answer);
+            answers.append({start, sentence.size()});
             if (piece.kind == MarkupPiece::Kind::Box && piece.reading.isEmpty())
                 targets.append({piece.readingEnd, start, sentence.size(), sjis::toUnicode(piece.answer)});
             break;
@@ -123,9 +141,26 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
     if (targets.isEmpty())
         return readings;
     const QList<Morpheme> words = morphology.analyze(sentence);
+    bool again = false;
     for (const Target &target : targets) {
-        readings.append({0, target.position, target.answer,
-                         readingOfSpan(words, sentence, target.start, target.end).value_or(QString())});
+        const std::optional<QString> reading = readingOfSpan(words, sentence, target.start, target.end);
+        readings.append({0, target.position, target.answer, reading.value_or(QString())});
+        again = again || (!reading && reachesAnotherAnswer(words, answers, target.start, target.end));
+    }
+    // The dictionary has words that run across two boxes (木の下 as one word in 「：木」の「：下」):
+    // the line is read once more with the boxes' edges as the edges of words, for the boxes
+    // that such a word left without a reading. A word that runs from a box into the question
+    // text (「：東」京) stays unread: its reading cannot be split by the dictionary.
+    if (again) {
+        QList<qsizetype> edges;
+        for (const auto &[start, end] : answers)
+            edges << start << end;
+        const QList<Morpheme> split = morphology.analyze(sentence, edges);
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            const Target &target = targets[i];
+            if (readings[i].reading.isEmpty() && reachesAnotherAnswer(words, answers, target.start, target.end))
+                readings[i].reading = readingOfSpan(split, sentence, target.start, target.end).value_or(QString());
+        }
     }
     return readings;
 }

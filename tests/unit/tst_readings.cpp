@@ -57,6 +57,8 @@ void TstReadings::line_data()
     QTest::newRow("kana before the box") << u"お「：茶」を飲む。"_qs << u"お「ちゃ：茶」を飲む。"_qs;
     QTest::newRow("the other boxes read in place") << u"「やま」に「：登」る。"_qs << u"「やま」に「のぼ：登」る。"_qs;
     QTest::newRow("side lines are no text") << u"＜ゆっくり＞と「：歩」く。"_qs << u"＜ゆっくり＞と「ある：歩」く。"_qs;
+    QTest::newRow("a word of the dictionary over two boxes")
+        << u"「：木」の「：下」で休む。"_qs << u"「き：木」の「した：下」で休む。"_qs;
     QTest::newRow("a box over part of a word") << u"「：東」京に住む。"_qs << u"「：東」京に住む。"_qs;
     QTest::newRow("a reading is never changed") << u"「やま：山」と「かわ：川」"_qs << u"「やま：山」と「かわ：川」"_qs;
     QTest::newRow("a box without answer") << u"「やま」に「」る。"_qs << u"「やま」に「」る。"_qs;
