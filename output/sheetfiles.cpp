@@ -48,6 +48,7 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
             shuffleQuestions(questionList, batch.fileOrderList, count, random);
         SheetContent content{questionList, count, printNumberAfter(batch.firstNumber, i), batch.questionMessage,
                              batch.messageFontName, batch.questionFontName};
+        content.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
         if (batch.pages != SheetPages::Keys) {
             content.kind = sheetKind;
             draw(page++, content);

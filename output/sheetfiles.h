@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/shuffle.h"
+#include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
 
 #include <QByteArray>
@@ -30,6 +31,7 @@ struct SheetBatch {
     int pick = 0;            // each sheet draws this many of all the questions; 0: the first 20
     bool reading = false;    // a reading test: the answers printed, their readings to write
     SheetPages pages = SheetPages::Sheets;
+    Furigana furigana;       // readings beside kanji of the questions, by line
 };
 
 // How many questions of its file a batch keeps, as readQuestionFile's maxLines: the first

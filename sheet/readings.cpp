@@ -103,22 +103,39 @@ void forEachUnicodeLine(QStringView text, Take &&take)
 
 } // namespace
 
-QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
-{
+namespace {
+
+// A line as the dictionary reads it: the sentence of the pupil's finished answer sheet, every
+// box holding its answer, or its reading where it has none.
+struct LineSentence {
     struct Target {
-        qsizetype position;
+        qsizetype position;    // after the opening bracket, in bytes of the line
         qsizetype start, end;  // the answer in the sentence
         QString answer;
     };
-    // The sentence as the pupil's finished answer sheet would read: every box holds its answer,
-    // or its reading where it has none.
+    struct TextChar {
+        qsizetype start;    // in the sentence
+        qsizetype linePos;  // in the line
+        qsizetype length;   // in the line
+    };
     QByteArray sentence;
-    QList<Target> targets;
+    QList<Target> targets;                           // the boxes with an answer and no reading
     QList<std::pair<qsizetype, qsizetype>> answers;  // every answer's bytes in the sentence
+    QList<TextChar> text;                            // the characters of the question text
+};
+
+LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
+{
+    LineSentence line;
+    QByteArray &sentence = line.sentence;
+    auto &targets = line.targets;
+    auto &answers = line.answers;
     auto append = [&](QByteArrayView sjisText) { sentence += sjis::toUnicode(sjisText).toUtf8(); };
     forEachMarkupPiece(sjisLine, [&](const MarkupPiece &piece) {
         switch (piece.kind) {
         case MarkupPiece::Kind::Text:
+            if (withText)
+                line.text.append({sentence.size(), piece.pos, piece.text.size()});
             append(piece.text);
             break;
         case MarkupPiece::Kind::Mark:
@@ -137,6 +154,18 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             break;
         }
     });
+    return line;
+}
+
+} // namespace
+
+QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
+{
+    const LineSentence line = sentenceOf(sjisLine, false);
+    const QByteArray &sentence = line.sentence;
+    const auto &targets = line.targets;
+    const auto &answers = line.answers;
+    using Target = LineSentence::Target;
     QList<FilledReading> readings;
     if (targets.isEmpty())
         return readings;
@@ -243,6 +272,70 @@ FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Enco
     });
     filled.bytes += rest;
     return filled;
+}
+
+QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, int grade, QByteArrayView sjisLine)
+{
+    QList<Ruby> ruby;
+    const LineSentence line = sentenceOf(sjisLine, true);
+    if (line.text.isEmpty())
+        return ruby;
+    auto taughtLater = [&](char32_t c) {
+        const int g = grades.gradeOf(c);
+        return isKanji(c) && (g == 0 || g > grade);
+    };
+    const QString all = QString::fromUtf8(line.sentence);
+    if (!std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.unicode() >= 0x3400 || c.isSurrogate(); }))
+        return ruby;
+    qsizetype next = 0;  // the first character of the question text not yet looked at
+    for (const Morpheme &word : morphology.analyze(line.sentence)) {
+        const qsizetype wordEnd = word.start + word.length;
+        while (next < line.text.size() && line.text[next].start < word.start)
+            ++next;
+        // The word's characters: all of the question text, one after the other in the line.
+        qsizetype last = next;
+        while (last < line.text.size() && line.text[last].start < wordEnd)
+            ++last;
+        if (last == next || line.text[next].start != word.start)
+            continue;
+        bool whole = true;
+        for (qsizetype i = next + 1; i < last && whole; ++i)
+            whole = line.text[i].linePos == line.text[i - 1].linePos + line.text[i - 1].length;
+        const QList<uint> chars = word.surface.toUcs4();
+        if (!whole || chars.size() != last - next || !std::any_of(chars.cbegin(), chars.cend(), taughtLater))
+            continue;
+        // The kana before and after the kanji keep no reading: 晴れ gets は over 晴.
+        qsizetype head = 0, tail = chars.size();
+        auto kana = [&](qsizetype i) { return isKana(QString::fromUcs4(reinterpret_cast<const char32_t *>(&chars[i]), 1)); };
+        while (head < tail && kana(head))
+            ++head;
+        while (tail > head && kana(tail - 1))
+            --tail;
+        QString reading = word.reading;
+        const QString before = toHiragana(QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), head));
+        const QString after = toHiragana(
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()) + tail, chars.size() - tail));
+        if (reading.isEmpty() || !isKana(reading) || !reading.startsWith(before) || !reading.endsWith(after)
+            || reading.size() <= before.size() + after.size())
+            continue;
+        reading = reading.mid(before.size(), reading.size() - before.size() - after.size());
+        const LineSentence::TextChar &from = line.text[next + head], &to = line.text[next + tail - 1];
+        ruby.append({from.linePos, to.linePos + to.length, sjis::encode(reading)});
+    }
+    return ruby;
+}
+
+Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines)
+{
+    Furigana furigana;
+    for (const QByteArray &line : lines) {
+        if (furigana.contains(line))
+            continue;
+        QList<Ruby> ruby = furiganaOfLine(morphology, grades, grade, line);
+        if (!ruby.isEmpty())
+            furigana.insert(line, std::move(ruby));
+    }
+    return furigana;
 }
 
 std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView line, qsizetype start, qsizetype end)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/sjis.h"
+#include "sheet/sheetlayout.h"
+#include "sheet/tate.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,6 +18,7 @@
 
 namespace pelimo {
 
+class KanjiGrades;
 class Morphology;
 
 struct FilledReading {
@@ -47,6 +50,14 @@ struct FilledFile {
 // they were; what follows a NUL, which ends the questions, is left alone. UTF-8 bytes must be
 // valid (questionTextInShiftJis has said so).
 FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding);
+
+// The readings to print beside the words of a Shift_JIS line's question text (outside its
+// boxes) that hold a kanji the grade list teaches after `grade`, or in no grade: the word's
+// reading over its kanji, the kana before and after them left out (晴れ gets は over 晴).
+QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, int grade, QByteArrayView sjisLine);
+
+// furiganaOfLine for each line, by line; lines without any are left out.
+Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines);
 
 // The word of a Unicode line from `start` to `end` made a box with its answer and its reading:
 // okurigana at the end of the selection stay outside (登る → 「のぼ：登」る). Nothing when the

@@ -38,6 +38,19 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
     return questionTextInShiftJis(filled.bytes, told, input);
 }
 
+std::optional<Furigana> furiganaAbove(const QList<QByteArray> &lines, int grade)
+{
+    Morphology morphology;
+    if (!morphology.isAvailable()) {
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(missingMorphologyMessage()));
+        return std::nullopt;
+    }
+    const std::optional<KanjiGrades> grades = loadKanjiGrades();
+    if (!grades)
+        return std::nullopt;
+    return furiganaOf(morphology, *grades, grade, lines);
+}
+
 std::optional<KanjiGrades> loadKanjiGrades()
 {
     KanjiGrades grades;

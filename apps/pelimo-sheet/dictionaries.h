@@ -4,6 +4,7 @@
 
 #include "core/kanjigrades.h"
 #include "core/questionfile.h"
+#include "sheet/sheetlayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,10 @@ namespace pelimo {
 // Shift_JIS, or nothing when the dictionary is missing (which it has said).
 std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteArray &file, FileEncoding encoding,
                                              const QString &textOutput);
+
+// --furigana-above: the readings to print beside the kanji of `lines` that the grade list
+// teaches after `grade`, or nothing when a dictionary is missing (which it has said).
+std::optional<Furigana> furiganaAbove(const QList<QByteArray> &lines, int grade);
 
 // The grades for --grade, or nothing when KANJIDIC is missing (which it has said).
 std::optional<KanjiGrades> loadKanjiGrades();

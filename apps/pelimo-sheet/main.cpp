@@ -63,6 +63,8 @@ const char kUsage[] =
     "                          With -o OUT.txt (any name but .pdf, .png, .svg) the question file\n"
     "                          is written there, in its encoding and line ends; with a sheet\n"
     "                          output the sheets are drawn with the readings\n"
+    "  --furigana-above N      print the reading beside each word of the question text that\n"
+    "                          holds a kanji taught after grade N (1 to 6) or in no grade\n"
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
     "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
     "  --scale F               scale of the PNG (default 1)\n"
@@ -135,10 +137,11 @@ int run(const QStringList &args)
     const QCommandLineOption pickOpt(u"pick"_qs, QString(), u"N"_qs), answersOpt(u"answers"_qs);
     const QCommandLineOption withAnswersOpt(u"with-answers"_qs), readingOpt(u"reading"_qs), checkOpt(u"check"_qs);
     const QCommandLineOption gradeOpt(u"grade"_qs, QString(), u"N"_qs), fillReadingsOpt(u"fill-readings"_qs);
+    const QCommandLineOption furiganaOpt(u"furigana-above"_qs, QString(), u"N"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
         &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt,
-        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt};
+        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt, &furiganaOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -151,7 +154,7 @@ int run(const QStringList &args)
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
     bool answers = false, withAnswers = false, check = false, fillReadings = false;
-    int grade = 0;
+    int grade = 0, furigana = 0;
 
     // The options take effect in the order given, each checked as it comes; of an option
     // given twice, the last counts.
@@ -234,6 +237,8 @@ int run(const QStringList &args)
             grade = intValue(1, 6);
         } else if (option == &fillReadingsOpt) {
             fillReadings = true;
+        } else if (option == &furiganaOpt) {
+            furigana = intValue(1, 6);
         }
     }
     batch.pages = withAnswers ? SheetPages::SheetsAndKeys : answers ? SheetPages::Keys : SheetPages::Sheets;
@@ -268,6 +273,8 @@ int run(const QStringList &args)
     }
     if (!output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
+    if (furigana > 0 && output.isEmpty())
+        throw UsageError{u"--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg"_qs};
     if (withAnswers && !output.isEmpty() && suffix != u"pdf")
         throw UsageError{QStringLiteral("--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(output)};
 
@@ -328,6 +335,11 @@ int run(const QStringList &args)
         return clean && done ? 0 : 1;
 
     batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    if (furigana > 0) {
+        const std::optional<Furigana> readings = furiganaAbove(batch.fileOrderList, furigana);
+        done = done && readings.has_value();
+        batch.furigana = readings.value_or(Furigana());
+    }
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
