@@ -553,6 +553,10 @@ void TstPelimoSheet::withoutTheDictionaries()
     QCOMPARE(drawn.err.count(u'\n'), 1);
     QCOMPARE(run({path, u"-o"_qs, plainPdf}).exitCode, 0);
     QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
+    const Run noFurigana = run({u"--furigana-above"_qs, u"1"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
+    QCOMPARE(noFurigana.exitCode, 1);
+    QVERIFY2(noFurigana.err.contains(u"mecab-ipadic-utf8"_qs), qPrintable(noFurigana.err));
+    QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
 }
 
 void TstPelimoSheet::grades()
@@ -568,6 +572,22 @@ void TstPelimoSheet::grades()
     const Run third = run({u"--check"_qs, u"--grade"_qs, u"3"_qs, path});
     QCOMPARE(third.exitCode, 0);
     QCOMPARE(third.out, QString());
+
+    // The readings of what grade 1 has not learned, printed on the sheet and on its key.
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8)");
+    const QString pdf = m_dir.filePath(u"furigana.pdf"_qs), plainPdf = m_dir.filePath(u"no-furigana.pdf"_qs);
+    QCOMPARE(run({path, u"-o"_qs, plainPdf, u"--with-answers"_qs}).exitCode, 0);
+    const Run printed = run({path, u"-o"_qs, pdf, u"--with-answers"_qs, u"--furigana-above"_qs, u"1"_qs});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(printed.err, QString());
+    const QStringList plainPages = pdfPages(plainPdf), pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 2);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QVERIFY2(!plainPages[i].contains(u"は"_qs), qPrintable(plainPages[i]));
+        QVERIFY2(pages[i].contains(u"は"_qs), qPrintable(pages[i]));
+    }
+    QCOMPARE(run({path, u"-o"_qs, u"x.txt"_qs, u"--furigana-above"_qs, u"1"_qs}).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)

@@ -25,6 +25,8 @@ private slots:
     void questionBox();
     void grades_data();
     void grades();
+    void furigana_data();
+    void furigana();
     void withoutDictionaries();
 
 private:
@@ -187,6 +189,37 @@ void TstReadings::grades()
     if (!grades.isAvailable())
         QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
     QCOMPARE(grades.gradeOf(kanji.toUcs4().first()), grade);
+}
+
+void TstReadings::furigana_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<QStringList>("ruby");  // "kanji:reading", in order
+
+    QTest::newRow("okurigana left out") << u"晴れた日に山へ行く。"_qs << 1 << QStringList{u"晴:は"_qs, u"行:い"_qs};
+    QTest::newRow("a word of three kanji, one of them later") << u"図書館で読む。"_qs << 2
+                                                               << QStringList{u"図書館:としょかん"_qs};
+    QTest::newRow("all learned") << u"図書館で読む。"_qs << 3 << QStringList{};
+    QTest::newRow("boxes are no question text") << u"「はれ：晴」た「：館」"_qs << 1 << QStringList{};
+    QTest::newRow("read in context, box answers in place") << u"「やま：山」に登る"_qs << 2 << QStringList{u"登:のぼ"_qs};
+    QTest::newRow("under a side line") << u"＜東京＞へ"_qs << 1 << QStringList{u"東京:とうきょう"_qs};
+    QTest::newRow("a kanji the dictionary cannot read") << u"鬱を読む"_qs << 6 << QStringList{};
+}
+
+void TstReadings::furigana()
+{
+    QFETCH(QString, line);
+    QFETCH(int, grade);
+    QFETCH(QStringList, ruby);
+    const KanjiGrades grades;
+    if (!grades.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    const QByteArray bytes = sjis::encode(line);
+    QStringList found;
+    for (const Ruby &r : furiganaOfLine(*m_morphology, grades, grade, bytes))
+        found << sjis::toUnicode(bytes.sliced(r.from, r.to - r.from)) + u':' + sjis::toUnicode(r.reading);
+    QCOMPARE(found, ruby);
 }
 
 void TstReadings::withoutDictionaries()
