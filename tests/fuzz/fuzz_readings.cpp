@@ -59,14 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         QList<qsizetype> lineStarts;
         const qsizetype nul = bytes.indexOf('\0');
-        files::forEachLine(nul >= 0 ? bytes.first(nul) : bytes, files::LineEnds::Any,
+        files::forEachLine(nul >= 0 ? QByteArrayView(bytes).first(nul) : QByteArrayView(bytes), files::LineEnds::Any,
                            [&](const files::Line &line) { lineStarts.append(line.raw.data() - bytes.constData()); });
         QByteArray expected = bytes;
         for (auto r = filled.readings.crbegin(); r != filled.readings.crend(); ++r) {
             FUZZ_CHECK(r->lineNumber >= 1 && r->lineNumber <= lineStarts.size(), "line" << r->lineNumber);
             const qsizetype at = lineStarts[r->lineNumber - 1] + r->position;
+            FUZZ_CHECK(at > 0 && at < bytes.size(), "a reading at" << at << "of" << shown(bytes) << "line"
+                                                       << r->lineNumber << "position" << r->position);
             const QByteArrayView before = QByteArrayView(bytes).first(at);
-            FUZZ_CHECK(at < bytes.size() && (bytes[at] == ':' || QByteArrayView(bytes).sliced(at).startsWith("\x81\x46"))
+            FUZZ_CHECK((bytes[at] == ':' || QByteArrayView(bytes).sliced(at).startsWith("\x81\x46"))
                            && (before.endsWith("(") || before.endsWith("\xA2") || before.endsWith("\x81\x75")
                                || before.endsWith("\x81\x69")),
                        "a reading at" << at << "of" << shown(bytes));
