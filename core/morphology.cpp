@@ -4,6 +4,8 @@
 
 #include <mecab.h>
 
+#include <vector>
+
 namespace pelimo {
 
 struct Morphology::Impl {
@@ -15,10 +17,14 @@ struct Morphology::Impl {
 Morphology::Morphology(const QString &dictionaryDir)
     : d(std::make_unique<Impl>())
 {
-    QByteArray args = "pelimo";
-    if (!dictionaryDir.isEmpty())
-        args += " -d \"" + QFile::encodeName(dictionaryDir) + '"';
-    d->model.reset(MeCab::createModel(args.constData()));
+    // As separate arguments, so that a folder with spaces in its name stays one.
+    QByteArray program = "pelimo", option = "-d", folder = QFile::encodeName(dictionaryDir);
+    std::vector<char *> argv{program.data()};
+    if (!dictionaryDir.isEmpty()) {
+        argv.push_back(option.data());
+        argv.push_back(folder.data());
+    }
+    d->model.reset(MeCab::createModel(static_cast<int>(argv.size()), argv.data()));
     if (!d->model)
         return;
     // Only a UTF-8 dictionary reads the sentences handed over here; an EUC-JP one would
