@@ -280,13 +280,11 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
     const LineSentence line = sentenceOf(sjisLine, true);
     if (line.text.isEmpty())
         return ruby;
-    auto taughtLater = [&](char32_t c) {
+    auto taughtLater = [&](const QString &ch) {
+        const char32_t c = ch.toUcs4().value(0);
         const int g = grades.gradeOf(c);
         return isKanji(c) && (g == 0 || g > grade);
     };
-    const QString all = QString::fromUtf8(line.sentence);
-    if (!std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.unicode() >= 0x3400 || c.isSurrogate(); }))
-        return ruby;
     qsizetype next = 0;  // the first character of the question text not yet looked at
     for (const Morpheme &word : morphology.analyze(line.sentence)) {
         const qsizetype wordEnd = word.start + word.length;
@@ -301,20 +299,24 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
         bool whole = true;
         for (qsizetype i = next + 1; i < last && whole; ++i)
             whole = line.text[i].linePos == line.text[i - 1].linePos + line.text[i - 1].length;
-        const QList<uint> chars = word.surface.toUcs4();
+        QStringList chars;  // one code point each
+        const QString &surface = word.surface;
+        for (qsizetype i = 0; i < surface.size();) {
+            const qsizetype len = surface[i].isHighSurrogate() && i + 1 < surface.size() ? 2 : 1;
+            chars << surface.sliced(i, len);
+            i += len;
+        }
         if (!whole || chars.size() != last - next || !std::any_of(chars.cbegin(), chars.cend(), taughtLater))
             continue;
         // The kana before and after the kanji keep no reading: 晴れ gets は over 晴.
         qsizetype head = 0, tail = chars.size();
-        auto kana = [&](qsizetype i) { return isKana(QString::fromUcs4(reinterpret_cast<const char32_t *>(&chars[i]), 1)); };
-        while (head < tail && kana(head))
+        while (head < tail && isKana(chars[head]))
             ++head;
-        while (tail > head && kana(tail - 1))
+        while (tail > head && isKana(chars[tail - 1]))
             --tail;
         QString reading = word.reading;
-        const QString before = toHiragana(QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), head));
-        const QString after = toHiragana(
-            QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()) + tail, chars.size() - tail));
+        const QString before = toHiragana(chars.mid(0, head).join(QString()));
+        const QString after = toHiragana(chars.mid(tail).join(QString()));
         if (reading.isEmpty() || !isKana(reading) || !reading.startsWith(before) || !reading.endsWith(after)
             || reading.size() <= before.size() + after.size())
             continue;
