@@ -161,6 +161,9 @@ LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
 
 QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
 {
+    // Most lines of a file have no answer: without a separator there is nothing to fill.
+    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46"))
+        return {};
     const LineSentence line = sentenceOf(sjisLine, false);
     const QByteArray &sentence = line.sentence;
     const auto &targets = line.targets;
