@@ -4,12 +4,14 @@
 //
 //   pelimo-bench [WORD...]   only the figures whose name holds one of the words
 #include "core/failure.h"
+#include "core/morphology.h"
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "sheet/readings.h"
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>
@@ -25,6 +27,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -132,7 +135,8 @@ struct ChildResult {
     long maxRssKb = 0;
 };
 
-ChildResult runChild(const QString &program, const QStringList &args)
+// `quiet`: standard error goes nowhere either (a listing of 1,000 lines is not a figure).
+ChildResult runChild(const QString &program, const QStringList &args, bool quiet = false)
 {
     ChildResult result;
     std::vector<QByteArray> storage;
@@ -153,6 +157,8 @@ ChildResult runChild(const QString &program, const QStringList &args)
         const int devnull = ::open("/dev/null", O_WRONLY);
         if (devnull >= 0)
             dup2(devnull, 1);
+        if (devnull >= 0 && quiet)
+            dup2(devnull, 2);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -328,6 +334,58 @@ void figureLongLine(const Sheet &sheet)
     const double t = medianMs(9, [&] { paint(image, kSheetWidth, kSheetHeight, longSheet); }, 1);
     report(QStringLiteral("a question line of %1 MB drawn in a preview").arg(line.size() / 1048576.0, 0, 'f', 1),
            ms(t), u"median <= 50 ms"_qs, t <= 50);
+}
+
+// MeCab's dictionary is mapped, not read: the first analysis of the process (the analyser made
+// and one line read) is quick. Then 1,000 lines of boxes with answers and no readings (those of
+// examples/06-kotae.txt with their readings taken out) filled, and the same through
+// pelimo-sheet --fill-readings -o, from the start of the process to its end.
+void figureReadings(const QString &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto morphology = std::make_unique<Morphology>();
+    if (!morphology->isAvailable())
+        return fail(u"readings"_qs, missingMorphologyMessage());
+    const QList<Morpheme> words = morphology->analyze(u"山に登る。"_qs.toUtf8());
+    const double first = timer.nsecsElapsed() / 1e6;
+    if (words.size() != 4)
+        return fail(u"readings"_qs, u"the dictionary splits 山に登る。 wrongly"_qs);
+    report(u"readings: the first analysis (the dictionary opened)"_qs, ms(first), u"<= 200 ms"_qs, first <= 200);
+
+    QFile examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples/06-kotae.txt"));
+    if (!examples.open(QIODevice::ReadOnly))
+        return fail(u"readings"_qs, u"cannot read examples/06-kotae.txt"_qs);
+    const QStringList lines = sjis::toUnicode(examples.readAll())
+                                  .remove(QRegularExpression(u"(?<=[「｢（(])[^：:」｣）)]*(?=[：:])"_qs))
+                                  .split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += lines[i % lines.size()] + u"\r\n"_qs;
+    const QByteArray file = sjis::encode(text);
+    qsizetype filled = 0;
+    const double t = medianMs(5, [&] {
+        filled = 0;
+        for (const FilledReading &r : fillReadings(*morphology, file, sjis::Encoding::ShiftJis).readings)
+            filled += !r.reading.isEmpty();
+    }, 1);
+    report(QStringLiteral("  1,000 lines filled (%1 readings)").arg(filled), ms(t), u"<= 1 s"_qs, t <= 1000);
+
+    const QString program = binDir() + u"/pelimo-sheet"_qs;
+    const QString in = work + u"/yomi-1000.txt"_qs, out = work + u"/yomi-1000-filled.txt"_qs;
+    QFile input(in);
+    if (!input.open(QIODevice::WriteOnly) || input.write(file) != file.size())
+        return fail(u"readings"_qs, u"cannot write the test file"_qs);
+    input.close();
+    std::vector<double> walls;
+    for (int i = 0; i < 3; ++i) {
+        const ChildResult r = runChild(program, {u"--fill-readings"_qs, in, u"-o"_qs, out}, true);
+        if (!r.ok)
+            return fail(u"pelimo-sheet --fill-readings"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
+        walls.push_back(r.wallMs);
+    }
+    std::sort(walls.begin(), walls.end());
+    report(u"  pelimo-sheet --fill-readings of those 1,000 lines: wall"_qs, ms(walls[1]), u"<= 1 s"_qs, walls[1] <= 1000);
 }
 
 // From the start of the process to the main window's first frame, on the offscreen
@@ -608,6 +666,8 @@ int main(int argc, char **argv)
         figureLongLine(sheet);
     if (wanted(words, u"start"_qs))
         figureStartUp(work.path());
+    if (wanted(words, u"readings"_qs))
+        figureReadings(work.path());
     if (wanted(words, u"settings"_qs))
         figureSettings(work.path());
     if (wanted(words, u"print"_qs)) {

@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows' .svg icons are drawn by the icon engine plugin of libqt6svg6, loaded, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-mincho | fonts-ipaexfont-mincho | fonts-noto-cjk, fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-noto-cjk, libqt6svg6")
-# Qt's own dialogs in Japanese, and the opener of the help page when no help viewer is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# Qt's own dialogs in Japanese, the opener of the help page when no help viewer is there, and
+# the dictionaries of the readings (MeCab's, libmecab2 comes through shlibdeps) and of the
+# kanji grades: without them those commands say what is missing and do nothing else.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, mecab-ipadic-utf8, kanjidic")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kchmviewer | xchm, cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

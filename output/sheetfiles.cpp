@@ -100,6 +100,7 @@ void forEachSheet(const SheetBatch &batch, RandomGenerator &random,
             shuffleQuestions(questionList, batch.fileOrderList, count, random);
         SheetContent content{questionList, count, printNumberAfter(batch.firstNumber, i), batch.questionMessage,
                              batch.messageFontName, batch.questionFontName};
+        content.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
         if (batch.pages != SheetPages::Keys) {
             content.kind = sheetKind;
             draw(page++, content);
@@ -169,6 +170,11 @@ QStringList sheetPaths(const QString &path, const SheetBatch &batch)
     for (int i = 0; i < batch.sheets; ++i)
         paths << numberedPath(path, printNumberAfter(batch.firstNumber, i), batch.sheets);
     return paths;
+}
+
+void writeWholeFile(const QString &path, QByteArrayView bytes)
+{
+    writeSheetFile(path, [&](QIODevice &file) { files::writeAll(file, bytes); });
 }
 
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,

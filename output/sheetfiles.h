@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/shuffle.h"
+#include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
 
 #include <QByteArray>
@@ -32,6 +33,7 @@ struct SheetBatch {
     int pick = 0;            // each sheet draws this many of all the questions; 0: the first 20
     bool reading = false;    // a reading test: the answers printed, their readings to write
     SheetPages pages = SheetPages::Sheets;
+    Furigana furigana;       // readings beside kanji of the questions, by line
 };
 
 // How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's
@@ -55,5 +57,9 @@ QString numberedPath(const QString &path, int number, int sheets);
 
 // Every file a batch writes, in order: the path itself for a PDF.
 QStringList sheetPaths(const QString &path, const SheetBatch &batch);
+
+// Any other file pelimo-sheet writes (a question file with its readings filled in), checked
+// and written as the sheets are: whole or not at all. Throws Failure.
+void writeWholeFile(const QString &path, QByteArrayView bytes);
 
 } // namespace pelimo

@@ -8,11 +8,15 @@ PELIMO_PACKAGES=(
   # build
   g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcups2-dev
+  # build: MeCab's library and header, for the readings filled in from its dictionary
+  libmecab-dev
   # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese
   # translations
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
   # the help page opens in the desktop's browser
   xdg-utils
+  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)
+  mecab-ipadic-utf8 kanjidic
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and

@@ -1,5 +1,6 @@
 #include "sheet/markupcheck.h"
 
+#include "core/kanjigrades.h"
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -74,6 +76,18 @@ QString shown(QByteArrayView ch)
     return sjis::toUnicode(ch);
 }
 
+// A box as the message shows it: a long answer cut short.
+QString shownBox(QByteArrayView box)
+{
+    constexpr qsizetype kShownBytes = 40;
+    if (box.size() <= kShownBytes)
+        return shown(box);
+    qsizetype end = 0;
+    while (end < kShownBytes)
+        end += sjis::charLength(box, end);
+    return shown(box.first(end)) + u"…"_qs;
+}
+
 // The opening bracket that a closing one belongs to, in the same width.
 QString openingOf(QByteArrayView close)
 {
@@ -82,23 +96,13 @@ QString openingOf(QByteArrayView close)
     return markOf(close) == Mark::CloseLong ? u"（"_qs : u"「"_qs;
 }
 
-// Every mark is one of these bytes or starts with 81: the rest of a long line is stepped over
-// without asking markOf.
-bool mayBeMark(unsigned char first)
-{
-    switch (first) {
-    case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':':
-        return true;
-    default:
-        return false;
-    }
-}
-
 void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProblem> &problems)
 {
     auto problem = [&](const QString &message) { problems.append({lineNumber, message}); };
     QByteArrayView box;   // the bracket of the open box, empty outside one
+    qsizetype boxStart = 0;
     bool inAnswer = false;
+    qsizetype readingChars = 0, answerChars = 0;
     QByteArrayView side;  // the mark that turned the side line on, empty when it is off
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype size = text.size();
@@ -106,22 +110,32 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         const unsigned char first = bytes[pos];
         const qsizetype len = sjis::isLeadByte(first) && pos + 1 < size ? 2 : 1;
         pos += len;
-        if (!mayBeMark(first))
+        if (!mayBeMark(first)) {
+            (inAnswer ? answerChars : readingChars) += 1;
             continue;
+        }
         const QByteArrayView ch = text.sliced(pos - len, len);
-        switch (markOf(ch)) {
+        const Mark mark = markOf(ch);
+        if (mark == Mark::None || mark == Mark::LongVowel || mark == Mark::SideOn || mark == Mark::SideOff)
+            (inAnswer ? answerChars : readingChars) += 1;
+        switch (mark) {
         case Mark::OpenSingle:
         case Mark::OpenLong:
             if (!box.isEmpty())
                 problem(QStringLiteral("%1 の中に %2 があります").arg(shown(box), shown(ch)));
             // Drawing goes on in the newer box, and so does the check.
             box = ch;
+            boxStart = pos - len;
             inAnswer = false;
+            readingChars = answerChars = 0;
             break;
         case Mark::CloseSingle:
         case Mark::CloseLong:
             if (box.isEmpty())
                 problem(QStringLiteral("%1 の前に %2 がありません").arg(shown(ch), openingOf(ch)));
+            else if (inAnswer && readingChars == 0 && answerChars > 0)
+                problems.append({lineNumber, QStringLiteral("%1 に読みがありません").arg(shownBox(text.sliced(boxStart, pos - boxStart))),
+                                 MarkupProblem::Kind::NoReading});
             box = {};
             inAnswer = false;
             break;
@@ -149,6 +163,48 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         problem(QStringLiteral("%1 が閉じていません").arg(shown(box)));
     if (!side.isEmpty())
         problem(QStringLiteral("%1 が閉じていません").arg(shown(side)));
+}
+
+// Each kanji of the line that the grade list teaches after `grade` or not at all, once for the
+// question text and once for the answers.
+void checkGrades(qsizetype lineNumber, QByteArrayView text, const KanjiGrades &grades, int grade,
+                 QList<MarkupProblem> &problems)
+{
+    QSet<char32_t> named[2];  // in the question text, in the answers
+    auto look = [&](QByteArrayView part, bool answer) {
+        for (qsizetype pos = 0; pos < part.size();) {
+            const qsizetype len = sjis::charLength(part, pos);
+            // Kanji start at lead byte 88 in Shift_JIS.
+            if (len == 2 && static_cast<unsigned char>(part[pos]) >= 0x88) {
+                const QString ch = sjis::toUnicode(part.sliced(pos, len));
+                const char32_t c = ch.toUcs4().value(0);
+                const int g = grades.gradeOf(c);
+                if (isKanji(c) && (g == 0 || g > grade) && !named[answer].contains(c)) {
+                    named[answer].insert(c);
+                    const QString where = answer ? u"解答"_qs : u"問題文"_qs;
+                    problems.append({lineNumber,
+                                     g == 0 ? QStringLiteral("%1の「%2」は学年別漢字配当表にありません").arg(where, ch)
+                                            : QStringLiteral("%1の「%2」は%3年生で習う漢字です").arg(where, ch).arg(g),
+                                     MarkupProblem::Kind::Grade});
+                }
+            }
+            pos += len;
+        }
+    };
+    forEachMarkupPiece(text, [&](const MarkupPiece &piece) {
+        switch (piece.kind) {
+        case MarkupPiece::Kind::Text:
+            look(piece.text, false);
+            break;
+        case MarkupPiece::Kind::Mark:
+            break;
+        case MarkupPiece::Kind::Box:
+        case MarkupPiece::Kind::OpenBox:
+            look(piece.reading, false);
+            look(piece.answer, true);
+            break;
+        }
+    });
 }
 
 // Of a very long line only the start is measured: 64 KB of text run far past any sheet unless
@@ -196,6 +252,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     forEachQuestion(questionText, [&](qsizetype lineNumber, QByteArrayView text) {
         ++index;
         checkBrackets(lineNumber, text, problems);
+        if (options.grades && options.grade > 0)
+            checkGrades(lineNumber, text, *options.grades, options.grade, problems);
         if (options.pick <= 0 && index == kMaxQuestions + 1)
             problems.append({lineNumber,
                              QStringLiteral("%1問目から先の %2 問はどのシートにも載りません")

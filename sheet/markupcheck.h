@@ -9,12 +9,18 @@
 #include <QString>
 
 namespace pelimo {
+class KanjiGrades;
+}
+
+namespace pelimo {
 
 struct MarkupProblem {
     enum class Kind {
         Markup,       // brackets, side lines, separators
         TooLong,      // a column past the bottom of the sheet
         OnNoSheet,    // questions past the twentieth
+        NoReading,    // a box with its answer and no reading: the pupil is not told what to write
+        Grade,        // a kanji taught after the class's grade, or in no grade
     };
     qsizetype lineNumber;  // from 1, counting the empty lines, as an editor numbers them
     QString message;       // "「 が閉じていません"
@@ -31,6 +37,10 @@ struct MarkupCheckOptions {
     bool reading = false;         // columns measured as a reading test draws them
     qsizetype questionCount = -1; // the text's questions, where the caller has counted them
     double outputScale = 1;       // the scale a PNG is drawn at (an SVG always at 1)
+    // With grades and a grade from 1 to 6: each kanji that the grade list teaches later, or
+    // in no grade, in the question text (the pupil reads it) and in the answers (writes it).
+    const KanjiGrades *grades = nullptr;
+    int grade = 0;
 };
 
 // Every problem of the Shift_JIS question text, in the order of the lines.

@@ -137,9 +137,11 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     // With one question there is no pitch to compute.
     const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
     const int cell = Scaled(columns.cell);
-    for (int i = 0; i < n; ++i)
-        Tate(canvas, a - pitch * i, Scaled(columns.top), cell, circledNumber(i + 1), content.questionList.at(i),
-             crossLines, content.kind);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray &line = content.questionList.at(i);
+        Tate(canvas, a - pitch * i, Scaled(columns.top), cell, circledNumber(i + 1), line, crossLines, content.kind,
+             content.furigana ? content.furigana->value(line) : QList<Ruby>());
+    }
 }
 
 } // namespace pelimo

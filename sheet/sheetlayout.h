@@ -8,6 +8,7 @@
 #include "sheet/tate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -15,6 +16,9 @@ namespace pelimo {
 
 constexpr int kSheetWidth = 441;
 constexpr int kSheetHeight = 321;
+
+// The readings printed beside kanji of the question text, by the line they belong to.
+using Furigana = QHash<QByteArray, QList<Ruby>>;
 
 // What a sheet shows. Qt's lists and byte arrays share their data, so a copy costs nothing.
 struct SheetContent {
@@ -26,6 +30,8 @@ struct SheetContent {
     QByteArray questionFontName;
     // A key is marked 解答 in red beside the sheet number.
     SheetKind kind = SheetKind::Test;
+    // Readings beside kanji of the questions (--furigana-above), or none.
+    const Furigana *furigana = nullptr;
 };
 
 // The question columns of a sheet with a given number of questions, in sheet units: what

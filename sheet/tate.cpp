@@ -363,7 +363,7 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 // The column of `number` (empty, or one whole character that is no markup) followed by Text,
 // drawn as the column of the two joined.
 void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind)
+                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
 {
     Column canvas(target);
     const int S = CellSize;
@@ -542,6 +542,38 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         }
     };
 
+    // The ruby now being drawn under: where its characters started and how wide they are.
+    qsizetype rubyIndex = 0;
+    bool inRuby = false;
+    int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
+    auto rubyBefore = [&](qsizetype charStart) {
+        if (inRuby || boxMode)
+            return;
+        // Rubies the column went past unseen: inside boxes, or below the device.
+        while (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift < charStart)
+            ++rubyIndex;
+        if (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift == charStart) {
+            inRuby = true;
+            rubyLeft = x;
+            rubyTop = y;
+            rubyWidth = 0;
+        }
+    };
+    auto rubyAfter = [&](QByteArrayView ch, int code, qsizetype charEnd) {
+        if (!inRuby)
+            return;
+        rubyWidth = std::max(rubyWidth, canvas.measure(ch, code).second);
+        const Ruby &r = ruby[rubyIndex];
+        if (charEnd < r.to + rubyShift)
+            return;
+        // Clear of a side line, at the size of a box's reading, shrunk to the characters' length.
+        const int readingHeight = std::abs(canvas.fontHeight() * 4 / 9);
+        const int cx = rubyLeft + rubyWidth + (sideLine ? 3 : 1) + readingHeight / 2;
+        writeCentred(canvas, r.reading, 0, r.reading.size(), cx, rubyTop, y - rubyTop, readingHeight);
+        inRuby = false;
+        ++rubyIndex;
+    };
+
     if (!number.isEmpty())
         writeChar(number, charCode(number));
 
@@ -595,7 +627,13 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         case Mark::None: break;
         }
 
+        if (ruby.isEmpty() || boxMode) {
+            writeChar(ch, code);
+            continue;
+        }
+        rubyBefore(pos - len);
         writeChar(ch, code);
+        rubyAfter(ch, code, pos);
     }
     // The answers of a key go in after the rest of the column, in one change of colour: a PDF
     // writes the whole pen again at every change.
@@ -610,21 +648,22 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
 
 } // namespace
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind)
+void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
+          const QList<Ruby> &ruby)
 {
-    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind);
+    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0);
 }
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind)
+          bool crossLines, SheetKind kind, const QList<Ruby> &ruby)
 {
     // One whole character: a lone lead byte would take the line's first byte as its trail.
     const bool oneCharacter
         = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
     if (oneCharacter && markOf(number) == Mark::None)
-        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind);
+        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0);
     else
-        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind);
+        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size());
 }
 
 } // namespace pelimo

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace pelimo {
 
@@ -31,13 +32,22 @@ enum class SheetKind {
 // The red of what a key adds to the test sheet: dark enough to stay red on a laser print.
 constexpr QRgb kKeyColor = qRgb(200, 0, 0);
 
-// With crossLines, each writing box gets dotted guide lines through its middle.
+// A reading printed beside characters of the question text (furigana), small, as a box's
+// reading is printed beside its box.
+struct Ruby {
+    qsizetype from, to;  // the characters, in bytes of the line
+    QByteArray reading;  // in Shift_JIS
+    bool operator==(const Ruby &) const = default;
+};
+
+// With crossLines, each writing box gets dotted guide lines through its middle. `ruby`, in the
+// order of the line, is drawn beside the characters outside boxes that it names.
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines,
-          SheetKind kind = SheetKind::Test);
+          SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {});
 
 // The same as Tate of number + Text, without joining them: a question's number goes before a
 // line that may be millions of characters long, and the sheet is drawn at every repaint.
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind = SheetKind::Test);
+          bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {});
 
 } // namespace pelimo

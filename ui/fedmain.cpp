@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/files.h"
 #include "core/questionfile.h"
+#include "core/morphology.h"
 #include "core/sjis.h"
 #include "ui/errorhandler.h"
 #include "ui/faboutbx.h"
@@ -144,6 +145,7 @@ void TTavMain::createMenus()
     mnuPaste = addItem(KE1, "mnuPaste", u"貼り付け(&P)"_qs);
     mnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     mnuSelAll = addItem(KE1, "mnuSelAll", u"すべてを選択"_qs);
+    addDictionaryCommands();
     H1 = MainMenu1->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
     H1->setObjectName(u"H1"_qs);
     mnuAbout = addItem(H1, "mnuAbout", u"ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs);

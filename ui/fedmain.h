@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace pelimo {
 
+class Morphology;
 class TAboutBox;
 
 namespace Fedmain {
@@ -48,6 +49,9 @@ public:
     QAction *mnuCopy;
     QAction *mnuPaste;
     QAction *mnuSelAll;
+    QAction *N2;
+    QAction *mnuFillReadings;
+    QAction *mnuMakeQuestion;
     QMenu *H1;
     QAction *mnuAbout;
     QFrame *Panel1;
@@ -75,6 +79,10 @@ public:
     void mnuCopyClick(QObject *Sender);
     void mnuPasteClick(QObject *Sender);
     void mnuSelAllClick(QObject *Sender);
+    // 読みを付ける: the empty readings of the text filled from the dictionary, one undo step.
+    void mnuFillReadingsClick(QObject *Sender);
+    // 問題にする: the selected word made a box with its answer and reading.
+    void mnuMakeQuestionClick(QObject *Sender);
     void mnuAboutClick(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
 
@@ -109,12 +117,18 @@ private:
     // Runs a file dialog; the chosen full path, or an empty string when it was cancelled.
     QString runFileDialog(QFileDialog *dialog, QString &lastChoice);
     void writeText(const QString &path);
+    // The two dictionary commands, their menu items and shortcuts (fedreadings.cpp).
+    void addDictionaryCommands();
+    // The analyser, made at the first use and kept; nullptr, said in the status line, while
+    // the dictionary is not installed.
+    Morphology *morphology();
 
     QString EditorFileName = Fedmain::kNewFile;
     QEventLoop *m_modalLoop = nullptr;
     bool m_replacingText = false;
     QString m_lastOpened;
     QString m_lastSaved;
+    std::unique_ptr<Morphology> m_morphology;
 };
 
 } // namespace pelimo

@@ -1,8 +1,10 @@
 // pelimo-sheet: renders question files to PDF, PNG or SVG sheets without a window.
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/questionfile.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "dictionaries.h"
 #include "output/sheetfiles.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
@@ -29,6 +31,7 @@ namespace {
 const char kUsage[] =
     "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
     "       pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]\n"
+    "       pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]\n"
     "\n"
     "Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.\n"
     "The extension of OUT chooses the output:\n"
@@ -54,6 +57,15 @@ const char kUsage[] =
     "  --check                 list the markup problems of the question file, one line each\n"
     "                          with its line number; exit status 1 when there are any. With\n"
     "                          -o, the sheets are written all the same\n"
+    "  --grade N               with --check: also name each kanji that the grade list\n"
+    "                          (KANJIDIC's G1-G6) teaches after grade N (1 to 6), or in no grade\n"
+    "  --fill-readings         fill in the reading of each box with an answer and no reading\n"
+    "                          (「：学校」) from MeCab's dictionary, listing each on standard error.\n"
+    "                          With -o OUT.txt (any name but .pdf, .png, .svg) the question file\n"
+    "                          is written there, in its encoding and line ends; with a sheet\n"
+    "                          output the sheets are drawn with the readings\n"
+    "  --furigana-above N      print the reading beside each word of the question text that\n"
+    "                          holds a kanji taught after grade N (1 to 6) or in no grade\n"
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
     "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
     "  --scale F               scale of the PNG (default 1)\n"
@@ -125,10 +137,12 @@ int run(const QStringList &args)
     const QCommandLineOption encodingOpt(u"encoding"_qs, QString(), u"ENCODING"_qs);
     const QCommandLineOption pickOpt(u"pick"_qs, QString(), u"N"_qs), answersOpt(u"answers"_qs);
     const QCommandLineOption withAnswersOpt(u"with-answers"_qs), readingOpt(u"reading"_qs), checkOpt(u"check"_qs);
+    const QCommandLineOption gradeOpt(u"grade"_qs, QString(), u"N"_qs), fillReadingsOpt(u"fill-readings"_qs);
+    const QCommandLineOption furiganaOpt(u"furigana-above"_qs, QString(), u"N"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
         &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt,
-        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt};
+        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt, &furiganaOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -140,7 +154,8 @@ int run(const QStringList &args)
     QString pageName = u"A4"_qs;
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
-    bool answers = false, withAnswers = false, check = false;
+    bool answers = false, withAnswers = false, check = false, fillReadings = false;
+    int grade = 0, furigana = 0;
 
     // The options take effect in the order given, each checked as it comes; of an option
     // given twice, the last counts.
@@ -219,6 +234,12 @@ int run(const QStringList &args)
             batch.reading = true;
         } else if (option == &checkOpt) {
             check = true;
+        } else if (option == &gradeOpt) {
+            grade = intValue(1, 6);
+        } else if (option == &fillReadingsOpt) {
+            fillReadings = true;
+        } else if (option == &furiganaOpt) {
+            furigana = intValue(1, 6);
         }
     }
     batch.pages = withAnswers ? SheetPages::SheetsAndKeys : answers ? SheetPages::Keys : SheetPages::Sheets;
@@ -230,7 +251,9 @@ int run(const QStringList &args)
     const QString input = files.value(0);
     if (input.isEmpty())
         throw UsageError{u"no question file given (see --help)"_qs};
-    if (output.isEmpty() && !check)
+    if (grade > 0 && !check)
+        throw UsageError{u"--grade goes with --check"_qs};
+    if (output.isEmpty() && !check && !fillReadings)
         throw UsageError{u"no output file given: use -o OUT.pdf, OUT.png or OUT.svg"_qs};
 
     static const QHash<QString, QPageSize::PageSizeId> pages = {
@@ -240,9 +263,19 @@ int run(const QStringList &args)
     if (page == pages.constEnd())
         throw UsageError{QStringLiteral("option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(pageName)};
 
-    const QString suffix = QFileInfo(output).suffix().toLower();
+    QString suffix = QFileInfo(output).suffix().toLower();
+    // With --fill-readings, any output but a sheet is the question file with its readings.
+    QString textOutput;
+    if (fillReadings && !output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg") {
+        textOutput = output;
+        output.clear();
+        suffix.clear();
+        files::checkWriteTarget(textOutput);
+    }
     if (!output.isEmpty() && suffix != u"pdf" && suffix != u"png" && suffix != u"svg")
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
+    if (furigana > 0 && output.isEmpty())
+        throw UsageError{u"--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg"_qs};
     if (withAnswers && !output.isEmpty() && suffix != u"pdf")
         throw UsageError{QStringLiteral("--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(output)};
 
@@ -263,7 +296,22 @@ int run(const QStringList &args)
     batch.questionMessage = message ? toSjisArgument(*message, "--message") : defaults.questionMessage;
     batch.questionFontName = questionFont ? toSjisArgument(*questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = messageFont ? toSjisArgument(*messageFont, "--message-font") : defaults.messageFontName;
-    const QByteArray text = readQuestionText(input, encoding);
+    const QString fullInput = QFileInfo(input).absoluteFilePath();
+    const QByteArray file = files::readUserFile(fullInput);
+    QByteArray text = questionTextInShiftJis(file, encoding, fullInput);
+    // A dictionary that is missing has said so; the rest is done all the same, and the exit
+    // status tells that not everything was.
+    bool done = true;
+    if (fillReadings) {
+        const std::optional<QByteArray> filled = fillReadingsOfFile(fullInput, file, encoding, textOutput);
+        done = filled.has_value();
+        text = filled.value_or(text);
+    }
+    std::optional<KanjiGrades> grades;
+    if (grade > 0) {
+        grades = loadKanjiGrades();
+        done = done && grades.has_value();
+    }
     // A pool smaller than the draw is refused before anything else, the check included.
     if (batch.pick > 0) {
         const qsizetype total = countQuestions(text);
@@ -279,8 +327,10 @@ int run(const QStringList &args)
         // scale of its whole pixels.
         const double drawnScale = suffix != u"png" ? 1.0
             : sheetScale(std::max(1, qRound(kSheetWidth * scale)), std::max(1, qRound(kSheetHeight * scale)));
-        const QList<MarkupProblem> problems
-            = checkMarkup(text, {batch.questionFontName, batch.pick, batch.reading, -1, drawnScale});
+        MarkupCheckOptions checkOptions{batch.questionFontName, batch.pick, batch.reading, -1, drawnScale};
+        checkOptions.grades = grades ? &*grades : nullptr;
+        checkOptions.grade = grade;
+        const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
         // Named as compilers name lines, so that editors can jump to them.
         for (const MarkupProblem &problem : problems)
             std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
@@ -289,10 +339,17 @@ int run(const QStringList &args)
         clean = problems.isEmpty();
     }
     if (output.isEmpty())
-        return clean ? 0 : 1;
+        return clean && done ? 0 : 1;
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    if (furigana > 0) {
+        // A pool's lines are split for their readings only when these are asked for.
+        const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;
+        const std::optional<Furigana> readings = furiganaAbove(lines, furigana);
+        done = done && readings.has_value();
+        batch.furigana = readings.value_or(Furigana());
+    }
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
@@ -309,7 +366,7 @@ int run(const QStringList &args)
     else
         std::printf("%s … %s (%lld files)\n", qPrintable(written.first()), qPrintable(written.last()),
                     static_cast<long long>(written.size()));
-    if (!clean)
+    if (!clean || !done)
         return 1;
     return 0;
 }

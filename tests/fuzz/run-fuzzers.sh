@@ -31,11 +31,11 @@ fi
 declare -A max_len=(
   [fuzz_tate]=512 [fuzz_tate_painter]=256
   [fuzz_paintstuff]=2048 [fuzz_paintstuff_painter]=512
-  [fuzz_questionfile]=4096 [fuzz_registry]=4096 [fuzz_printnumber]=128 [fuzz_markupcheck]=2048
+  [fuzz_questionfile]=4096 [fuzz_registry]=4096 [fuzz_printnumber]=128 [fuzz_markupcheck]=2048 [fuzz_readings]=1024
 )
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_tate fuzz_tate_painter fuzz_paintstuff fuzz_paintstuff_painter
-                                     fuzz_questionfile fuzz_registry fuzz_printnumber fuzz_markupcheck)
+                                     fuzz_questionfile fuzz_registry fuzz_printnumber fuzz_markupcheck fuzz_readings)
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/pelimo-fuzz.XXXXXX")"
 mkdir -p -m 700 "$scratch/runtime" "$scratch/config"

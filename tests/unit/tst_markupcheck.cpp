@@ -1,5 +1,6 @@
 // The markup check: each kind of problem on the line it is on, and nothing in a sound file.
 #include "core/paintercanvas.h"
+#include "core/kanjigrades.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "sheet/markupcheck.h"
@@ -69,6 +70,8 @@ private slots:
     void tooLongWhereverDrawnPastBottom_data();
     void tooLongWhereverDrawnPastBottom();
     void tooLongWhereverRandomLinesRunPastBottom();
+    void grades_data();
+    void grades();
 };
 
 void TstMarkupCheck::problems_data()
@@ -124,6 +127,13 @@ void TstMarkupCheck::problems_data()
     QStringList many(23, u"山"_qs);
     QTest::newRow("beyond the twentieth") << lines(many) << 0
                                           << Problems{{21, u"21問目から先の 3 問はどのシートにも載りません"_qs}};
+    QTest::newRow("answers without readings")
+        << lines({u"「：学校」へ（：図書館）と(:本)"_qs, u"「やま：山」と「かわ」と「：」"_qs, u"「：　」"_qs}) << 0
+        << Problems{{1, u"「：学校」 に読みがありません"_qs}, {1, u"（：図書館） に読みがありません"_qs},
+                    {1, u"(:本) に読みがありません"_qs}, {3, u"「：　」 に読みがありません"_qs}};
+    QTest::newRow("a long answer without its reading, cut short")
+        << lines({u"「："_qs + repeated(u"漢"_qs, 30) + u"」"_qs}) << 0
+        << Problems{{1, u"「："_qs + repeated(u"漢"_qs, 18) + u"… に読みがありません"_qs}};
     QTest::newRow("a pool uses them all") << lines(many) << 5 << Problems{};
     // Past the twentieth, no column is measured: no sheet shows it.
     many[22] = repeated(u"漢"_qs, 80) + u"「"_qs;
@@ -223,6 +233,47 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
     }
     // Both sides of the bottom were tried.
     QVERIFY(past > 40 && past < 360);
+void TstMarkupCheck::grades_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<QStringList>("expected");
+
+    // 山 1, 晴 2, 登 3, 械 4, 鬱 in no grade.
+    QTest::newRow("all of grade 1") << u"「やま：山」に　こう"_qs << 1 << QStringList{};
+    QTest::newRow("question text and answers")
+        << u"晴れた日に「のぼ：登」る。\n「き：機械」と鬱"_qs << 2
+        << QStringList{u"1行目: 解答の「登」は3年生で習う漢字です"_qs, u"2行目: 解答の「機」は4年生で習う漢字です"_qs,
+                       u"2行目: 解答の「械」は4年生で習う漢字です"_qs,
+                       u"2行目: 問題文の「鬱」は学年別漢字配当表にありません"_qs};
+    QTest::newRow("once a line for each place")
+        << u"登る登る「のぼ：登」「のぼ：登」"_qs << 2
+        << QStringList{u"1行目: 問題文の「登」は3年生で習う漢字です"_qs, u"1行目: 解答の「登」は3年生で習う漢字です"_qs};
+    QTest::newRow("grade 6 leaves only what no grade teaches") << u"晴れて鬱「：械」"_qs << 6
+        << QStringList{u"1行目: 「：械」 に読みがありません"_qs,
+                       u"1行目: 問題文の「鬱」は学年別漢字配当表にありません"_qs};
+    QTest::newRow("々 and kana are no kanji") << u"山々、ヤマ、やま"_qs << 1 << QStringList{};
+}
+
+void TstMarkupCheck::grades()
+{
+    QFETCH(QString, text);
+    QFETCH(int, grade);
+    QFETCH(QStringList, expected);
+    const KanjiGrades kanjiGrades;
+    if (!kanjiGrades.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    MarkupCheckOptions options{programDefaults().questionFontName};
+    options.grades = &kanjiGrades;
+    options.grade = grade;
+    QStringList found;
+    for (const MarkupProblem &problem : checkMarkup(sjisText(text.replace(u"\\n"_qs, u"\r\n"_qs)), options))
+        found << problem.text();
+    QCOMPARE(found, expected);
+    // Without the grade, nothing of the kind.
+    options.grade = 0;
+    for (const MarkupProblem &problem : checkMarkup(sjisText(text), options))
+        QVERIFY(problem.kind != MarkupProblem::Kind::Grade);
 }
 
 QTEST_MAIN(TstMarkupCheck)

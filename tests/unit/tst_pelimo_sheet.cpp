@@ -1,4 +1,6 @@
 // pelimo-sheet end to end: the files it writes and how it refuses bad input.
+#include "core/kanjigrades.h"
+#include "core/morphology.h"
 #include "core/sjis.h"
 #include "tests/support/linediff.h"
 #include "tests/support/testfiles.h"
@@ -29,6 +31,7 @@ Run run(const QStringList &args, const QString &workDir = QString(),
         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.setProcessEnvironment(env);
@@ -115,6 +118,9 @@ private slots:
     void keysFollowTheSheets();
     void pickDrawsFromThePool();
     void check();
+    void fillReadings();
+    void withoutTheDictionaries();
+    void grades();
 
 private:
     QString writeQuestions(const QString &name, const QStringList &lines);
@@ -322,6 +328,9 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("pick past a sheet") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"21"_qs} << 2 << u"at least 1 and at most 20"_qs;
     QTest::newRow("sheets and keys into images") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--with-answers"_qs} << 2
                                                  << u"--with-answers writes sheets and keys into one PDF"_qs;
+    QTest::newRow("grade without check") << QStringList{q, u"--grade"_qs, u"2"_qs} << 2 << u"--grade goes with --check"_qs;
+    QTest::newRow("grade past 6") << QStringList{q, u"--check"_qs, u"--grade"_qs, u"7"_qs} << 2
+                                  << u"'7' is not a whole number of at least 1 and at most 6"_qs;
     QTest::newRow("message not Shift_JIS") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--message"_qs, u"a😀"_qs} << 2 << u"Shift_JIS cannot hold: 「😀」(U+1F600)"_qs;
 }
 
@@ -585,6 +594,122 @@ void TstPelimoSheet::check()
     const Run asReading = run({u"--check"_qs, u"--reading"_qs, longReadings});
     QCOMPARE(asReading.exitCode, 1);
     QCOMPARE(asReading.out, longReadings + u":1: 問題が長すぎて、1問のシートでは用紙の下にはみ出します\n"_qs);
+}
+
+void TstPelimoSheet::fillReadings()
+{
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    // A UTF-8 file with LF line ends stays UTF-8 with LF, and the question file itself is
+    // written only when -o names it.
+    const QByteArray before = u"「：学校」へ行く。\n\n「やま」に「：登」る。\n「：東」京\n"_qs.toUtf8();
+    const QByteArray after = u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n"_qs.toUtf8();
+    const QString path = m_dir.filePath(u"yomi ひらがな.txt"_qs);
+    QVERIFY(pelimo::test::writeBytes(path, before));
+    const QString listing = u"1: 学校 → がっこう\n3: 登 → のぼ\n4: 東 → (読めません。読みを書いてください)\n"_qs;
+
+    const Run listed = run({u"--fill-readings"_qs, path});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.err, listing);
+    QCOMPARE(pelimo::test::readBytes(path), before);
+
+    const QString out = m_dir.filePath(u"yomi-filled.txt"_qs);
+    const Run written = run({u"--fill-readings"_qs, path, u"-o"_qs, out});
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.err, listing);
+    QCOMPARE(written.out, out + u'\n');
+    QCOMPARE(pelimo::test::readBytes(out), after);
+    QCOMPARE(pelimo::test::readBytes(path), before);
+
+    // The file filled in place; a second run has nothing left to fill but the unreadable one.
+    QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 0);
+    QCOMPARE(pelimo::test::readBytes(path), after);
+    QCOMPARE(run({u"--fill-readings"_qs, path}).err, u"4: 東 → (読めません。読みを書いてください)\n"_qs);
+
+    // Drawn with the readings, the file left as it is: the same sheet as from the filled file.
+    const QString sjisPath = writeQuestions(u"yomi-sjis.txt"_qs, {u"「：学校」へ行く。"_qs, u"「：山」に「：登」る。"_qs});
+    const QString filledSjis = writeQuestions(u"yomi-sjis-filled.txt"_qs, {u"「がっこう：学校」へ行く。"_qs, u"「やま：山」に「のぼ：登」る。"_qs});
+    const QByteArray sjisBefore = pelimo::test::readBytes(sjisPath);
+    const QString pdf = m_dir.filePath(u"yomi.pdf"_qs), expectedPdf = m_dir.filePath(u"yomi-expected.pdf"_qs);
+    QCOMPARE(run({u"--fill-readings"_qs, sjisPath, u"-o"_qs, pdf}).exitCode, 0);
+    QCOMPARE(run({filledSjis, u"-o"_qs, expectedPdf}).exitCode, 0);
+    QCOMPARE(pdfPages(pdf), pdfPages(expectedPdf));
+    QVERIFY(pdfPages(pdf).value(0).contains(u"のぼ"_qs));
+    QCOMPARE(pelimo::test::readBytes(sjisPath), sjisBefore);
+
+    // --check after --fill-readings names only what is still without its reading.
+    const Run checked = run({u"--fill-readings"_qs, u"--check"_qs, sjisPath});
+    QCOMPARE(checked.exitCode, 0);
+    QCOMPARE(checked.out, QString());
+    const Run unfilled = run({u"--check"_qs, sjisPath});
+    QCOMPARE(unfilled.exitCode, 1);
+    QCOMPARE(unfilled.out.count(u"に読みがありません"_qs), 3);
+}
+
+void TstPelimoSheet::withoutTheDictionaries()
+{
+    // MeCab looks for its dictionary where MECABRC says.
+    QTemporaryDir dir;
+    const QString rc = dir.filePath(u"mecabrc"_qs);
+    QVERIFY(pelimo::test::writeBytes(rc, "dicdir = " + QFile::encodeName(dir.filePath(u"none"_qs)) + "\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MECABRC"_qs, rc);
+
+    const QString path = writeQuestions(u"no-dictionary.txt"_qs, {u"「：学校」へ行く。"_qs});
+    const QByteArray before = pelimo::test::readBytes(path);
+    const QString out = dir.filePath(u"out.txt"_qs);
+    for (const QStringList &args : {QStringList{u"--fill-readings"_qs, path, u"-o"_qs, out},
+                                    QStringList{u"--fill-readings"_qs, path, u"-o"_qs, path}}) {
+        const Run r = run(args, dir.path(), env);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY2(r.err.contains(u"mecab-ipadic-utf8"_qs), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(pelimo::test::readBytes(path), before);
+    }
+    // The sheet is drawn all the same, without readings, and the status says not all was done.
+    const QString pdf = dir.filePath(u"sheet.pdf"_qs), plainPdf = dir.filePath(u"plain.pdf"_qs);
+    const Run drawn = run({u"--fill-readings"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
+    QCOMPARE(drawn.exitCode, 1);
+    QCOMPARE(drawn.err.count(u'\n'), 1);
+    QCOMPARE(run({path, u"-o"_qs, plainPdf}).exitCode, 0);
+    QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
+    const Run noFurigana = run({u"--furigana-above"_qs, u"1"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
+    QCOMPARE(noFurigana.exitCode, 1);
+    QVERIFY2(noFurigana.err.contains(u"mecab-ipadic-utf8"_qs), qPrintable(noFurigana.err));
+    QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
+}
+
+void TstPelimoSheet::grades()
+{
+    if (!pelimo::KanjiGrades().isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    const QString path = writeQuestions(u"grades.txt"_qs, {u"「やま：山」に「のぼ：登」る。"_qs, u"晴れた日"_qs});
+    const Run second = run({u"--check"_qs, u"--grade"_qs, u"2"_qs, path});
+    QCOMPARE(second.exitCode, 1);
+    QCOMPARE(second.out, path + u":1: 解答の「登」は3年生で習う漢字です\n"_qs);
+    const Run first = run({u"--check"_qs, u"--grade"_qs, u"1"_qs, path});
+    QCOMPARE(first.out, path + u":1: 解答の「登」は3年生で習う漢字です\n"_qs + path + u":2: 問題文の「晴」は2年生で習う漢字です\n"_qs);
+    const Run third = run({u"--check"_qs, u"--grade"_qs, u"3"_qs, path});
+    QCOMPARE(third.exitCode, 0);
+    QCOMPARE(third.out, QString());
+
+    // The readings of what grade 1 has not learned, printed on the sheet and on its key.
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8)");
+    const QString pdf = m_dir.filePath(u"furigana.pdf"_qs), plainPdf = m_dir.filePath(u"no-furigana.pdf"_qs);
+    QCOMPARE(run({path, u"-o"_qs, plainPdf, u"--with-answers"_qs}).exitCode, 0);
+    const Run printed = run({path, u"-o"_qs, pdf, u"--with-answers"_qs, u"--furigana-above"_qs, u"1"_qs});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(printed.err, QString());
+    const QStringList plainPages = pdfPages(plainPdf), pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 2);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QVERIFY2(!plainPages[i].contains(u"は"_qs), qPrintable(plainPages[i]));
+        QVERIFY2(pages[i].contains(u"は"_qs), qPrintable(pages[i]));
+    }
+    QCOMPARE(run({path, u"-o"_qs, u"x.txt"_qs, u"--furigana-above"_qs, u"1"_qs}).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)

@@ -69,6 +69,7 @@ class TstTateAnswers : public QObject {
     Q_OBJECT
 
 private slots:
+    void furigana();
     void testSheetAsWithout_data();
     void testSheetAsWithout();
     void testSheetPicture();
@@ -320,6 +321,35 @@ void TstTateAnswers::sheetKinds()
     QCOMPARE(redPixels(sheetPicture(questions, SheetKind::Reading)), 0);
     QVERIFY(redPixels(sheetPicture(questions, SheetKind::ReadingKey)) > 50);
     QVERIFY(sheetPicture(questions, SheetKind::Reading) != sheetPicture(questions, SheetKind::Test));
+}
+
+// Furigana: the reading beside the characters it names, small as a box's reading, and nothing
+// else of the column moved.
+void TstTateAnswers::furigana()
+{
+    RecordingCanvas plain, withRuby;
+    plain.setFontHeight(18);
+    withRuby.setFontHeight(18);
+    // 晴れた「やま」へ東京: は over 晴 (bytes 0-2), とうきょう over 東京 (after the box).
+    const QByteArray text = sj("晴れた「やま」へ東京");
+    const qsizetype tokyo = text.indexOf(sj("東京"));
+    Tate(plain, 100, 20, 28, text, true, SheetKind::Test);
+    Tate(withRuby, 100, 20, 28, text, true, SheetKind::Test,
+         {{0, 2, sj("は")}, {tokyo, tokyo + 4, sj("とうきょう")}});
+    QStringList added = withRuby.lines();
+    for (const QString &line : plain.lines())
+        QVERIFY2(added.removeOne(line), qPrintable(line));
+    // 晴 is 18 high and wide at (100, 20): は beside it at 18 × 4/9 = 8, centred on its height.
+    QCOMPARE(added.first(), u"text 119,25 は; font System 8"_qs);
+    // Five kana in the 36 of 東京: shrunk to 7 each, centred, from the top of 東 (the 1 left
+    // over halves to 0).
+    const QString tokyoTop = plain.lines().filter(u" 東;"_qs).first().section(u' ', 1, 1).section(u',', 1, 1);
+    QCOMPARE(added.size(), 6);
+    QCOMPARE(added[1].section(u' ', 1, 1).section(u',', 1, 1).toInt(), tokyoTop.toInt());
+    for (const QString &kana : added.mid(1))
+        QVERIFY2(kana.endsWith(u"; font System 7"_qs), qPrintable(kana));
+    // The state the column leaves is the same.
+    QCOMPARE(withRuby.state(), plain.state());
 }
 
 QTEST_MAIN(TstTateAnswers)

@@ -1,6 +1,7 @@
 // The question-file editor and its about box, driven as a user drives them: menu items and
 // picture buttons are pressed, and every box and file dialog that comes up is answered by a
 // timer that finds the modal window and clicks or types in it. Files are checked byte by byte.
+#include "core/morphology.h"
 #include "core/sjis.h"
 #include "ui/faboutbx.h"
 #include "ui/fedmain.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -183,6 +185,10 @@ private slots:
     void pasteOfAnEmptyClipboard();
     void showModalUntilClosed();
     void aboutBox();
+    void fillReadings();
+    void makeQuestion_data();
+    void makeQuestion();
+    void withoutTheDictionary();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -288,6 +294,9 @@ void TstEditor::windowAndMenu()
         u"  mnuCopy コピー(&C) Ctrl+C"_qs,
         u"  mnuPaste 貼り付け(&P) Ctrl+V"_qs,
         u"  mnuSelAll すべてを選択"_qs,
+        u"  N2 -"_qs,
+        u"  mnuFillReadings 読みを付ける(&R) Ctrl+R"_qs,
+        u"  mnuMakeQuestion 問題にする(&M) Ctrl+M"_qs,
         u"H1 ﾍﾙﾌﾟ(&H)"_qs,
         u"  mnuAbout ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs,
     };
@@ -935,6 +944,100 @@ void TstEditor::aboutBox()
     }});
     QCOMPARE(box->ShowModal(), 1);
     QVERIFY2(clickOk.finished(), qPrintable(clickOk.problems()));
+}
+
+// 読みを付ける fills every empty reading in one step, which one undo takes back whole.
+void TstEditor::fillReadings()
+{
+    if (!Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    const QString before = u"「：学校」へ行く。\n\n「やま：山」に「：登」る。\n「：東」京"_qs;
+    m_editor->Memo1->setPlainText(before);
+    m_editor->Memo1->document()->setModified(false);
+    // The shortcut works where the editor is the active window.
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QTest::keyClick(m_editor->Memo1, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(text(), u"「がっこう：学校」へ行く。\n\n「やま：山」に「のぼ：登」る。\n「：東」京"_qs);
+    QVERIFY(modified());
+    QCOMPARE(m_editor->statusBar()->currentMessage(), u"読みを 2 つ付けました。辞書で読めない答え: 東（4行目）"_qs);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), before);
+    // Nothing left to fill.
+    m_editor->Memo1->setPlainText(u"「がっこう：学校」"_qs);
+    m_editor->mnuFillReadings->trigger();
+    QCOMPARE(m_editor->statusBar()->currentMessage(), u"読みのない答えはありません"_qs);
+    QCOMPARE(text(), u"「がっこう：学校」"_qs);
+}
+
+void TstEditor::makeQuestion_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs
+                            << u"「がっこう：学校」 にしました"_qs;
+    QTest::newRow("okurigana left outside") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs
+                                            << u"「のぼ：登」 にしました"_qs;
+    QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"やま"_qs << u"やまにのぼる。"_qs
+                               << u"「やま」は問題にできません（漢字の言葉を、括弧の外で選んでください）"_qs;
+    QTest::newRow("over two lines") << u"山\n登る"_qs << u"山\n登"_qs << u"山\n登る"_qs
+                                    << u"問題にする言葉を一行の中で選んでください"_qs;
+}
+
+void TstEditor::makeQuestion()
+{
+    if (!Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    QFETCH(QString, line);
+    QFETCH(QString, selected);
+    QFETCH(QString, result);
+    QFETCH(QString, status);
+    m_editor->Memo1->setPlainText(u"一行目\n"_qs + line);
+    QTextCursor cursor(m_editor->Memo1->document());
+    const int start = int(text().indexOf(selected, 4));
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(selected.size()), QTextCursor::KeepAnchor);
+    m_editor->Memo1->setTextCursor(cursor);
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QTest::keyClick(m_editor->Memo1, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(text(), u"一行目\n"_qs + result);
+    QCOMPARE(m_editor->statusBar()->currentMessage(), status);
+    if (result != line) {
+        QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), u"一行目\n"_qs + line);
+    }
+}
+
+// Without the dictionary both commands name the package and leave the text alone. MeCab finds
+// its dictionary where MECABRC says.
+void TstEditor::withoutTheDictionary()
+{
+    const QString rc = path(u"mecabrc"_qs);
+    QVERIFY(writeBytes(rc, "dicdir = " + QFile::encodeName(path(u"none"_qs)) + "\n"));
+    const QByteArray old = qgetenv("MECABRC");
+    const bool had = qEnvironmentVariableIsSet("MECABRC");
+    qputenv("MECABRC", QFile::encodeName(rc));
+    const QString before = u"「：学校」へ行く。"_qs;
+    m_editor->Memo1->setPlainText(before);
+    m_editor->Memo1->selectAll();
+    for (QAction *command : {m_editor->mnuFillReadings, m_editor->mnuMakeQuestion}) {
+        m_editor->statusBar()->clearMessage();
+        command->trigger();
+        QCOMPARE(text(), before);
+        QCOMPARE(m_editor->statusBar()->currentMessage(), missingMorphologyMessage());
+    }
+    if (had)
+        qputenv("MECABRC", old);
+    else
+        qunsetenv("MECABRC");
+    // Found once it is there.
+    if (Morphology().isAvailable()) {
+        m_editor->mnuFillReadings->trigger();
+        QCOMPARE(text(), u"「がっこう：学校」へ行く。"_qs);
+    }
 }
 
 QTEST_MAIN(TstEditor)

@@ -1,0 +1,111 @@
+#include "core/morphology.h"
+
+#include <QFile>
+
+#include <mecab.h>
+
+#include <vector>
+
+namespace pelimo {
+
+struct Morphology::Impl {
+    std::unique_ptr<MeCab::Model> model;
+    std::unique_ptr<MeCab::Tagger> tagger;
+    std::unique_ptr<MeCab::Lattice> lattice;
+};
+
+Morphology::Morphology(const QString &dictionaryDir)
+    : d(std::make_unique<Impl>())
+{
+    // As separate arguments, so that a folder with spaces in its name stays one.
+    QByteArray program = "pelimo", option = "-d", folder = QFile::encodeName(dictionaryDir);
+    std::vector<char *> argv{program.data()};
+    if (!dictionaryDir.isEmpty()) {
+        argv.push_back(option.data());
+        argv.push_back(folder.data());
+    }
+    d->model.reset(MeCab::createModel(static_cast<int>(argv.size()), argv.data()));
+    if (!d->model)
+        return;
+    // Only a UTF-8 dictionary reads the sentences handed over here; an EUC-JP one would
+    // split them into nonsense.
+    const MeCab::DictionaryInfo *info = d->model->dictionary_info();
+    const QByteArray charset = info && info->charset ? QByteArray(info->charset).toLower() : QByteArray();
+    if (charset != "utf-8" && charset != "utf8") {
+        d->model.reset();
+        return;
+    }
+    d->tagger.reset(d->model->createTagger());
+    d->lattice.reset(d->model->createLattice());
+    if (!d->tagger || !d->lattice) {
+        d->lattice.reset();
+        d->tagger.reset();
+        d->model.reset();
+    }
+}
+
+Morphology::~Morphology() = default;
+
+bool Morphology::isAvailable() const
+{
+    return d->lattice != nullptr;
+}
+
+QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
+{
+    QList<Morpheme> words;
+    if (!isAvailable() || utf8Sentence.isEmpty())
+        return words;
+    d->lattice->set_sentence(utf8Sentence.data(), static_cast<size_t>(utf8Sentence.size()));
+    for (const qsizetype boundary : boundaries) {
+        if (boundary > 0 && boundary < utf8Sentence.size())
+            d->lattice->set_boundary_constraint(static_cast<size_t>(boundary), MECAB_TOKEN_BOUNDARY);
+    }
+    if (!d->tagger->parse(d->lattice.get()))
+        return words;
+    for (const MeCab::Node *node = d->lattice->bos_node(); node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
+            continue;
+        Morpheme word;
+        word.start = node->surface - utf8Sentence.data();
+        word.length = node->length;
+        word.surface = QString::fromUtf8(node->surface, node->length);
+        // IPA dictionary features: part of speech (4), conjugation (2), base form, reading,
+        // pronunciation. Unknown words stop after the seventh.
+        const QList<QByteArray> features = QByteArray(node->feature).split(',');
+        if (features.size() > 7 && features[7] != "*")
+            word.reading = toHiragana(QString::fromUtf8(features[7]));
+        words.append(word);
+    }
+    return words;
+}
+
+QString missingMorphologyMessage()
+{
+    return QStringLiteral("読みを付けるには MeCab の辞書がいります: Debian のパッケージ mecab-ipadic-utf8 "
+                          "を入れてください（sudo apt install mecab-ipadic-utf8）");
+}
+
+QString toHiragana(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar &c : out) {
+        // ァ (U+30A1) to ン (U+30F3) have their hiragana 0x60 below.
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F3)
+            c = QChar(c.unicode() - 0x60);
+    }
+    return out;
+}
+
+bool isKana(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30FA) || u == 0x30FC || u == 0x309D
+              || u == 0x309E || u == 0x30FD || u == 0x30FE))
+            return false;
+    }
+    return true;
+}
+
+} // namespace pelimo

@@ -1,0 +1,391 @@
+#include "sheet/readings.h"
+
+#include "core/files.h"
+#include "core/kanjigrades.h"
+#include "core/morphology.h"
+#include "sheet/markup.h"
+
+#include <QStringDecoder>
+
+namespace pelimo {
+
+namespace {
+
+// The hiragana of the part of a word outside a box, when it is kana; empty otherwise.
+std::optional<QString> kanaOf(QByteArrayView utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    if (!isKana(text))
+        return std::nullopt;
+    return toHiragana(text);
+}
+
+// The reading of the bytes [start, end) of the analysed sentence: the readings of the words
+// it covers, less the kana of a word that lie outside it (登る's る, お茶's お).
+std::optional<QString> readingOfSpan(const QList<Morpheme> &words, QByteArrayView sentence, qsizetype start, qsizetype end)
+{
+    QString reading;
+    for (const Morpheme &word : words) {
+        const qsizetype wordEnd = word.start + word.length;
+        if (wordEnd <= start || word.start >= end)
+            continue;
+        QString part = word.reading;
+        if (part.isEmpty()) {
+            if (!isKana(word.surface))
+                return std::nullopt;
+            part = toHiragana(word.surface);
+        }
+        if (word.start < start) {
+            const std::optional<QString> head = kanaOf(sentence.sliced(word.start, start - word.start));
+            if (!head || !part.startsWith(*head))
+                return std::nullopt;
+            part.remove(0, head->size());
+        }
+        if (wordEnd > end) {
+            const std::optional<QString> tail = kanaOf(sentence.sliced(end, wordEnd - end));
+            if (!tail || !part.endsWith(*tail))
+                return std::nullopt;
+            part.chop(tail->size());
+        }
+        // A symbol's "reading" is the symbol itself: no reading to print.
+        if (!isKana(part))
+            return std::nullopt;
+        reading += part;
+    }
+    if (reading.isEmpty())
+        return std::nullopt;
+    return reading;
+}
+
+// True when a word over the answer [start, end) reaches into another answer of the line.
+bool reachesAnotherAnswer(const QList<Morpheme> &words, const QList<std::pair<qsizetype, qsizetype>> &answers,
+                          qsizetype start, qsizetype end)
+{
+    for (const Morpheme &word : words) {
+        const qsizetype wordEnd = word.start + word.length;
+        if (wordEnd <= start || word.start >= end)
+            continue;
+        for (const auto &[otherStart, otherEnd] : answers) {
+            if (otherStart != start && word.start < otherEnd && wordEnd > otherStart)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The UTF-16 offset in `line` of the byte offset `bytePos` of its Shift_JIS form `sjisLine`:
+// each character of the one is one code point of the other.
+qsizetype unicodeOffset(QStringView line, QByteArrayView sjisLine, qsizetype bytePos)
+{
+    qsizetype b = 0, u = 0;
+    while (b < bytePos && b < sjisLine.size() && u < line.size()) {
+        b += sjis::charLength(sjisLine, b);
+        u += line[u].isHighSurrogate() && u + 1 < line.size() ? 2 : 1;
+    }
+    return u;
+}
+
+// Calls take(lineNumber, lineStart, line) for each line of a Unicode text, as the question
+// file reader splits them (CR LF, a lone LF, a lone CR).
+template <typename Take>
+void forEachUnicodeLine(QStringView text, Take &&take)
+{
+    qsizetype lineNumber = 0, start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        take(++lineNumber, start, text.sliced(start, i - start));
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A line as the dictionary reads it: the sentence of the pupil's finished answer sheet, every
+// box holding its answer, or its reading where it has none.
+struct LineSentence {
+    struct Target {
+        qsizetype position;    // after the opening bracket, in bytes of the line
+        qsizetype start, end;  // the answer in the sentence
+        QString answer;
+    };
+    struct TextChar {
+        qsizetype start;    // in the sentence
+        qsizetype linePos;  // in the line
+        qsizetype length;   // in the line
+    };
+    QByteArray sentence;
+    QList<Target> targets;                           // the boxes with an answer and no reading
+    QList<std::pair<qsizetype, qsizetype>> answers;  // every answer's bytes in the sentence
+    QList<TextChar> text;                            // the characters of the question text
+};
+
+LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
+{
+    LineSentence line;
+    QByteArray &sentence = line.sentence;
+    auto &targets = line.targets;
+    auto &answers = line.answers;
+    auto append = [&](QByteArrayView sjisText) { sentence += sjis::toUnicode(sjisText).toUtf8(); };
+    forEachMarkupPiece(sjisLine, [&](const MarkupPiece &piece) {
+        switch (piece.kind) {
+        case MarkupPiece::Kind::Text:
+            if (withText)
+                line.text.append({sentence.size(), piece.pos, piece.text.size()});
+            append(piece.text);
+            break;
+        case MarkupPiece::Kind::Mark:
+            break;
+        case MarkupPiece::Kind::Box:
+        case MarkupPiece::Kind::OpenBox:
+            if (!piece.hasSeparator || piece.answer.isEmpty()) {
+                append(piece.reading);
+                break;
+            }
+            const qsizetype start = sentence.size();
+            append(piece.answer);
+            answers.append({start, sentence.size()});
+            if (piece.kind == MarkupPiece::Kind::Box && piece.reading.isEmpty())
+                targets.append({piece.readingEnd, start, sentence.size(), sjis::toUnicode(piece.answer)});
+            break;
+        }
+    });
+    return line;
+}
+
+} // namespace
+
+QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
+{
+    // Most lines of a file have no answer: without a separator there is nothing to fill.
+    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46"))
+        return {};
+    const LineSentence line = sentenceOf(sjisLine, false);
+    const QByteArray &sentence = line.sentence;
+    const auto &targets = line.targets;
+    const auto &answers = line.answers;
+    using Target = LineSentence::Target;
+    QList<FilledReading> readings;
+    if (targets.isEmpty())
+        return readings;
+    const QList<Morpheme> words = morphology.analyze(sentence);
+    bool again = false;
+    for (const Target &target : targets) {
+        const std::optional<QString> reading = readingOfSpan(words, sentence, target.start, target.end);
+        readings.append({0, target.position, target.answer, reading.value_or(QString())});
+        again = again || (!reading && reachesAnotherAnswer(words, answers, target.start, target.end));
+    }
+    // The dictionary has words that run across two boxes (木の下 as one word in 「：木」の「：下」):
+    // the line is read once more with the boxes' edges as the edges of words, for the boxes
+    // that such a word left without a reading. A word that runs from a box into the question
+    // text (「：東」京) stays unread: its reading cannot be split by the dictionary.
+    if (again) {
+        QList<qsizetype> edges;
+        for (const auto &[start, end] : answers)
+            edges << start << end;
+        const QList<Morpheme> split = morphology.analyze(sentence, edges);
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            const Target &target = targets[i];
+            if (readings[i].reading.isEmpty() && reachesAnotherAnswer(words, answers, target.start, target.end))
+                readings[i].reading = readingOfSpan(split, sentence, target.start, target.end).value_or(QString());
+        }
+    }
+    return readings;
+}
+
+QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text)
+{
+    QList<FilledReading> readings;
+    forEachUnicodeLine(text, [&](qsizetype lineNumber, qsizetype lineStart, QStringView line) {
+        if (line.isEmpty())
+            return;
+        const sjis::Encoded sjisLine = sjis::fromUnicode(line);
+        if (sjisLine.firstUnencodable >= 0)
+            return;
+        for (FilledReading reading : readingsOfLine(morphology, sjisLine.bytes)) {
+            reading.lineNumber = lineNumber;
+            reading.position = lineStart + unicodeOffset(line, sjisLine.bytes, reading.position);
+            readings.append(reading);
+        }
+    });
+    return readings;
+}
+
+QString withReadings(QStringView text, const QList<FilledReading> &readings)
+{
+    QString out;
+    out.reserve(text.size() + 8 * readings.size());
+    qsizetype done = 0;
+    for (const FilledReading &reading : readings) {
+        if (reading.reading.isEmpty())
+            continue;
+        out += text.sliced(done, reading.position - done);
+        out += reading.reading;
+        done = reading.position;
+    }
+    out += text.sliced(done);
+    return out;
+}
+
+FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding)
+{
+    FilledFile filled;
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArrayView rest = nul >= 0 ? bytes.sliced(nul) : QByteArrayView();
+    const QByteArrayView questions = nul >= 0 ? bytes.first(nul) : bytes;
+
+    if (encoding == sjis::Encoding::Utf8) {
+        const bool bom = questions.startsWith(sjis::kUtf8Bom);
+        const QByteArrayView body = bom ? questions.sliced(sjis::kUtf8Bom.size()) : questions;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(body);
+        filled.bytes = bytes.toByteArray();
+        if (decoder.hasError())
+            return filled;
+        filled.readings = readingsOfText(morphology, text);
+        if (std::any_of(filled.readings.cbegin(), filled.readings.cend(), [](auto &r) { return !r.reading.isEmpty(); })) {
+            // Valid UTF-8 comes back from QString byte for byte.
+            filled.bytes = (bom ? sjis::kUtf8Bom.toByteArray() : QByteArray()) + withReadings(text, filled.readings).toUtf8()
+                           + rest.toByteArray();
+        }
+        return filled;
+    }
+
+    filled.bytes.reserve(bytes.size() + bytes.size() / 8);
+    qsizetype lineNumber = 0;
+    files::forEachLine(questions, files::LineEnds::Any, [&](const files::Line &line) {
+        ++lineNumber;
+        qsizetype done = 0;
+        if (!line.text.isEmpty()) {
+            for (FilledReading reading : readingsOfLine(morphology, line.text)) {
+                reading.lineNumber = lineNumber;
+                if (!reading.reading.isEmpty()) {
+                    filled.bytes += line.raw.sliced(done, reading.position - done);
+                    filled.bytes += sjis::encode(reading.reading);
+                    done = reading.position;
+                }
+                filled.readings.append(reading);
+            }
+        }
+        filled.bytes += line.raw.sliced(done);
+    });
+    filled.bytes += rest;
+    return filled;
+}
+
+QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, int grade, QByteArrayView sjisLine)
+{
+    QList<Ruby> ruby;
+    const LineSentence line = sentenceOf(sjisLine, true);
+    if (line.text.isEmpty())
+        return ruby;
+    auto taughtLater = [&](const QString &ch) {
+        const char32_t c = ch.toUcs4().value(0);
+        const int g = grades.gradeOf(c);
+        return isKanji(c) && (g == 0 || g > grade);
+    };
+    qsizetype next = 0;  // the first character of the question text not yet looked at
+    for (const Morpheme &word : morphology.analyze(line.sentence)) {
+        const qsizetype wordEnd = word.start + word.length;
+        while (next < line.text.size() && line.text[next].start < word.start)
+            ++next;
+        // The word's characters: all of the question text, one after the other in the line.
+        qsizetype last = next;
+        while (last < line.text.size() && line.text[last].start < wordEnd)
+            ++last;
+        if (last == next || line.text[next].start != word.start)
+            continue;
+        bool whole = true;
+        for (qsizetype i = next + 1; i < last && whole; ++i)
+            whole = line.text[i].linePos == line.text[i - 1].linePos + line.text[i - 1].length;
+        QStringList chars;  // one code point each
+        const QString &surface = word.surface;
+        for (qsizetype i = 0; i < surface.size();) {
+            const qsizetype len = surface[i].isHighSurrogate() && i + 1 < surface.size() ? 2 : 1;
+            chars << surface.sliced(i, len);
+            i += len;
+        }
+        if (!whole || chars.size() != last - next || !std::any_of(chars.cbegin(), chars.cend(), taughtLater))
+            continue;
+        // The kana before and after the kanji keep no reading: 晴れ gets は over 晴.
+        qsizetype head = 0, tail = chars.size();
+        while (head < tail && isKana(chars[head]))
+            ++head;
+        while (tail > head && isKana(chars[tail - 1]))
+            --tail;
+        QString reading = word.reading;
+        const QString before = toHiragana(chars.mid(0, head).join(QString()));
+        const QString after = toHiragana(chars.mid(tail).join(QString()));
+        if (reading.isEmpty() || !isKana(reading) || !reading.startsWith(before) || !reading.endsWith(after)
+            || reading.size() <= before.size() + after.size())
+            continue;
+        reading = reading.mid(before.size(), reading.size() - before.size() - after.size());
+        const LineSentence::TextChar &from = line.text[next + head], &to = line.text[next + tail - 1];
+        ruby.append({from.linePos, to.linePos + to.length, sjis::encode(reading)});
+    }
+    return ruby;
+}
+
+Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines)
+{
+    Furigana furigana;
+    for (const QByteArray &line : lines) {
+        if (furigana.contains(line))
+            continue;
+        QList<Ruby> ruby = furiganaOfLine(morphology, grades, grade, line);
+        if (!ruby.isEmpty())
+            furigana.insert(line, std::move(ruby));
+    }
+    return furigana;
+}
+
+std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView line, qsizetype start, qsizetype end)
+{
+    if (start < 0 || end > line.size() || start >= end)
+        return std::nullopt;
+    // Okurigana stay outside the box: hiragana at the end of the selection are left out.
+    while (end > start && line[end - 1].unicode() >= 0x3041 && line[end - 1].unicode() <= 0x3096)
+        --end;
+    const QString word = line.sliced(start, end - start).toString();
+    bool hasKanji = false;
+    for (char32_t c : word.toUcs4())
+        hasKanji = hasKanji || isKanji(c);
+    if (!hasKanji)
+        return std::nullopt;
+    // No markup in the word, and the word in no box: boxes do not nest.
+    const sjis::Encoded sjisLine = sjis::fromUnicode(line);
+    if (sjisLine.firstUnencodable >= 0)
+        return std::nullopt;
+    bool clash = false;
+    forEachMarkupPiece(sjisLine.bytes, [&](const MarkupPiece &piece) {
+        const qsizetype pieceStart = unicodeOffset(line, sjisLine.bytes, piece.pos);
+        if (piece.kind == MarkupPiece::Kind::Text) {
+            return;
+        } else if (piece.kind == MarkupPiece::Kind::Mark) {
+            clash = clash || (pieceStart >= start && pieceStart < end);
+        } else {
+            const qsizetype pieceEnd = unicodeOffset(line, sjisLine.bytes, piece.pos + piece.text.size());
+            clash = clash || (pieceStart < end && pieceEnd > start);
+        }
+    });
+    if (clash)
+        return std::nullopt;
+
+    const QString open = u"「"_qs, separator = u"："_qs, close = u"」"_qs;
+    const QString withBox = line.first(start).toString() + open + separator + word + close + line.sliced(end).toString();
+    for (const FilledReading &reading : readingsOfText(morphology, withBox)) {
+        if (reading.position != start + open.size())
+            continue;
+        if (reading.reading.isEmpty())
+            return std::nullopt;
+        const QString box = open + reading.reading + separator + word + close;
+        return QuestionBox{line.first(start).toString() + box + line.sliced(end).toString(), box, start};
+    }
+    return std::nullopt;
+}
+
+} // namespace pelimo

@@ -1,0 +1,245 @@
+// Readings filled in from MeCab's dictionary, as a teacher expects them; files that come back
+// byte for byte but for the readings; the grades of kanji from KANJIDIC; and what happens when
+// neither dictionary is installed.
+#include "core/kanjigrades.h"
+#include "core/morphology.h"
+#include "core/sjis.h"
+#include "sheet/readings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelimo;
+
+class TstReadings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void line_data();
+    void line();
+    void file_data();
+    void file();
+    void listedWithTheirLines();
+    void questionBox_data();
+    void questionBox();
+    void grades_data();
+    void grades();
+    void furigana_data();
+    void furigana();
+    void withoutDictionaries();
+
+private:
+    std::unique_ptr<Morphology> m_morphology;
+};
+
+void TstReadings::initTestCase()
+{
+    m_morphology = std::make_unique<Morphology>();
+    if (!m_morphology->isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+}
+
+void TstReadings::line_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("filled");
+
+    QTest::newRow("a word") << u"「：学校」へ行く。"_qs << u"「がっこう：学校」へ行く。"_qs;
+    QTest::newRow("two boxes") << u"「：山」に「：登」る。"_qs << u"「やま：山」に「のぼ：登」る。"_qs;
+    QTest::newRow("okurigana: 食べる") << u"ごはんを「：食」べる。"_qs << u"ごはんを「た：食」べる。"_qs;
+    QTest::newRow("生まれる") << u"赤ちゃんが「：生」まれる。"_qs << u"赤ちゃんが「う：生」まれる。"_qs;
+    QTest::newRow("生きる") << u"長く「：生」きる。"_qs << u"長く「い：生」きる。"_qs;
+    QTest::newRow("上 as a noun") << u"「：上」を見る。"_qs << u"「うえ：上」を見る。"_qs;
+    QTest::newRow("上る") << u"坂を「：上」る。"_qs << u"坂を「のぼ：上」る。"_qs;
+    QTest::newRow("今日, one reading for the word") << u"「：今日」は晴れ。"_qs << u"「きょう：今日」は晴れ。"_qs;
+    QTest::newRow("大人") << u"「：大人」になる。"_qs << u"「おとな：大人」になる。"_qs;
+    QTest::newRow("three kanji, two words") << u"（：図書室）で本を読む。"_qs << u"（としょしつ：図書室）で本を読む。"_qs;
+    QTest::newRow("half-width box") << u"(:朝食)を食べる。"_qs << u"(ちょうしょく:朝食)を食べる。"_qs;
+    QTest::newRow("kana before the box") << u"お「：茶」を飲む。"_qs << u"お「ちゃ：茶」を飲む。"_qs;
+    QTest::newRow("the other boxes read in place") << u"「やま」に「：登」る。"_qs << u"「やま」に「のぼ：登」る。"_qs;
+    QTest::newRow("side lines are no text") << u"＜ゆっくり＞と「：歩」く。"_qs << u"＜ゆっくり＞と「ある：歩」く。"_qs;
+    QTest::newRow("a word of the dictionary over two boxes")
+        << u"「：木」の「：下」で休む。"_qs << u"「き：木」の「した：下」で休む。"_qs;
+    QTest::newRow("a box over part of a word") << u"「：東」京に住む。"_qs << u"「：東」京に住む。"_qs;
+    QTest::newRow("a reading is never changed") << u"「やま：山」と「かわ：川」"_qs << u"「やま：山」と「かわ：川」"_qs;
+    QTest::newRow("a box without answer") << u"「やま」に「」る。"_qs << u"「やま」に「」る。"_qs;
+    QTest::newRow("an empty answer") << u"「：」を書く。"_qs << u"「：」を書く。"_qs;
+    QTest::newRow("a box left open") << u"「：学校"_qs << u"「：学校"_qs;
+    QTest::newRow("a symbol has no reading") << u"「：＃」"_qs << u"「：＃」"_qs;
+}
+
+void TstReadings::line()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, filled);
+    QCOMPARE(withReadings(line, readingsOfText(*m_morphology, line)), filled);
+    const FilledFile file = fillReadings(*m_morphology, sjis::encode(line), sjis::Encoding::ShiftJis);
+    QCOMPARE(sjis::toUnicode(file.bytes), filled);
+}
+
+void TstReadings::file_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("lineEnd");
+    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM"}) {
+        for (const auto &[name, end] : {std::pair{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}})
+            QTest::addRow("%s %s", encoding, name) << QByteArray(encoding) << QByteArray(end);
+    }
+}
+
+void TstReadings::file()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, lineEnd);
+    // Lines without boxes, empty lines, a box with its reading, spaces, and (in Shift_JIS) a
+    // byte that is no character, all kept; after a NUL, which ends the questions, nothing is read.
+    const QStringList before = {u"「：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
+                                u"「やま：山」に「：登」る。"_qs, u"（：図書館）"_qs};
+    const QStringList after = {u"「がっこう：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
+                               u"「やま：山」に「のぼ：登」る。"_qs, u"（としょかん：図書館）"_qs};
+    const bool sjisFile = encoding == "Shift_JIS";
+    auto bytesOf = [&](const QStringList &lines) {
+        const QString text = lines.join(QString::fromLatin1(lineEnd)) + QString::fromLatin1(lineEnd);
+        QByteArray bytes = sjisFile ? sjis::encode(text) : text.toUtf8();
+        if (encoding.endsWith("BOM"))
+            bytes.prepend(sjis::kUtf8Bom.toByteArray());
+        if (sjisFile)
+            bytes.insert(bytes.indexOf(lineEnd), "\x80");
+        return bytes + QByteArray("\0「：学校」", 1 + 12) + lineEnd;
+    };
+    const FilledFile filled =
+        fillReadings(*m_morphology, bytesOf(before), sjisFile ? sjis::Encoding::ShiftJis : sjis::Encoding::Utf8);
+    QCOMPARE(filled.bytes, bytesOf(after));
+    QCOMPARE(filled.readings.size(), 3);
+}
+
+void TstReadings::listedWithTheirLines()
+{
+    const QString text = u"「：学校」\r\n\r\nきょうは「：東」京と「：山」\n「：＃」"_qs;
+    const QList<FilledReading> readings = readingsOfText(*m_morphology, text);
+    QCOMPARE(readings.size(), 4);
+    const QList<std::tuple<qsizetype, QString, QString>> expected = {
+        {1, u"学校"_qs, u"がっこう"_qs}, {3, u"東"_qs, QString()}, {3, u"山"_qs, u"やま"_qs}, {4, u"＃"_qs, QString()}};
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        QCOMPARE(readings[i].lineNumber, std::get<0>(expected[i]));
+        QCOMPARE(readings[i].answer, std::get<1>(expected[i]));
+        QCOMPARE(readings[i].reading, std::get<2>(expected[i]));
+    }
+    // Each reading goes right after its opening bracket.
+    QCOMPARE(text.sliced(readings[2].position - 1, 2), u"「："_qs);
+}
+
+void TstReadings::questionBox_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("result");  // empty: no box is made
+
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs;
+    QTest::newRow("the kanji of a verb") << u"山に登る。"_qs << u"登"_qs << u"山に「のぼ：登」る。"_qs;
+    QTest::newRow("okurigana selected too") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs;
+    QTest::newRow("beside a box") << u"「やま：山」に登る。"_qs << u"登"_qs << u"「やま：山」に「のぼ：登」る。"_qs;
+    QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"のぼ"_qs << QString();
+    QTest::newRow("inside a box") << u"「やま：山」に登る。"_qs << u"山"_qs << QString();
+    QTest::newRow("over a bracket") << u"「やま：山」に登る。"_qs << u"山」に登"_qs << QString();
+}
+
+void TstReadings::questionBox()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, selected);
+    QFETCH(QString, result);
+    const qsizetype start = line.indexOf(selected);
+    const std::optional<QuestionBox> box = makeQuestionBox(*m_morphology, line, start, start + selected.size());
+    QCOMPARE(box ? box->line : QString(), result);
+    if (box)
+        QCOMPARE(box->line.sliced(box->boxStart, box->box.size()), box->box);
+}
+
+void TstReadings::grades_data()
+{
+    QTest::addColumn<QString>("kanji");
+    QTest::addColumn<int>("grade");
+    // The grade list (学年別漢字配当表) as KANJIDIC gives it.
+    QTest::newRow("一") << u"一"_qs << 1;
+    QTest::newRow("山") << u"山"_qs << 1;
+    QTest::newRow("学") << u"学"_qs << 1;
+    QTest::newRow("校") << u"校"_qs << 1;
+    QTest::newRow("晴") << u"晴"_qs << 2;
+    QTest::newRow("登") << u"登"_qs << 3;
+    QTest::newRow("館") << u"館"_qs << 3;
+    QTest::newRow("図") << u"図"_qs << 2;
+    QTest::newRow("朝") << u"朝"_qs << 2;
+    QTest::newRow("食") << u"食"_qs << 2;
+    QTest::newRow("械") << u"械"_qs << 4;
+    QTest::newRow("貿") << u"貿"_qs << 5;
+    QTest::newRow("憲") << u"憲"_qs << 6;
+    QTest::newRow("鬱: in no grade") << u"鬱"_qs << 0;
+    QTest::newRow("亜: secondary school") << u"亜"_qs << 0;
+    QTest::newRow("あ: no kanji") << u"あ"_qs << 0;
+    QTest::newRow("𠮟: beyond the BMP") << u"𠮟"_qs << 0;
+}
+
+void TstReadings::grades()
+{
+    QFETCH(QString, kanji);
+    QFETCH(int, grade);
+    const KanjiGrades grades;
+    if (!grades.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    QCOMPARE(grades.gradeOf(kanji.toUcs4().first()), grade);
+}
+
+void TstReadings::furigana_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<QStringList>("ruby");  // "kanji:reading", in order
+
+    QTest::newRow("okurigana left out") << u"晴れた日に山へ行く。"_qs << 1 << QStringList{u"晴:は"_qs, u"行:い"_qs};
+    QTest::newRow("a word of three kanji, one of them later") << u"図書館で読む。"_qs << 2
+                                                               << QStringList{u"図書館:としょかん"_qs};
+    QTest::newRow("all learned") << u"図書館で読む。"_qs << 3 << QStringList{};
+    QTest::newRow("boxes are no question text") << u"「はれ：晴」た「：館」"_qs << 1 << QStringList{};
+    QTest::newRow("read in context, box answers in place") << u"「やま：山」に登る"_qs << 2 << QStringList{u"登:のぼ"_qs};
+    QTest::newRow("under a side line") << u"＜東京＞へ"_qs << 1 << QStringList{u"東京:とうきょう"_qs};
+    QTest::newRow("a kanji the dictionary cannot read") << u"鬱を読む"_qs << 6 << QStringList{};
+}
+
+void TstReadings::furigana()
+{
+    QFETCH(QString, line);
+    QFETCH(int, grade);
+    QFETCH(QStringList, ruby);
+    const KanjiGrades grades;
+    if (!grades.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    const QByteArray bytes = sjis::encode(line);
+    QStringList found;
+    for (const Ruby &r : furiganaOfLine(*m_morphology, grades, grade, bytes))
+        found << sjis::toUnicode(bytes.sliced(r.from, r.to - r.from)) + u':' + sjis::toUnicode(r.reading);
+    QCOMPARE(found, ruby);
+}
+
+void TstReadings::withoutDictionaries()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Morphology missing(dir.filePath(u"no-dictionary"_qs));
+    QVERIFY(!missing.isAvailable());
+    QVERIFY(missing.analyze("学校").isEmpty());
+    const QByteArray file = sjis::encode(u"「：学校」へ行く。\r\n"_qs);
+    const FilledFile filled = fillReadings(missing, file, sjis::Encoding::ShiftJis);
+    QCOMPARE(filled.bytes, file);
+    QVERIFY(!missingMorphologyMessage().contains(u'\n'));
+    QVERIFY(missingMorphologyMessage().contains(u"mecab-ipadic-utf8"_qs));
+
+    const KanjiGrades noGrades(dir.filePath(u"kanjidic"_qs));
+    QVERIFY(!noGrades.isAvailable());
+    QCOMPARE(noGrades.gradeOf(U'山'), 0);
+    QVERIFY(missingKanjiGradesMessage().contains(u"kanjidic"_qs));
+}
+
+QTEST_GUILESS_MAIN(TstReadings)
+#include "tst_readings.moc"

@@ -1,0 +1,103 @@
+// The editor's two commands that ask the dictionary: 読みを付ける and 問題にする.
+#include "ui/fedmain.h"
+
+#include "core/morphology.h"
+#include "sheet/readings.h"
+#include "ui/errorhandler.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace pelimo {
+
+void TTavMain::addDictionaryCommands()
+{
+    N2 = KE1->addSeparator();
+    N2->setObjectName(u"N2"_qs);
+    mnuFillReadings = KE1->addAction(u"読みを付ける(&R)"_qs);
+    mnuFillReadings->setObjectName(u"mnuFillReadings"_qs);
+    mnuFillReadings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuMakeQuestion = KE1->addAction(u"問題にする(&M)"_qs);
+    mnuMakeQuestion->setObjectName(u"mnuMakeQuestion"_qs);
+    mnuMakeQuestion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // The status line where both say what they did, there from the start so that the text
+    // does not shrink at the first command.
+    statusBar()->setObjectName(u"StatusBar1"_qs);
+    connect(mnuFillReadings, &QAction::triggered, this, guard(this, &TTavMain::mnuFillReadingsClick));
+    connect(mnuMakeQuestion, &QAction::triggered, this, guard(this, &TTavMain::mnuMakeQuestionClick));
+}
+
+Morphology *TTavMain::morphology()
+{
+    // Looked for again at each use while it is missing: it may be installed meanwhile.
+    if (!m_morphology || !m_morphology->isAvailable())
+        m_morphology = std::make_unique<Morphology>();
+    if (m_morphology->isAvailable())
+        return m_morphology.get();
+    statusBar()->showMessage(missingMorphologyMessage());
+    return nullptr;
+}
+
+void TTavMain::mnuFillReadingsClick(QObject *)
+{
+    Morphology *analyser = morphology();
+    if (!analyser)
+        return;
+    const QList<FilledReading> readings = readingsOfText(*analyser, Memo1->toPlainText());
+    QStringList unread;
+    qsizetype filled = 0;
+    QTextCursor cursor(Memo1->document());
+    cursor.beginEditBlock();
+    // From the end, so that the positions before each insertion stay as they were.
+    for (auto it = readings.crbegin(); it != readings.crend(); ++it) {
+        if (it->reading.isEmpty()) {
+            unread.prepend(QStringLiteral("%1（%2行目）").arg(it->answer).arg(it->lineNumber));
+            continue;
+        }
+        cursor.setPosition(int(it->position));
+        cursor.insertText(it->reading);
+        ++filled;
+    }
+    cursor.endEditBlock();
+    QString said = filled > 0 ? QStringLiteral("読みを %1 つ付けました").arg(filled)
+                              : unread.isEmpty() ? u"読みのない答えはありません"_qs : QString();
+    if (!unread.isEmpty())
+        said += (said.isEmpty() ? QString() : u"。"_qs) + u"辞書で読めない答え: "_qs + unread.join(u"、"_qs);
+    statusBar()->showMessage(said);
+}
+
+void TTavMain::mnuMakeQuestionClick(QObject *)
+{
+    QTextCursor cursor = Memo1->textCursor();
+    const QTextBlock block = Memo1->document()->findBlock(cursor.selectionStart());
+    const qsizetype start = cursor.selectionStart() - block.position();
+    const qsizetype end = cursor.selectionEnd() - block.position();
+    if (!cursor.hasSelection() || end > block.length() - 1) {
+        statusBar()->showMessage(u"問題にする言葉を一行の中で選んでください"_qs);
+        return;
+    }
+    Morphology *analyser = morphology();
+    if (!analyser)
+        return;
+    const QString line = block.text();
+    const std::optional<QuestionBox> made = makeQuestionBox(*analyser, line, start, end);
+    if (!made) {
+        statusBar()->showMessage(QStringLiteral("「%1」は問題にできません（漢字の言葉を、括弧の外で選んでください）")
+                                     .arg(line.sliced(start, end - start)));
+        return;
+    }
+    // The word the box takes the place of: the selection less its okurigana.
+    const qsizetype wordLength = line.size() + made->box.size() - made->line.size();
+    cursor.setPosition(block.position() + int(start));
+    cursor.setPosition(block.position() + int(start + wordLength), QTextCursor::KeepAnchor);
+    cursor.insertText(made->box);
+    Memo1->setTextCursor(cursor);
+    statusBar()->showMessage(QStringLiteral("%1 にしました").arg(made->box));
+}
+
+} // namespace pelimo
