@@ -79,6 +79,7 @@ private slots:
     void refusedNumberPrintsNothing();
     void printerSetupCancelled();
     void eachSheetToAFileOfItsOwn();
+    void negativeSheetToAFile();
     void keyOfTheSheetShown();
     void printToFileOnFullDisk_data();
     void printToFileOnFullDisk();
@@ -252,6 +253,24 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"sheet-5.pdf"_qs, u"sheet-6.pdf"_qs, u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs,
                           u"sheet-9.pdf"_qs}));
+}
+
+// A sheet numbered below 0 and its key are named as pelimo-sheet names its files.
+void TestFmainPrint::negativeSheetToAFile()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    loadAndPreview({"A", sjis::encode(u"「やま：山」")});
+    m_form->Edit1->setText(u"-3"_qs);
+    m_form->btnPrint->click();
+    m_form->actPrintKey->trigger();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"sheet-No-3-解答.pdf"_qs, u"sheet-No-3.pdf"_qs}));
+    QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-No-3.pdf"_qs), u"-"_qs}).contains(u"No.-3"_qs));
+    QCOMPARE(printer.lastFile(), out.filePath(u"sheet-No-3-解答.pdf"_qs));
 }
 
 // "解答を印刷" prints the order on the preview with its answers, numbered as the sheet last
