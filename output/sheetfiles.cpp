@@ -4,55 +4,20 @@
 #include "core/printnumber.h"
 #include "output/sheetsink.h"
 
-#include <QFileInfo>
-
 namespace pelimo {
-
-namespace {
-
-QStringList writeIn(const SheetFormat &format, const QString &path, const SheetBatch &batch, double scale,
-                    RandomGenerator &random)
-{
-    // Sheet and key would go to the same numbered file.
-    if (!format.pagesInOneFile && batch.pages == SheetPages::SheetsAndKeys)
-        throw Failure(QStringLiteral("sheets and their keys together go into one PDF, not into %1 files")
-                          .arg(format.suffix.toString().toUpper()));
-    const std::unique_ptr<SheetFileSink> sink = format.make(path, SheetFileOptions{batch.sheets, scale});
-    render(batch, random, *sink);
-    return sink->written();
-}
-
-const SheetFormat &formatOf(const char *suffix)
-{
-    return *sheetFormat(u"."_qs + QLatin1String(suffix));
-}
-
-} // namespace
 
 QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
 {
     const SheetFormat *format = sheetFormat(path);
     if (!format)
         throw Failure(QStringLiteral("\"%1\": no format of sheet files has this suffix").arg(path));
-    return writeIn(*format, path, batch, scale, random);
-}
-
-void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
-                    RandomGenerator &random)
-{
-    SheetBatch onPage = batch;
-    onPage.page = page;
-    writeIn(formatOf("pdf"), path, onPage, 1.0, random);
-}
-
-QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
-{
-    return writeIn(formatOf("png"), path, batch, scale, random);
-}
-
-QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random)
-{
-    return writeIn(formatOf("svg"), path, batch, 1.0, random);
+    // Sheet and key would go to the same numbered file.
+    if (!format->pagesInOneFile && batch.pages == SheetPages::SheetsAndKeys)
+        throw Failure(QStringLiteral("sheets and their keys together go into one PDF, not into %1 files")
+                          .arg(format->suffix.toString().toUpper()));
+    const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale});
+    render(batch, random, *sink);
+    return sink->written();
 }
 
 QStringList sheetPaths(const QString &path, const SheetBatch &batch)

@@ -24,12 +24,6 @@ constexpr int kMaxSheets = 100000;
 // Returns the paths written. Throws Failure.
 QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
 
-// The same, each in its own format whatever the suffix.
-void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
-                    RandomGenerator &random);
-QStringList writeSheetsPng(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
-QStringList writeSheetsSvg(const QString &path, const SheetBatch &batch, RandomGenerator &random);
-
 // Every file a batch writes, in order: the path itself for a PDF.
 QStringList sheetPaths(const QString &path, const SheetBatch &batch);
 
