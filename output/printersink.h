@@ -1,5 +1,6 @@
 // Jobs to the printer: each job a print of its own, handed to the spooler, or written to the
-// file chosen in the set-up dialog under its sheet number, a key's file named apart.
+// file chosen in the set-up dialog under its sheet number, a key's file named apart. The paper
+// is the printer's, as the set-up dialog chose it, not the job's.
 #pragma once
 
 #include "output/printer.h"
