@@ -643,6 +643,9 @@ void TForm1::closeEvent(QCloseEvent *event)
         });
     }
     event->setAccepted(canClose);
+    // The sheet's window goes with the window it shows the sheet of.
+    if (canClose && SheetView)
+        SheetView->close();
 }
 
 } // namespace pelimo

@@ -15,6 +15,8 @@ SheetWindow::SheetWindow(std::function<std::optional<SheetJob>()> sheet, QWidget
 {
     setObjectName(u"SheetWindow"_qs);
     setWindowTitle(u"Pelimo - プレビュー"_qs);
+    // Left open, it does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // The sheet keeps its proportions inside the window; the rest is the window's colour.
     PaintBox = new TPaintBox(this);
     PaintBox->setObjectName(u"PaintBox"_qs);

@@ -218,6 +218,11 @@ void TestPreviewWindows::sheetWindowDrawsThePreviewAtItsSize()
     for (QWidget *top : QApplication::topLevelWidgets())
         windows += qobject_cast<SheetWindow *>(top) && top->isVisible();
     QCOMPARE(windows, 1);
+
+    // It closes with the main window, and keeps no program running.
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(m_form->close());
+    QVERIFY(!window->isVisible());
 }
 
 // A new preview (another number here) is drawn in the open window too.
