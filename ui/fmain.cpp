@@ -8,7 +8,6 @@
 #include "core/shuffle.h"
 #include "output/printer.h"
 #include "output/printersink.h"
-#include "output/sheetfiles.h"
 #include "sheet/sheetbatch.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
