@@ -382,7 +382,6 @@ int run(const QStringList &args)
     const QPageSize::PageSizeId page = checkOutputs(o, input, textOutput);
     SheetBatch &batch = o.batch;
     const QString output = o.output;
-    const QString suffix = QFileInfo(output).suffix().toLower();
 
     const SheetDefaults defaults = loadSheetDefaults();
     batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message") : defaults.questionMessage;
