@@ -40,6 +40,16 @@ int LargeColumns::tierBottom(int tier) const
     return secondTop > 0 && tier == 0 ? secondTop - kLargeTierGap : kSheetHeight;
 }
 
+std::optional<int> largeTierLength(int count)
+{
+    const std::optional<QuestionColumns> today = questionColumns(count);
+    if (!today || count <= kOneTierMost)
+        return std::nullopt;
+    const int secondTop = today->top + (kSheetHeight - today->top + kLargeTierGap) / 2;
+    // The shorter of the two tiers, which any question of a pool may land in.
+    return std::min(secondTop - kLargeTierGap - today->top, kSheetHeight - secondTop) - kSlack;
+}
+
 std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lines, const QByteArray &fontName,
                                          SheetKind kind)
 {
@@ -54,8 +64,7 @@ std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lin
     QPainter painter(&image);
     PainterCanvas fonts(painter);
     const int scale = kMeasureScale;
-    // The shorter of the two tiers, which any question of a pool may land in.
-    const int room = (twoTiers ? kSheetHeight - secondTop : kSheetHeight - today->top) - kSlack;
+    const int room = twoTiers ? *largeTierLength(count) : kSheetHeight - today->top - kSlack;
     ExtentCanvas extent(fonts, room * scale, 4 * kLargestCell * scale);
     extent.setFontName(fontName);
 

@@ -28,6 +28,10 @@ struct LargeColumns {
 constexpr int kLargeLeft = 350;     // left edge of the right-most column, as with ten questions
 constexpr int kLargeTierGap = 7;    // between the bottom of the upper tier and the lower one
 
+// How far a column of a large-print sheet of `count` questions may run from the top of its
+// tier, in sheet units, with a little room left for rounding; nothing where it has one tier.
+std::optional<int> largeTierLength(int count);
+
 // The large-print columns of a sheet of `count` questions, `lines` (for a sheet drawn from a
 // pool, all of the pool: the cells fit the longest), measured in
 // `fontName` as a sheet of `kind` draws them. Nothing where the ordinary layout is already

@@ -5,6 +5,7 @@
 #include "core/questionfile.h"
 #include "core/sjis.h"
 #include "sheet/extentcanvas.h"
+#include "sheet/largeprint.h"
 #include "sheet/markup.h"
 #include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
@@ -188,6 +189,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                                                          : countQuestions(questionText);
     const int onSheet = options.pick > 0 ? options.pick : static_cast<int>(std::min<qsizetype>(total, kMaxQuestions));
     const std::optional<QuestionColumns> columns = questionColumns(onSheet);
+    // Large print's smallest cells are today's, in tiers of this length.
+    const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
 
     QImage image(1, 1, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -239,9 +242,24 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
             const double slack = (4.0 * column.size() + 16) / std::min(1.0f, measures.back().scale);
             tooLong = reach + slack >= kSheetHeight && pastBottom(measures.back());
         }
-        if (tooLong)
+        if (tooLong) {
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
+        } else if (tier) {
+            // Drawn from as far above the bottom as the tier is long.
+            Measure &m = measures.front();
+            const auto scaled = [&](double v) { return Scaled(m.scale, v); };
+            m.extent.reset();
+            m.extent.setFontHeight(scaled(columns->fontHeight));
+            Tate(m.extent, scaled(columns->left), scaled(kSheetHeight - *tier), scaled(columns->cell), column, true,
+                 options.reading ? SheetKind::Reading : SheetKind::Test);
+            if (m.extent.reachesPastBottom())
+                problems.append({lineNumber,
+                                 QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
+                                                "（シートは2段にならず、ふつうの大きさで印刷されます）")
+                                     .arg(onSheet),
+                                 MarkupProblem::Kind::TooLong});
+        }
     });
     return problems;
 }
