@@ -2,6 +2,7 @@
 
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
+#include "core/sjis.h"
 #include "sheet/extentcanvas.h"
 #include "sheet/sheetlayout.h"
 
@@ -22,6 +23,19 @@ constexpr int kSlack = 2;
 // questions, which would otherwise fill the page with a single box.
 constexpr int kLargestCell = 42;
 constexpr int kOneTierMost = 10;
+
+// Of a very long line only the start is measured, as the markup check does: 64 KB run far past
+// any tier, and the preview of a line of 100 MB is not measured at every size in full.
+QByteArray measuredPart(const QByteArray &line)
+{
+    constexpr qsizetype kMeasuredBytes = 64 * 1024;
+    if (line.size() <= kMeasuredBytes)
+        return line;
+    qsizetype end = 0;
+    while (end < kMeasuredBytes)
+        end += sjis::charLength(line, end);
+    return line.first(std::min(end, line.size()));
+}
 
 // Whether `columns` columns of `cell` and `font` sit side by side between the left edge and the
 // right-most column: each box with its reading at its right, clear of the next box.
@@ -76,7 +90,8 @@ std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lin
     auto fits = [&](qsizetype i, int cell, int font) {
         extent.reset();
         extent.setFontHeight(font * scale);
-        Tate(extent, kLargeLeft * scale, 0, cell * scale, circledNumber(int(i % count) + 1), lines.at(i), true, kind);
+        Tate(extent, kLargeLeft * scale, 0, cell * scale, circledNumber(int(i % count) + 1), measuredPart(lines.at(i)),
+             true, kind);
         return !extent.reachesPastBottom();
     };
 

@@ -99,6 +99,7 @@ public:
     void QEditClick(QObject *Sender);
     void BitBtn1Click(QObject *Sender);
     void PrintKeyClick(QObject *Sender);
+    void rgLargePrintClick(QObject *Sender);
 
     // Controls of the window.
     // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
@@ -121,6 +122,8 @@ public:
     QPushButton *QEdit;
     QPushButton *btnSetPrn;
     TRadioGroup *rgCrossLine;
+    // Large print (sheet/largeprint.h): item 0 あり, kept in the settings store.
+    TRadioGroup *rgLargePrint;
     QFileDialog *OpenDialog1;
     // "解答を印刷" in the preview area's context menu.
     QAction *actPrintKey;
