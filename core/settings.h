@@ -14,6 +14,8 @@ namespace pelimo {
 inline constexpr char kQuestionFontSetting[] = "MivoUseFont";
 inline constexpr char kMessageFontSetting[] = "MivoUseFont2";
 inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
+// Large print in the window, "1" when chosen; a store without it reads as "0", today's layout.
+inline constexpr char kLargePrintSetting[] = "LargePrint";
 
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");

@@ -52,6 +52,7 @@ SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(c
     result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
     result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);
     result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
+    result.largePrint = settingOr(kLargePrintSetting, QByteArray("0")) == "1";
     store.registry().keepForUpdate(std::move(doc));
     return result;
 }

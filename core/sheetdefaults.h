@@ -15,6 +15,7 @@ struct SheetDefaults {
     QByteArray questionFontName;
     QByteArray messageFontName;
     QByteArray questionMessage;
+    bool largePrint = false;  // the window's 大きい文字
 };
 
 // The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。".
