@@ -5,6 +5,7 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "dictionaries.h"
+#include "language.h"
 #include "output/sheetfiles.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
@@ -404,6 +405,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    useLanguageOfLocale();
     try {
         return run(QCoreApplication::arguments());
     } catch (const UsageError &e) {
