@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）</source>
-        <translation>%1 outside brackets (an answer is written inside the brackets, as in 「よみ：答え」)</translation>
+        <translation>%1 stands outside brackets (an answer is written inside the brackets, as in 「よみ：答え」)</translation>
     </message>
     <message>
         <source>%1 が閉じていません</source>
@@ -69,27 +69,27 @@
     </message>
     <message>
         <source>問題文の「%1」は学年別漢字配当表にありません</source>
-        <translation>the question's 「%1」 is in none of the grades of the list of kanji by grade</translation>
+        <translation>「%1」 in the question is in no grade of the list of kanji by grade</translation>
     </message>
     <message>
         <source>問題文の「%1」は%2年生で習う漢字です</source>
-        <translation>the question's 「%1」 is taught in grade %2</translation>
+        <translation>「%1」 in the question is taught in grade %2</translation>
     </message>
     <message>
         <source>解答の「%1」は学年別漢字配当表にありません</source>
-        <translation>the answer's 「%1」 is in none of the grades of the list of kanji by grade</translation>
+        <translation>「%1」 in the answer is in no grade of the list of kanji by grade</translation>
     </message>
     <message>
         <source>解答の「%1」は%2年生で習う漢字です</source>
-        <translation>the answer's 「%1」 is taught in grade %2</translation>
+        <translation>「%1」 in the answer is taught in grade %2</translation>
     </message>
     <message>
         <source>%1問目から先の %2 問はどのシートにも載りません</source>
-        <translation>the %2 questions from question %1 on are on no sheet</translation>
+        <translation>the questions from number %1 on are on no sheet (%2 in all)</translation>
     </message>
     <message>
         <source>問題が長すぎて、%1問のシートでは用紙の下にはみ出します</source>
-        <translation>the question is too long: on a sheet of %1 questions it runs off the bottom of the paper</translation>
+        <translation>the question is too long: on a sheet with a question count of %1 it runs off the bottom of the paper</translation>
     </message>
     <message>
         <source>(読めません。読みを書いてください)</source>

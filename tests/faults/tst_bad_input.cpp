@@ -155,6 +155,10 @@ private slots:
 
 void TestBadInput::initTestCase()
 {
+    // pelimo-sheet speaks English here, whatever the developer's locale (tst_sheet_language
+    // runs it in others).
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     QVERIFY(m_dir.isValid());
     QApplication::setApplicationDisplayName(u"Pelimo"_qs);
     QRandomGenerator random(4711);
@@ -287,11 +291,11 @@ void TestBadInput::sheet_data()
     QTest::newRow("100,000 opening brackets")
         << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 150;
     QTest::newRow("a folder") << QStringList{u"@/folder.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                              << u"通常のファイルではありません"_qs << none << 150;
+                              << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("a pipe") << QStringList{u"@/fifo.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                            << u"通常のファイルではありません"_qs << none << 150;
+                            << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("endless device") << QStringList{u"/dev/zero"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                                    << u"通常のファイルではありません"_qs << none << 150;
+                                    << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("awkward names, after --")
         << QStringList{u"-o"_qs, kAwkward + u".png"_qs, u"--"_qs, kAwkward + u".txt"_qs} << 0 << 0 << QString()
         << QStringList{kAwkward + u".png"_qs} << 150;
