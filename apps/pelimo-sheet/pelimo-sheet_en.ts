@@ -95,5 +95,9 @@
         <source>(読めません。読みを書いてください)</source>
         <translation>(no reading found: write it in)</translation>
     </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>out of memory</translation>
+    </message>
 </context>
 </TS>

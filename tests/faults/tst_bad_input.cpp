@@ -552,7 +552,7 @@ void TestBadInput::sheetUnderMemoryLimit_data()
         << QByteArray("\x81\x75\x82\xE2\x81\x46\x8E\x52\x81\x76") << 3'000'000 << QStringList{u"--answers"_qs} << 0
         << QString();
     QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << QStringList() << 1
-                                                << u"pelimo-sheet: メモリが足りません"_qs;
+                                                << u"pelimo-sheet: out of memory"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()

@@ -131,6 +131,19 @@ void TstSheetLanguage::wholeInOneLanguage_data()
         bool systemError;
         QString english, japanese;
     } cases[] = {
+        {"help", {u"--help"_qs}, 0, false, u"Usage: pelimo-sheet [options]"_qs, u"使い方: pelimo-sheet [オプション]"_qs},
+        {"bad option value", {u"@/good.txt"_qs, u"-o"_qs, u"@/x.pdf"_qs, u"--pick"_qs, u"21"_qs}, 2, false,
+         u"option --pick: '21' is not a whole number of at least 1 and at most 20"_qs,
+         u"オプション --pick: '21' は 1 以上 20 以下の整数ではありません"_qs},
+        {"unknown option", {u"@/good.txt"_qs, u"--colour"_qs}, 2, false, u"unknown option '--colour'"_qs,
+         u"'--colour' というオプションはありません"_qs},
+        {"grade without check", {u"@/good.txt"_qs, u"--grade"_qs, u"2"_qs}, 2, false, u"--grade goes with --check"_qs,
+         u"--grade は --check といっしょに使います"_qs},
+        {"furigana without a sheet", {u"--check"_qs, u"@/good.txt"_qs, u"--furigana-above"_qs, u"1"_qs}, 2, false,
+         u"--furigana-above prints on the sheets"_qs, u"--furigana-above は用紙に読みがなをつけます"_qs},
+        {"write error", {u"@/good.txt"_qs, u"-o"_qs, u"@/no such folder/x.pdf"_qs}, 1, true,
+         u"cannot write \"@/no such folder/x.pdf\": No such file or directory"_qs,
+         u"\"@/no such folder/x.pdf\" に書き込めません。そのようなファイルやディレクトリはありません"_qs},
         {"missing file", {u"@/missing.txt"_qs, u"-o"_qs, u"@/x.pdf"_qs}, 1, true,
          u"cannot open \"@/missing.txt\": No such file or directory"_qs, u"ファイル \"@/missing.txt\" は開けません。"_qs},
         {"question file a folder", {u"@"_qs, u"-o"_qs, u"@/x.pdf"_qs}, 1, false, u"it is not a regular file"_qs,
