@@ -96,6 +96,7 @@ private slots:
     void initTestCase();
     void wholeInOneLanguage_data();
     void wholeInOneLanguage();
+    void translationsWhereInstalled();
 
 private:
     QTemporaryDir m_dir;
@@ -203,6 +204,32 @@ void TstSheetLanguage::wholeInOneLanguage()
     const QString foreign = foreignPart(all, japaneseLocale, {m_folder});
     QVERIFY2(foreign.isEmpty(), qPrintable(u"not %1: \"%2\" in: %3"_qs.arg(japaneseLocale ? u"Japanese"_qs : u"English"_qs,
                                                                           foreign, all)));
+}
+
+// Installed, the program finds its translations in the data folder beside bin/, as the help
+// files; a tree moved whole finds them all the same.
+void TstSheetLanguage::translationsWhereInstalled()
+{
+    QTemporaryDir root;
+    const QString bin = root.filePath(u"インストール先/bin"_qs), data = root.filePath(u"インストール先/share/pelimo"_qs);
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data));
+    QVERIFY(QFile::copy(kProgram, bin + u"/pelimo-sheet"_qs));
+    QVERIFY(QFile::setPermissions(bin + u"/pelimo-sheet"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    auto pickZero = [&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(u"LANG"_qs, u"ja_JP.UTF-8"_qs);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(bin + u"/pelimo-sheet"_qs, {u"--pick"_qs, u"0"_qs, u"x.txt"_qs});
+        return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardError()) : QString();
+    };
+    // Without its translations the program speaks the texts as written, the English ones here.
+    QCOMPARE(pickZero(), u"pelimo-sheet: option --pick: '0' is not a whole number of at least 1 and at most 20\n"_qs);
+    for (const char *name : {"pelimo-sheet_ja.qm", "pelimo-sheet_en.qm"})
+        QVERIFY(QFile::copy(QStringLiteral(PELIMO_BINARY_DIR "/bin/") + QLatin1String(name), data + u'/' + QLatin1String(name)));
+    QCOMPARE(pickZero(), u"pelimo-sheet: オプション --pick: '0' は 1 以上 20 以下の整数ではありません\n"_qs);
 }
 
 QTEST_GUILESS_MAIN(TstSheetLanguage)
