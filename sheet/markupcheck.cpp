@@ -183,7 +183,7 @@ void checkGrades(qsizetype lineNumber, QByteArrayView text, const KanjiGrades &g
                 if (isKanji(c) && (g == 0 || g > grade) && !named[answer].contains(c)) {
                     named[answer].insert(c);
                     // Whole sentences, so that each can be translated as one.
-                    static const char *const sentences[2][2] = {
+                    const char *const sentences[2][2] = {
                         {QT_TRANSLATE_NOOP("Japanese", "問題文の「%1」は学年別漢字配当表にありません"),
                          QT_TRANSLATE_NOOP("Japanese", "問題文の「%1」は%2年生で習う漢字です")},
                         {QT_TRANSLATE_NOOP("Japanese", "解答の「%1」は学年別漢字配当表にありません"),

@@ -99,5 +99,93 @@
         <source>メモリが足りません</source>
         <translation>out of memory</translation>
     </message>
+    <message>
+        <source>\ の後には \ か &quot; だけが書けます</source>
+        <translation>only \ or &quot; can follow a \</translation>
+    </message>
+    <message>
+        <source>文字列を閉じる &quot; がありません</source>
+        <translation>the &quot; that closes the string is missing</translation>
+    </message>
+    <message>
+        <source>値の名前の後に = がありません</source>
+        <translation>no = after the name of the value</translation>
+    </message>
+    <message>
+        <source>文字列の後に余分な文字があります</source>
+        <translation>characters left over after the string</translation>
+    </message>
+    <message>
+        <source>値を削除する行は使えません</source>
+        <translation>lines that delete a value are not allowed</translation>
+    </message>
+    <message>
+        <source>dword: の後は 8 桁までの16進数です</source>
+        <translation>dword: is followed by up to 8 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>\ で終わる行の続きがありません</source>
+        <translation>a line ends in \ but does not go on</translation>
+    </message>
+    <message>
+        <source>hex の後に : がありません</source>
+        <translation>no : after hex</translation>
+    </message>
+    <message>
+        <source>値の型が hex(16進数) の形ではありません</source>
+        <translation>the type of the value is not of the form hex(hexadecimal number)</translation>
+    </message>
+    <message>
+        <source>データはコンマで区切った2桁の16進数です</source>
+        <translation>the data are two-digit hexadecimal numbers separated by commas</translation>
+    </message>
+    <message>
+        <source>値のデータの形が分かりません</source>
+        <translation>the form of the value's data is unknown</translation>
+    </message>
+    <message>
+        <source>先頭の行が REGEDIT4 ではありません</source>
+        <translation>the first line is not REGEDIT4</translation>
+    </message>
+    <message>
+        <source>キーの行が ] で終わっていません</source>
+        <translation>the line of a key does not end in ]</translation>
+    </message>
+    <message>
+        <source>キーを削除する行は使えません</source>
+        <translation>lines that delete a key are not allowed</translation>
+    </message>
+    <message>
+        <source>キーの行より前に値があります</source>
+        <translation>a value comes before the line of a key</translation>
+    </message>
+    <message>
+        <source>キーの行でも値の行でもありません</source>
+        <translation>neither the line of a key nor the line of a value</translation>
+    </message>
+    <message>
+        <source>設定ファイル &quot;%1&quot; の %2 行目を解釈できません（%3）</source>
+        <translation>line %2 of the settings file &quot;%1&quot; cannot be understood (%3)</translation>
+    </message>
+    <message>
+        <source>設定ファイル &quot;%1&quot; は通常のファイルではありません</source>
+        <translation>the settings file &quot;%1&quot; is not a regular file</translation>
+    </message>
+    <message>
+        <source>設定ファイル &quot;%1&quot; は開けません。%2</source>
+        <translation>cannot open the settings file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>設定ファイル &quot;%1&quot; は読めません。%2</source>
+        <translation>cannot read the settings file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>設定ファイル &quot;%1&quot; は大きすぎます。%2</source>
+        <translation>the settings file &quot;%1&quot; is too large: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; のデータ型が不正です</source>
+        <translation>the setting '%1' has the wrong type of data</translation>
+    </message>
 </context>
 </TS>

@@ -111,6 +111,7 @@ void TstSheetLanguage::initTestCase()
     QVERIFY(pelimo::test::writeBytes(m_folder + u"/unclosed.txt"_qs, pelimo::sjis::encode(u"山\r\nふじ「さん\r\n10:30\r\n"_qs)));
     QVERIFY(pelimo::test::writeBytes(m_folder + u"/no-reading.txt"_qs, pelimo::sjis::encode(u"「：学校」へ行く。\r\n"_qs)));
     QVERIFY(QDir(m_folder).mkdir(u"a folder.pdf"_qs));
+    QVERIFY(pelimo::test::writeBytes(m_folder + u"/bad settings/pelimo/registry.reg"_qs, "no settings here\r\n"));
     // MeCab looks for its dictionary where MECABRC says: here, nowhere.
     QVERIFY(pelimo::test::writeBytes(m_folder + u"/mecabrc"_qs, "dicdir = " + QFile::encodeName(m_folder + u"/none"_qs) + "\n"));
 }
@@ -124,6 +125,7 @@ void TstSheetLanguage::wholeInOneLanguage_data()
     QTest::addColumn<QString>("japanese");  // found in the Japanese one
     QTest::addColumn<bool>("japaneseLocale");
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("badSettings");  // the settings file is not one
 
     const struct {
         const char *name;
@@ -131,6 +133,7 @@ void TstSheetLanguage::wholeInOneLanguage_data()
         int exitCode;
         bool systemError;
         QString english, japanese;
+        bool badSettings = false;
     } cases[] = {
         {"help", {u"--help"_qs}, 0, false, u"Usage: pelimo-sheet [options]"_qs, u"使い方: pelimo-sheet [オプション]"_qs},
         {"bad option value", {u"@/good.txt"_qs, u"-o"_qs, u"@/x.pdf"_qs, u"--pick"_qs, u"21"_qs}, 2, false,
@@ -157,6 +160,9 @@ void TstSheetLanguage::wholeInOneLanguage_data()
          u"@/unclosed.txt:2: 「 が閉じていません"_qs},
         {"no reading", {u"--check"_qs, u"@/no-reading.txt"_qs}, 1, false, u"「：学校」 has no reading"_qs,
          u"「：学校」 に読みがありません"_qs},
+        {"settings file unreadable", {u"@/good.txt"_qs, u"-o"_qs, u"@/x.png"_qs}, 0, false,
+         u"the settings cannot be read, so the default settings are used: line 1 of the settings file"_qs,
+         u"設定を読めないため、既定の設定で始めます。設定ファイル"_qs, true},
         {"no dictionary", {u"--fill-readings"_qs, u"@/no-reading.txt"_qs}, 1, false,
          u"install the Debian package mecab-ipadic-utf8"_qs, u"Debian のパッケージ mecab-ipadic-utf8 を入れてください"_qs},
     };
@@ -166,7 +172,8 @@ void TstSheetLanguage::wholeInOneLanguage_data()
             environment << name + u'=' + value;
         for (const auto &c : cases) {
             QTest::addRow("%s, %s", c.name, locale.name)
-                << c.args << c.exitCode << c.systemError << c.english << c.japanese << locale.japanese << environment;
+                << c.args << c.exitCode << c.systemError << c.english << c.japanese << locale.japanese << environment
+                << c.badSettings;
         }
     }
 }
@@ -180,6 +187,7 @@ void TstSheetLanguage::wholeInOneLanguage()
     QFETCH(QString, japanese);
     QFETCH(bool, japaneseLocale);
     QFETCH(QStringList, environment);
+    QFETCH(bool, badSettings);
     // glibc has its Japanese error texts only where the locale is generated.
     if (systemError && japaneseLocale && !japaneseLocaleGenerated())
         QSKIP("the locale ja_JP.UTF-8 is not generated here (locale -a), so the system's error texts are English");
@@ -190,6 +198,7 @@ void TstSheetLanguage::wholeInOneLanguage()
     for (const QString &variable : environment)
         env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     env.insert(u"MECABRC"_qs, m_folder + u"/mecabrc"_qs);
+    env.insert(u"XDG_CONFIG_HOME"_qs, m_folder + (badSettings ? u"/bad settings"_qs : u"/no settings"_qs));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_folder);
