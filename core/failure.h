@@ -7,6 +7,12 @@
 
 namespace pelimo {
 
+// The messages are written in Japanese where the window shows them, in English where only
+// pelimo-sheet does; each is passed through QCoreApplication::translate with the language it is
+// written in as its context ("Japanese" or "English"). The window loads no translation and shows
+// every text as written; pelimo-sheet loads the one of the user's language, so that it speaks
+// one language whole.
+
 class Failure : public std::runtime_error {
 public:
     explicit Failure(const QString &message)

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -21,14 +22,14 @@ QByteArray readWholeFile(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw ReadError{ReadError::NotRegular, QStringLiteral("通常のファイルではありません")};
+        throw ReadError{ReadError::NotRegular, QCoreApplication::translate("Japanese", "通常のファイルではありません")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError{ReadError::CannotOpen, file.errorString()};
     const auto tooLarge = [&] {
-        const QString limit = maxBytes % (1 << 20) ? QStringLiteral("%1 バイト").arg(maxBytes)
+        const QString limit = maxBytes % (1 << 20) ? QCoreApplication::translate("Japanese", "%1 バイト").arg(maxBytes)
                                                    : QStringLiteral("%1 MB").arg(maxBytes >> 20);
-        return ReadError{ReadError::TooLarge, QStringLiteral("%1 を超えるファイルは読み込みません").arg(limit)};
+        return ReadError{ReadError::TooLarge, QCoreApplication::translate("Japanese", "%1 を超えるファイルは読み込みません").arg(limit)};
     };
     if (file.size() > maxBytes)
         throw tooLarge();
@@ -56,7 +57,7 @@ QByteArray readUserFile(const QString &path)
     try {
         return readWholeFile(path);
     } catch (const ReadError &e) {
-        throw Failure(QStringLiteral("ファイル \"%1\" は開けません。%2").arg(path, e.cause));
+        throw Failure(QCoreApplication::translate("Japanese", "ファイル \"%1\" は開けません。%2").arg(path, e.cause));
     }
 }
 
@@ -70,7 +71,7 @@ QString writeFailureCause(QIODevice &device)
             return QString::fromLocal8Bit(std::generic_category().message(errno));
     }
     if (device.errorString().isEmpty() || device.errorString() == u"Unknown error")
-        return QStringLiteral("書き込みが途中で止まりました");
+        return QCoreApplication::translate("Japanese", "書き込みが途中で止まりました");
     return device.errorString();
 }
 
@@ -88,14 +89,14 @@ constexpr int kTemporarySuffix = 7;
 const char *kindOf(mode_t mode)
 {
     if (S_ISFIFO(mode))
-        return "a pipe (FIFO)";
+        return QT_TRANSLATE_NOOP("English", "a pipe (FIFO)");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
+        return QT_TRANSLATE_NOOP("English", "a device");
     if (S_ISDIR(mode))
-        return "a folder";
+        return QT_TRANSLATE_NOOP("English", "a folder");
     if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
+        return QT_TRANSLATE_NOOP("English", "a socket");
+    return QT_TRANSLATE_NOOP("English", "not a regular file");
 }
 
 } // namespace
@@ -106,16 +107,16 @@ void checkWriteTarget(const QString &path)
     struct stat st {};
     // stat follows links: a link to a FIFO is refused like the FIFO.
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw Failure(QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
-                          .arg(path, QLatin1String(kindOf(st.st_mode))));
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
+                          .arg(path, QCoreApplication::translate("English", kindOf(st.st_mode))));
     const QFileInfo info(path);
     const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
     long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
     if (nameMax <= 0)
         nameMax = NAME_MAX;
     if (nameBytes + kTemporarySuffix > nameMax)
-        throw Failure(QStringLiteral("cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
-                                     "(the file is first written beside it under a name %4 bytes longer)")
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
+                                                               "(the file is first written beside it under a name %4 bytes longer)")
                           .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace pelimo {
@@ -39,7 +40,7 @@ KanjiGrades::KanjiGrades(const QString &path)
 
 QString missingKanjiGradesMessage()
 {
-    return QStringLiteral("漢字の学年を調べるには KANJIDIC がいります: Debian のパッケージ kanjidic "
+    return QCoreApplication::translate("Japanese", "漢字の学年を調べるには KANJIDIC がいります: Debian のパッケージ kanjidic "
                           "を入れてください（sudo apt install kanjidic）");
 }
 

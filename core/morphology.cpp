@@ -1,5 +1,6 @@
 #include "core/morphology.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <mecab.h>
@@ -82,7 +83,7 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
 
 QString missingMorphologyMessage()
 {
-    return QStringLiteral("読みを付けるには MeCab の辞書がいります: Debian のパッケージ mecab-ipadic-utf8 "
+    return QCoreApplication::translate("Japanese", "読みを付けるには MeCab の辞書がいります: Debian のパッケージ mecab-ipadic-utf8 "
                           "を入れてください（sudo apt install mecab-ipadic-utf8）");
 }
 

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/files.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -92,7 +93,7 @@ QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QSt
             bad = text.size() - 1;
     }
     if (bad >= 0 || decoder.hasError()) {
-        throw Failure(QStringLiteral("ファイル \"%1\" の %2 行目に %3 として正しくないバイトがあるため、"
+        throw Failure(QCoreApplication::translate("Japanese", "ファイル \"%1\" の %2 行目に %3 として正しくないバイトがあるため、"
                                      "読み込みませんでした")
                           .arg(path)
                           .arg(lineNumberAt(text, bad >= 0 ? bad : text.size()))
@@ -104,7 +105,7 @@ QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QSt
 void refuseMixedLines(QByteArrayView bytes, const QString &path)
 {
     if (const qsizetype line = sjis::firstLineNotUtf8(bytes); line > 0) {
-        throw Failure(QStringLiteral("ファイル \"%1\" は UTF-8 で書かれていますが、%2 行目は UTF-8 ではありません"
+        throw Failure(QCoreApplication::translate("Japanese", "ファイル \"%1\" は UTF-8 で書かれていますが、%2 行目は UTF-8 ではありません"
                                      "（Shift_JIS で書かれた行でしょうか）。読み込みませんでした。"
                                      "この行を書き直すか、ファイル全体を一つの文字コードで保存して下さい")
                           .arg(path)
@@ -132,7 +133,7 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
     const QString text = unicodeFileText(file, found, path);
     sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0) {
-        throw Failure(QStringLiteral("ファイル \"%1\" は %4 で書かれています。%2 行目の文字%3 は Shift_JIS に"
+        throw Failure(QCoreApplication::translate("Japanese", "ファイル \"%1\" は %4 で書かれています。%2 行目の文字%3 は Shift_JIS に"
                                      "ないため、読み込みませんでした。この文字を消すか書き換えて下さい")
                           .arg(path)
                           .arg(lineNumberAt(text, encoded.firstUnencodable))

@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/sjis.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -177,14 +178,14 @@ bool scanQuoted(QByteArrayView text, qsizetype &pos, QString &reason, QByteArray
                 pos += 2;
                 run = pos;
             } else {
-                reason = QStringLiteral("\\ の後には \\ か \" だけが書けます");
+                reason = QCoreApplication::translate("Japanese", "\\ の後には \\ か \" だけが書けます");
                 return false;
             }
         } else {
             ++pos;
         }
     }
-    reason = QStringLiteral("文字列を閉じる \" がありません");
+    reason = QCoreApplication::translate("Japanese", "文字列を閉じる \" がありません");
     return false;
 }
 
@@ -316,7 +317,7 @@ SpelledName readValueEntry(QByteArrayView bytes, qsizetype &pos, QByteArrayView 
     while (at < text.size() && isBlank(text[at]))
         ++at;
     if (at >= text.size() || text[at] != '=')
-        throw ParseError{lineNo, QStringLiteral("値の名前の後に = がありません")};
+        throw ParseError{lineNo, QCoreApplication::translate("Japanese", "値の名前の後に = がありません")};
     ++at;
     while (at < text.size() && isBlank(text[at]))
         ++at;
@@ -330,17 +331,17 @@ SpelledName readValueEntry(QByteArrayView bytes, qsizetype &pos, QByteArrayView 
         if (!scanQuoted(rest, qpos, reason, value ? &str : nullptr))
             throw ParseError{lineNo, reason};
         if (!trimmedView(rest.sliced(qpos)).isEmpty())
-            throw ParseError{lineNo, QStringLiteral("文字列の後に余分な文字があります")};
+            throw ParseError{lineNo, QCoreApplication::translate("Japanese", "文字列の後に余分な文字があります")};
         if (value) {
             str.append('\0'); // as stringValue, without another copy
             *value = {kSz, std::move(str)};
         }
     } else if (rest.startsWith('-')) {
-        throw ParseError{lineNo, QStringLiteral("値を削除する行は使えません")};
+        throw ParseError{lineNo, QCoreApplication::translate("Japanese", "値を削除する行は使えません")};
     } else if (startsWithWord("dword:")) {
         const auto n = parseHexNumber(trimmedView(rest.sliced(6)));
         if (!n)
-            throw ParseError{lineNo, QStringLiteral("dword: の後は 8 桁までの16進数です")};
+            throw ParseError{lineNo, QCoreApplication::translate("Japanese", "dword: の後は 8 桁までの16進数です")};
         if (value) {
             QByteArray le(4, '\0');
             for (int b = 0; b < 4; ++b)
@@ -353,7 +354,7 @@ SpelledName readValueEntry(QByteArrayView bytes, qsizetype &pos, QByteArrayView 
         while (data.endsWith('\\')) {
             data.chop(1);
             if (pos >= bytes.size())
-                throw ParseError{lineNo, QStringLiteral("\\ で終わる行の続きがありません")};
+                throw ParseError{lineNo, QCoreApplication::translate("Japanese", "\\ で終わる行の続きがありません")};
             const PhysicalLine line = nextLine(bytes, pos);
             ++continued;
             // Appended and trimmed in place: the data gathered so far is never copied again,
@@ -367,22 +368,22 @@ SpelledName readValueEntry(QByteArrayView bytes, qsizetype &pos, QByteArrayView 
         const qsizetype colon = data.indexOf(':');
         const QByteArray kind = data.left(colon).toLower();
         if (colon < 0)
-            throw ParseError{lineNo, QStringLiteral("hex の後に : がありません")};
+            throw ParseError{lineNo, QCoreApplication::translate("Japanese", "hex の後に : がありません")};
         if (kind != "hex") {
             std::optional<quint32> n;
             if (kind.startsWith("hex(") && kind.endsWith(')'))
                 n = parseHexNumber(QByteArrayView(kind).sliced(4, kind.size() - 5));
             if (!n)
-                throw ParseError{lineNo, QStringLiteral("値の型が hex(16進数) の形ではありません")};
+                throw ParseError{lineNo, QCoreApplication::translate("Japanese", "値の型が hex(16進数) の形ではありません")};
             type = *n;
         }
         QByteArray hexBytes;
         if (!parseHexBytes(QByteArrayView(data).sliced(colon + 1), value ? &hexBytes : nullptr))
-            throw ParseError{lineNo, QStringLiteral("データはコンマで区切った2桁の16進数です")};
+            throw ParseError{lineNo, QCoreApplication::translate("Japanese", "データはコンマで区切った2桁の16進数です")};
         if (value)
             *value = {type, std::move(hexBytes)};
     } else {
-        throw ParseError{lineNo, QStringLiteral("値のデータの形が分かりません")};
+        throw ParseError{lineNo, QCoreApplication::translate("Japanese", "値のデータの形が分かりません")};
     }
     return name;
 }
@@ -463,21 +464,21 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
             const QByteArrayView text = trimmedView(line.text);
             if (lineNo == 1) {
                 if (text != kHeader)
-                    throw ParseError{lineNo, QStringLiteral("先頭の行が REGEDIT4 ではありません")};
+                    throw ParseError{lineNo, QCoreApplication::translate("Japanese", "先頭の行が REGEDIT4 ではありません")};
                 entry.kind = Entry::Header;
             } else if (text.isEmpty() || text.startsWith(';')) {
                 entry.kind = Entry::Other;
             } else if (text.startsWith('[')) {
                 if (!text.endsWith(']') || text.size() < 3)
-                    throw ParseError{lineNo, QStringLiteral("キーの行が ] で終わっていません")};
+                    throw ParseError{lineNo, QCoreApplication::translate("Japanese", "キーの行が ] で終わっていません")};
                 if (text[1] == '-')
-                    throw ParseError{lineNo, QStringLiteral("キーを削除する行は使えません")};
+                    throw ParseError{lineNo, QCoreApplication::translate("Japanese", "キーを削除する行は使えません")};
                 entry.kind = Entry::Key;
                 doc.m_keys.append(text.sliced(1, text.size() - 2).toByteArray());
                 entry.key = currentKey = qint32(doc.m_keys.size() - 1);
             } else if (text.startsWith('"') || text.startsWith('@')) {
                 if (currentKey < 0)
-                    throw ParseError{lineNo, QStringLiteral("キーの行より前に値があります")};
+                    throw ParseError{lineNo, QCoreApplication::translate("Japanese", "キーの行より前に値があります")};
                 entry.kind = Entry::ValueLine;
                 entry.key = currentKey;
                 qsizetype continued = 0;
@@ -487,13 +488,13 @@ Document Document::parse(const QByteArray &bytes, const QString &fileName)
                 entry.nameSize = name.quoted.size();
                 entry.nameEscaped = name.escaped;
             } else {
-                throw ParseError{lineNo, QStringLiteral("キーの行でも値の行でもありません")};
+                throw ParseError{lineNo, QCoreApplication::translate("Japanese", "キーの行でも値の行でもありません")};
             }
             entry.size = pos - entry.begin;
             doc.m_entries.append(entry);
         }
     } catch (const ParseError &e) {
-        throw Failure(QStringLiteral("設定ファイル \"%1\" の %2 行目を解釈できません（%3）")
+        throw Failure(QCoreApplication::translate("Japanese", "設定ファイル \"%1\" の %2 行目を解釈できません（%3）")
                           .arg(fileName).arg(e.line).arg(e.reason));
     }
     return doc;
@@ -808,16 +809,15 @@ std::optional<QByteArray> readStoreBytes(const QString &path)
     try {
         bytes = files::readWholeFile(path);
     } catch (const files::ReadError &e) {
-        const QString file = QStringLiteral("設定ファイル \"%1\" ").arg(path);
         switch (e.kind) {
         case files::ReadError::NotRegular:
-            throw Failure(file + QStringLiteral("は通常のファイルではありません"));
+            throw Failure(QCoreApplication::translate("Japanese", "設定ファイル \"%1\" は通常のファイルではありません").arg(path));
         case files::ReadError::CannotOpen:
-            throw Failure(file + QStringLiteral("は開けません。") + e.cause);
+            throw Failure(QCoreApplication::translate("Japanese", "設定ファイル \"%1\" は開けません。%2").arg(path, e.cause));
         case files::ReadError::CannotRead:
-            throw Failure(file + QStringLiteral("は読めません。") + e.cause);
+            throw Failure(QCoreApplication::translate("Japanese", "設定ファイル \"%1\" は読めません。%2").arg(path, e.cause));
         case files::ReadError::TooLarge:
-            throw Failure(file + QStringLiteral("は大きすぎます。") + e.cause);
+            throw Failure(QCoreApplication::translate("Japanese", "設定ファイル \"%1\" は大きすぎます。%2").arg(path, e.cause));
         }
     }
     return bytes;

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/sjis.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace pelimo {
@@ -56,7 +57,7 @@ QByteArray settingIn(const registry::Document &doc, const QByteArray &name)
     if (value->data.isEmpty())
         return QByteArray();
     if (value->type != registry::kSz && value->type != registry::kExpandSz)
-        throw Failure(QStringLiteral("'%1' のデータ型が不正です").arg(nameText(name)));
+        throw Failure(QCoreApplication::translate("Japanese", "'%1' のデータ型が不正です").arg(nameText(name)));
     // An expandable string is taken as stored; nothing in it is expanded.
     const qsizetype nul = value->data.indexOf('\0');
     return nul < 0 ? value->data : value->data.left(nul);

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace pelimo {
@@ -36,7 +37,7 @@ SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(c
     try {
         doc = store.registry().read(settingsFilePath());
     } catch (const Failure &f) {
-        tell(QStringLiteral("設定を読めないため、既定の設定で始めます。") + f.message());
+        tell(QCoreApplication::translate("Japanese", "設定を読めないため、既定の設定で始めます。") + f.message());
         return defaults;
     }
     auto settingOr = [&](const char *name, const QByteArray &fallback) {

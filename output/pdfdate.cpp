@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 namespace pelimo {
@@ -25,7 +26,7 @@ std::optional<QDateTime> sourceDateEpoch()
     // A PDF date has four digits of year.
     const QDateTime date = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     if (!ok || seconds < 0 || value.front() == '+' || !date.isValid() || date.date().year() > 9999)
-        throw Failure(QStringLiteral("SOURCE_DATE_EPOCH=\"%1\" is not a number of seconds since 1970 "
+        throw Failure(QCoreApplication::translate("English", "SOURCE_DATE_EPOCH=\"%1\" is not a number of seconds since 1970 "
                                      "(up to the year 9999)")
                           .arg(QString::fromLocal8Bit(value)));
     return date;

@@ -7,6 +7,7 @@
 #include "output/pdfdate.h"
 #include "output/sheetfilewrite.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -42,7 +43,7 @@ public:
                 if (first) {
                     writer.setPageLayout(pageLayout(job));
                     if (!painter.begin(&writer))
-                        throw Failure(QStringLiteral("cannot write \"%1\": the PDF could not be started").arg(m_path));
+                        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
                     canvas = &canvasOnPainter.emplace(painter);
                     first = false;
                 } else {

@@ -6,6 +6,7 @@
 #include "output/sheetfilewrite.h"
 #include "output/sheetnames.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -26,7 +27,7 @@ public:
             jobs([&](const SheetJob &job) {
                 QImage image(width, height, QImage::Format_RGB32);
                 if (image.isNull())
-                    throw Failure(QStringLiteral("an image of %1 × %2 pixels is too large").arg(width).arg(height));
+                    throw Failure(QCoreApplication::translate("English", "an image of %1 × %2 pixels is too large").arg(width).arg(height));
                 image.fill(Qt::white);
                 {
                     QPainter painter(&image);
@@ -36,7 +37,7 @@ public:
                 const QString name = numberedPath(m_path, job.printNumber, m_options.sheets);
                 writeSheetBytes(name, [&](QIODevice &file) {
                     if (!image.save(&file, "PNG"))
-                        throw Failure(QStringLiteral("cannot write \"%1\": the image could not be encoded").arg(name));
+                        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the image could not be encoded").arg(name));
                 });
                 m_written << name;
             });

@@ -6,16 +6,18 @@
 #include "output/sheetfilewrite.h"
 #include "output/sheetsink.h"
 
+#include <QCoreApplication>
+
 namespace pelimo {
 
 QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
 {
     const SheetFormat *format = sheetFormat(path);
     if (!format)
-        throw Failure(QStringLiteral("\"%1\": no format of sheet files has this suffix").arg(path));
+        throw Failure(QCoreApplication::translate("English", "\"%1\": no format of sheet files has this suffix").arg(path));
     // Sheet and key would go to the same numbered file.
     if (!format->pagesInOneFile && batch.pages == SheetPages::SheetsAndKeys)
-        throw Failure(QStringLiteral("sheets and their keys together go into one PDF, not into %1 files")
+        throw Failure(QCoreApplication::translate("English", "sheets and their keys together go into one PDF, not into %1 files")
                           .arg(format->suffix.toString().toUpper()));
     const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale});
     render(batch, random, *sink);

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/files.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 
 namespace pelimo {
@@ -12,8 +13,8 @@ namespace {
 [[noreturn]] void failWrite(const QString &path, const files::WriteError &e)
 {
     if (e.stage == files::WriteError::Write)
-        throw Failure(QStringLiteral("cannot write \"%1\": the disk is full or the file is too large").arg(path));
-    throw Failure(QStringLiteral("cannot write \"%1\": %2").arg(path, e.cause));
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the disk is full or the file is too large").arg(path));
+    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": %2").arg(path, e.cause));
 }
 
 } // namespace
@@ -44,8 +45,8 @@ void failAfter(const Failure &failure, const QStringList &written)
     if (written.isEmpty())
         throw failure;
     const QString list = written.size() == 1 ? written.first()
-        : QStringLiteral("%1 … %2 (%3 files)").arg(written.first(), written.last()).arg(written.size());
-    throw Failure(QStringLiteral("%1; written before it and left in place: %2").arg(failure.message(), list));
+        : QCoreApplication::translate("English", "%1 … %2 (%3 files)").arg(written.first(), written.last()).arg(written.size());
+    throw Failure(QCoreApplication::translate("English", "%1; written before it and left in place: %2").arg(failure.message(), list));
 }
 
 } // namespace pelimo

@@ -8,6 +8,9 @@ PELIMO_PACKAGES=(
   # build
   g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcups2-dev
+  # build: lrelease and lupdate (qt6-l10n-tools) and their CMake functions (qt6-tools-dev), for
+  # pelimo-sheet's Japanese and English
+  qt6-l10n-tools qt6-tools-dev
   # build: MeCab's library and header, for the readings filled in from its dictionary
   libmecab-dev
   # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese

@@ -10,6 +10,7 @@
 #include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -82,7 +83,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         case Mark::OpenSingle:
         case Mark::OpenLong:
             if (!box.isEmpty())
-                problem(QStringLiteral("%1 の中に %2 があります").arg(shown(box), shown(ch)));
+                problem(QCoreApplication::translate("Japanese", "%1 の中に %2 があります").arg(shown(box), shown(ch)));
             // Drawing goes on in the newer box, and so does the check.
             box = ch;
             boxStart = pos - len;
@@ -92,9 +93,9 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         case Mark::CloseSingle:
         case Mark::CloseLong:
             if (box.isEmpty())
-                problem(QStringLiteral("%1 の前に %2 がありません").arg(shown(ch), openingOf(ch)));
+                problem(QCoreApplication::translate("Japanese", "%1 の前に %2 がありません").arg(shown(ch), openingOf(ch)));
             else if (inAnswer && readingChars == 0 && answerChars > 0)
-                problems.append({lineNumber, QStringLiteral("%1 に読みがありません").arg(shownBox(text.sliced(boxStart, pos - boxStart))),
+                problems.append({lineNumber, QCoreApplication::translate("Japanese", "%1 に読みがありません").arg(shownBox(text.sliced(boxStart, pos - boxStart))),
                                  MarkupProblem::Kind::NoReading});
             box = {};
             inAnswer = false;
@@ -109,7 +110,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
             break;
         case Mark::AnswerSeparator:
             if (box.isEmpty())
-                problem(QStringLiteral("%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）")
+                problem(QCoreApplication::translate("Japanese", "%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）")
                             .arg(shown(ch)));
             else
                 inAnswer = true;
@@ -120,9 +121,9 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
         }
     }
     if (!box.isEmpty())
-        problem(QStringLiteral("%1 が閉じていません").arg(shown(box)));
+        problem(QCoreApplication::translate("Japanese", "%1 が閉じていません").arg(shown(box)));
     if (!side.isEmpty())
-        problem(QStringLiteral("%1 が閉じていません").arg(shown(side)));
+        problem(QCoreApplication::translate("Japanese", "%1 が閉じていません").arg(shown(side)));
 }
 
 // Each kanji of the line that the grade list teaches after `grade` or not at all, once for the
@@ -141,10 +142,14 @@ void checkGrades(qsizetype lineNumber, QByteArrayView text, const KanjiGrades &g
                 const int g = grades.gradeOf(c);
                 if (isKanji(c) && (g == 0 || g > grade) && !named[answer].contains(c)) {
                     named[answer].insert(c);
-                    const QString where = answer ? u"解答"_qs : u"問題文"_qs;
-                    problems.append({lineNumber,
-                                     g == 0 ? QStringLiteral("%1の「%2」は学年別漢字配当表にありません").arg(where, ch)
-                                            : QStringLiteral("%1の「%2」は%3年生で習う漢字です").arg(where, ch).arg(g),
+                    // Whole sentences, so that each can be translated as one.
+                    const char *const sentences[2][2] = {
+                        {QT_TRANSLATE_NOOP("Japanese", "問題文の「%1」は学年別漢字配当表にありません"),
+                         QT_TRANSLATE_NOOP("Japanese", "問題文の「%1」は%2年生で習う漢字です")},
+                        {QT_TRANSLATE_NOOP("Japanese", "解答の「%1」は学年別漢字配当表にありません"),
+                         QT_TRANSLATE_NOOP("Japanese", "解答の「%1」は%2年生で習う漢字です")}};
+                    const QString sentence = QCoreApplication::translate("Japanese", sentences[answer][g != 0]);
+                    problems.append({lineNumber, g == 0 ? sentence.arg(ch) : sentence.arg(ch).arg(g),
                                      MarkupProblem::Kind::Grade});
                 }
             }
@@ -218,7 +223,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
             checkGrades(lineNumber, text, *options.grades, options.grade, problems);
         if (options.pick <= 0 && index == kMaxQuestions + 1)
             problems.append({lineNumber,
-                             QStringLiteral("%1問目から先の %2 問はどのシートにも載りません")
+                             QCoreApplication::translate("Japanese", "%1問目から先の %2 問はどのシートにも載りません")
                                  .arg(kMaxQuestions + 1)
                                  .arg(total - kMaxQuestions),
                              MarkupProblem::Kind::OnNoSheet});
@@ -243,7 +248,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
             tooLong = reach + slack >= kSheetHeight && pastBottom(measures.back());
         }
         if (tooLong) {
-            problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
+            problems.append({lineNumber, QCoreApplication::translate("Japanese", "問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
         } else if (tier) {
             // Drawn from as far above the bottom as the tier is long.
@@ -255,8 +260,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                  options.reading ? SheetKind::Reading : SheetKind::Test);
             if (m.extent.reachesPastBottom())
                 problems.append({lineNumber,
-                                 QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
-                                                "（シートは2段にならず、ふつうの大きさで印刷されます）")
+                                 QCoreApplication::translate("Japanese", "問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
+                                                                         "（シートは2段にならず、ふつうの大きさで印刷されます）")
                                      .arg(onSheet),
                                  MarkupProblem::Kind::TooLong});
         }

@@ -4,6 +4,8 @@
 #include "output/sheetfiles.h"
 #include "sheet/readings.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace pelimo {
@@ -24,8 +26,8 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
     // For the teacher to check by eye: the dictionary can misread a word in its sentence.
     for (const FilledReading &reading : filled.readings) {
         if (reading.reading.isEmpty())
-            std::fprintf(stderr, "%lld: %s → (読めません。読みを書いてください)\n",
-                         static_cast<long long>(reading.lineNumber), qPrintable(reading.answer));
+            std::fprintf(stderr, "%lld: %s → %s\n", static_cast<long long>(reading.lineNumber), qPrintable(reading.answer),
+                         qPrintable(QCoreApplication::translate("Japanese", "(読めません。読みを書いてください)")));
         else
             std::fprintf(stderr, "%lld: %s → %s\n", static_cast<long long>(reading.lineNumber),
                          qPrintable(reading.answer), qPrintable(reading.reading));

@@ -5,6 +5,7 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "dictionaries.h"
+#include "language.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/markupcheck.h"
@@ -29,7 +30,7 @@ using namespace pelimo;
 
 namespace {
 
-const char kUsageHead[] =
+const char kUsageHead[] = QT_TRANSLATE_NOOP("English",
     "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
     "       pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]\n"
     "       pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]\n"
@@ -40,10 +41,10 @@ const char kUsageHead[] =
     "  .png   the sheet as an image, 441 x 321 pixels at scale 1\n"
     "  .svg   the sheet as a vector drawing\n"
     "\n"
-    "Options:\n";
-const char kUsageTail[] =
+    "Options:\n");
+const char kUsageTail[] = QT_TRANSLATE_NOOP("English",
     "\n"
-    "Use -- before a file name that begins with '-'.\n";
+    "Use -- before a file name that begins with '-'.\n");
 
 struct UsageError {
     QString message;
@@ -83,9 +84,10 @@ struct OptionValue {
     {
         int v = 0;
         if (!parseInt(text, v) || v < min || v > max)
-            throw UsageError{QStringLiteral("option %1: '%2' is not %3").arg(arg, text,
-                max < INT_MAX ? QStringLiteral("a whole number of at least %1 and at most %2").arg(min).arg(max)
-                : min > INT_MIN ? QStringLiteral("a whole number of at least %1").arg(min) : u"a whole number"_qs)};
+            throw UsageError{QCoreApplication::translate("English", "option %1: '%2' is not %3").arg(arg, text,
+                max < INT_MAX ? QCoreApplication::translate("English", "a whole number of at least %1 and at most %2").arg(min).arg(max)
+                : min > INT_MIN ? QCoreApplication::translate("English", "a whole number of at least %1").arg(min)
+                                : QCoreApplication::translate("English", "a whole number"))};
         return v;
     }
 };
@@ -102,98 +104,98 @@ struct OptionRow {
 const QList<OptionRow> &optionTable()
 {
     static const QList<OptionRow> table = {
-        {{u"o"_qs, u"output"_qs}, "OUT", "the file to write (required)",
+        {{u"o"_qs, u"output"_qs}, "OUT", QT_TRANSLATE_NOOP("English", "the file to write (required)"),
          [](Options &o, const OptionValue &v) { o.output = v.text; }},
-        {{u"number"_qs}, "N", "the sheet number printed after \"No.\" (default 1)",
+        {{u"number"_qs}, "N", QT_TRANSLATE_NOOP("English", "the sheet number printed after \"No.\" (default 1)"),
          [](Options &o, const OptionValue &v) { o.batch.firstNumber = v.intValue(INT_MIN); }},
         {{u"sheets"_qs}, "K",
-         "K sheets numbered N to N+K-1: K pages of one PDF, or K files\n"
+         QT_TRANSLATE_NOOP("English", "K sheets numbered N to N+K-1: K pages of one PDF, or K files\n"
          "named OUT-N.png / OUT-N.svg, OUT-No-N.png for a number below 0\n"
-         "(default 1, at most 100000)",
+         "(default 1, at most 100000)"),
          [](Options &o, const OptionValue &v) { o.batch.sheets = v.intValue(1, kMaxSheets); }},
-        {{u"shuffle"_qs}, nullptr, "every sheet a fresh random order of the first 20 questions",
+        {{u"shuffle"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "every sheet a fresh random order of the first 20 questions"),
          [](Options &o, const OptionValue &) { o.batch.shuffle = true; }},
         {{u"pick"_qs}, "N",
-         "every sheet draws N different questions (1 to 20) at random\n"
-         "from all the questions of the file",
+         QT_TRANSLATE_NOOP("English", "every sheet draws N different questions (1 to 20) at random\n"
+         "from all the questions of the file"),
          [](Options &o, const OptionValue &v) { o.batch.pick = v.intValue(1, kMaxQuestions); }},
-        {{u"seed"_qs}, "S", "the same seed gives the same orders and draws",
+        {{u"seed"_qs}, "S", QT_TRANSLATE_NOOP("English", "the same seed gives the same orders and draws"),
          [](Options &o, const OptionValue &v) {
              bool ok = false;
              const quint64 s = v.text.toULongLong(&ok, 10);
              if (!ok || v.text.startsWith(u'+') || v.text.trimmed() != v.text)
-                 throw UsageError{QStringLiteral("option --seed: '%1' is not a whole number of 0 or more").arg(v.text)};
+                 throw UsageError{QCoreApplication::translate("English", "option --seed: '%1' is not a whole number of 0 or more").arg(v.text)};
              o.seed = s;
          }},
         {{u"answers"_qs}, nullptr,
-         "the answer key of each sheet instead of the sheet: answers are\n"
-         "written in a box after its reading, 「やま：山」 or (がっこう:学校)",
+         QT_TRANSLATE_NOOP("English", "the answer key of each sheet instead of the sheet: answers are\n"
+         "written in a box after its reading, 「やま：山」 or (がっこう:学校)"),
          [](Options &o, const OptionValue &) { o.answers = true; }},
-        {{u"with-answers"_qs}, nullptr, "each sheet followed by its key, in one PDF",
+        {{u"with-answers"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "each sheet followed by its key, in one PDF"),
          [](Options &o, const OptionValue &) { o.withAnswers = true; }},
         {{u"reading"_qs}, nullptr,
-         "a reading test: each answer printed with a side line and a box\n"
-         "beside it for its reading (with --answers, the readings filled in)",
+         QT_TRANSLATE_NOOP("English", "a reading test: each answer printed with a side line and a box\n"
+         "beside it for its reading (with --answers, the readings filled in)"),
          [](Options &o, const OptionValue &) { o.batch.reading = true; }},
         {{u"check"_qs}, nullptr,
-         "list the markup problems of the question file, one line each\n"
+         QT_TRANSLATE_NOOP("English", "list the markup problems of the question file, one line each\n"
          "with its line number; exit status 1 when there are any. With\n"
-         "-o, the sheets are written all the same",
+         "-o, the sheets are written all the same"),
          [](Options &o, const OptionValue &) { o.check = true; }},
         {{u"grade"_qs}, "N",
-         "with --check: also name each kanji that the grade list\n"
-         "(KANJIDIC's G1-G6) teaches after grade N (1 to 6), or in no grade",
+         QT_TRANSLATE_NOOP("English", "with --check: also name each kanji that the grade list\n"
+         "(KANJIDIC's G1-G6) teaches after grade N (1 to 6), or in no grade"),
          [](Options &o, const OptionValue &v) { o.grade = v.intValue(1, 6); }},
         {{u"fill-readings"_qs}, nullptr,
-         "fill in the reading of each box with an answer and no reading\n"
+         QT_TRANSLATE_NOOP("English", "fill in the reading of each box with an answer and no reading\n"
          "(「：学校」) from MeCab's dictionary, listing each on standard error.\n"
          "With -o OUT.txt (any name but .pdf, .png, .svg) the question file\n"
          "is written there, in its encoding and line ends; with a sheet\n"
-         "output the sheets are drawn with the readings",
+         "output the sheets are drawn with the readings"),
          [](Options &o, const OptionValue &) { o.fillReadings = true; }},
         {{u"furigana-above"_qs}, "N",
-         "print the reading beside each word of the question text that\n"
-         "holds a kanji taught after grade N (1 to 6) or in no grade",
+         QT_TRANSLATE_NOOP("English", "print the reading beside each word of the question text that\n"
+         "holds a kanji taught after grade N (1 to 6) or in no grade"),
          [](Options &o, const OptionValue &v) { o.furigana = v.intValue(1, 6); }},
-        {{u"no-cross-lines"_qs}, nullptr, "writing boxes without the dotted cross guide lines",
+        {{u"no-cross-lines"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "writing boxes without the dotted cross guide lines"),
          [](Options &o, const OptionValue &) { o.batch.crossLines = false; }},
         {{u"large"_qs}, nullptr,
-         "large print: 11 to 20 questions in two tiers, and the boxes as\n"
-         "large as the longest question lets them be (never smaller)",
+         QT_TRANSLATE_NOOP("English", "large print: 11 to 20 questions in two tiers, and the boxes as\n"
+                                      "large as the longest question lets them be (never smaller)"),
          [](Options &o, const OptionValue &) { o.batch.large = true; }},
         // The page is looked up once all options are read: a bad name is refused after the
         // others' values.
-        {{u"page"_qs}, "A4|A3|B4|B5|Letter", "paper of the PDF (default A4)",
+        {{u"page"_qs}, "A4|A3|B4|B5|Letter", QT_TRANSLATE_NOOP("English", "paper of the PDF (default A4)"),
          [](Options &o, const OptionValue &v) { o.pageName = v.text; }},
-        {{u"scale"_qs}, "F", "scale of the PNG (default 1)",
+        {{u"scale"_qs}, "F", QT_TRANSLATE_NOOP("English", "scale of the PNG (default 1)"),
          [](Options &o, const OptionValue &v) {
              bool ok = false;
              o.scale = v.text.toDouble(&ok);
              if (!ok || !(o.scale > 0) || o.scale > 40)
-                 throw UsageError{QStringLiteral("option --scale: '%1' is not a number above 0 and up to 40").arg(v.text)};
+                 throw UsageError{QCoreApplication::translate("English", "option --scale: '%1' is not a number above 0 and up to 40").arg(v.text)};
          }},
-        {{u"message"_qs}, "TEXT", "the question message (default: the program's setting)",
+        {{u"message"_qs}, "TEXT", QT_TRANSLATE_NOOP("English", "the question message (default: the program's setting)"),
          [](Options &o, const OptionValue &v) { o.message = v.text; }},
-        {{u"question-font"_qs}, "FACE", "font face of the questions and the number",
+        {{u"question-font"_qs}, "FACE", QT_TRANSLATE_NOOP("English", "font face of the questions and the number"),
          [](Options &o, const OptionValue &v) { o.questionFont = v.text; }},
-        {{u"message-font"_qs}, "FACE", "font face of the message",
+        {{u"message-font"_qs}, "FACE", QT_TRANSLATE_NOOP("English", "font face of the message"),
          [](Options &o, const OptionValue &v) { o.messageFont = v.text; }},
         {{u"encoding"_qs}, "auto|shift_jis|utf-8",
-         "how the question file is read (default auto: UTF-8\n"
+         QT_TRANSLATE_NOOP("English", "how the question file is read (default auto: UTF-8\n"
          "when it starts with a byte order mark or reads as UTF-8\n"
-         "and not as Shift_JIS, else Shift_JIS)",
+         "and not as Shift_JIS, else Shift_JIS)"),
          [](Options &o, const OptionValue &v) {
              static const QHash<QString, FileEncoding> encodings = {
                  {u"auto"_qs, FileEncoding::Auto}, {u"shift_jis"_qs, FileEncoding::ShiftJis},
                  {u"utf-8"_qs, FileEncoding::Utf8}};
              const auto found = encodings.constFind(v.text);
              if (found == encodings.constEnd())
-                 throw UsageError{QStringLiteral("option --encoding: '%1' is not one of auto, shift_jis, utf-8").arg(v.text)};
+                 throw UsageError{QCoreApplication::translate("English", "option --encoding: '%1' is not one of auto, shift_jis, utf-8").arg(v.text)};
              o.encoding = *found;
          }},
-        {{u"h"_qs, u"help"_qs}, nullptr, "show this help",
+        {{u"h"_qs, u"help"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "show this help"),
          [](Options &o, const OptionValue &) { o.show = Options::Show::Help; }},
-        {{u"version"_qs}, nullptr, "show the version of Pelimo",
+        {{u"version"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "show the version of Pelimo"),
          [](Options &o, const OptionValue &) { o.show = Options::Show::Version; }},
     };
     return table;
@@ -203,7 +205,7 @@ const QList<OptionRow> &optionTable()
 // spaces), its help beside them, continued lines below it.
 QString usageText()
 {
-    QString text = QString::fromUtf8(kUsageHead);
+    QString text = QCoreApplication::translate("English", kUsageHead);
     for (const OptionRow &row : optionTable()) {
         QStringList names;
         for (const QString &name : row.names)
@@ -212,19 +214,19 @@ QString usageText()
         if (row.valueName)
             label += u' ' + QString::fromUtf8(row.valueName);
         label = label.size() <= 22 ? label.leftJustified(24) : label + u"  "_qs;
-        const QStringList lines = QString::fromUtf8(row.help).split(u'\n');
+        const QStringList lines = QCoreApplication::translate("English", row.help).split(u'\n');
         text += u"  "_qs + label + lines.first() + u'\n';
         for (qsizetype i = 1; i < lines.size(); ++i)
             text += QString(26, u' ') + lines[i] + u'\n';
     }
-    return text + QString::fromUtf8(kUsageTail);
+    return text + QCoreApplication::translate("English", kUsageTail);
 }
 
 QByteArray toSjisArgument(const QString &text, const char *what)
 {
     const sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0)
-        throw UsageError{QStringLiteral("%1 holds a character that Shift_JIS cannot hold: %2")
+        throw UsageError{QCoreApplication::translate("English", "%1 holds a character that Shift_JIS cannot hold: %2")
                              .arg(QLatin1String(what), sjis::describeCharacter(text, encoded.firstUnencodable))};
     return encoded.bytes;
 }
@@ -272,7 +274,7 @@ Options parseOptions(const QStringList &args, QString &input)
             const qsizetype index = taken[row]++;
             // Only the last argument can lack its value.
             if (index >= values.size())
-                throw UsageError{QStringLiteral("option %1 needs a value").arg(args.last())};
+                throw UsageError{QCoreApplication::translate("English", "option %1 needs a value").arg(args.last())};
             value.text = values[index];
         }
         table[row].read(result, value);
@@ -283,13 +285,13 @@ Options parseOptions(const QStringList &args, QString &input)
                        : result.answers     ? SheetPages::Keys
                                             : SheetPages::Sheets;
     if (!parsed)
-        throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(refusedArgument(parser, args))};
+        throw UsageError{QCoreApplication::translate("English", "unknown option '%1' (see --help)").arg(refusedArgument(parser, args))};
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        throw UsageError{QStringLiteral("only one question file, please: '%1' and '%2'").arg(files[0], files[1])};
+        throw UsageError{QCoreApplication::translate("English", "only one question file, please: '%1' and '%2'").arg(files[0], files[1])};
     input = files.value(0);
     if (input.isEmpty())
-        throw UsageError{u"no question file given (see --help)"_qs};
+        throw UsageError{QCoreApplication::translate("English", "no question file given (see --help)")};
     return result;
 }
 
@@ -298,16 +300,16 @@ Options parseOptions(const QStringList &args, QString &input)
 QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &textOutput)
 {
     if (o.grade > 0 && !o.check)
-        throw UsageError{u"--grade goes with --check"_qs};
+        throw UsageError{QCoreApplication::translate("English", "--grade goes with --check")};
     if (o.output.isEmpty() && !o.check && !o.fillReadings)
-        throw UsageError{u"no output file given: use -o OUT.pdf, OUT.png or OUT.svg"_qs};
+        throw UsageError{QCoreApplication::translate("English", "no output file given: use -o OUT.pdf, OUT.png or OUT.svg")};
 
     static const QHash<QString, QPageSize::PageSizeId> pages = {
         {u"A4"_qs, QPageSize::A4}, {u"A3"_qs, QPageSize::A3}, {u"B4"_qs, QPageSize::JisB4},
         {u"B5"_qs, QPageSize::JisB5}, {u"Letter"_qs, QPageSize::Letter}};
     const auto page = pages.constFind(o.pageName);
     if (page == pages.constEnd())
-        throw UsageError{QStringLiteral("option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(o.pageName)};
+        throw UsageError{QCoreApplication::translate("English", "option --page: '%1' is not one of A4, A3, B4, B5, Letter").arg(o.pageName)};
 
     // The sheet formats are the render path's table of suffixes.
     const SheetFormat *format = sheetFormat(o.output);
@@ -319,11 +321,11 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
         files::checkWriteTarget(textOutput);
     }
     if (!o.output.isEmpty() && !sheetSuffix)
-        throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(o.output)};
+        throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in .pdf, .png or .svg").arg(o.output)};
     if (o.furigana > 0 && o.output.isEmpty())
-        throw UsageError{u"--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg"_qs};
+        throw UsageError{QCoreApplication::translate("English", "--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg")};
     if (o.withAnswers && !o.output.isEmpty() && !format->pagesInOneFile)
-        throw UsageError{QStringLiteral("--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(o.output)};
+        throw UsageError{QCoreApplication::translate("English", "--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(o.output)};
 
     // The question file is never written over, whatever the output or a link among the
     // numbered outputs is called: every target is compared with it by device and inode, and
@@ -334,7 +336,7 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
         struct stat st {};
         if (haveSource && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == sourceStat.st_dev
             && st.st_ino == sourceStat.st_ino)
-            throw UsageError{QStringLiteral("the output '%1' would write over the question file").arg(path)};
+            throw UsageError{QCoreApplication::translate("English", "the output '%1' would write over the question file").arg(path)};
         files::checkWriteTarget(path);
     }
     return *page;
@@ -367,8 +369,8 @@ void reportWritten(const QStringList &written)
     if (written.size() == 1)
         std::printf("%s\n", qPrintable(written.first()));
     else
-        std::printf("%s … %s (%lld files)\n", qPrintable(written.first()), qPrintable(written.last()),
-                    static_cast<long long>(written.size()));
+        std::printf("%s\n", qPrintable(QCoreApplication::translate("English", "%1 … %2 (%3 files)")
+                                            .arg(written.first(), written.last()).arg(written.size())));
 }
 
 int run(const QStringList &args)
@@ -412,7 +414,7 @@ int run(const QStringList &args)
     if (batch.pick > 0) {
         const qsizetype total = countQuestions(text);
         if (batch.pick > total)
-            throw Failure(QStringLiteral("--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
+            throw Failure(QCoreApplication::translate("English", "--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
         batch.poolText = text;
         batch.poolSize = total;
     }
@@ -472,6 +474,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    useLanguageOfLocale();
+    // Made before it is needed: with no memory left, a translation could not be looked up.
+    const QByteArray outOfMemory =
+        (u"pelimo-sheet: "_qs + QCoreApplication::translate("Japanese", "メモリが足りません") + u'\n').toLocal8Bit();
     try {
         return run(QCoreApplication::arguments());
     } catch (const UsageError &e) {
@@ -482,7 +488,7 @@ int main(int argc, char **argv)
         return 1;
     } catch (const std::bad_alloc &) {
         // As the window says it; an abort would leave a core and no word of why.
-        std::fputs("pelimo-sheet: メモリが足りません\n", stderr);
+        std::fputs(outOfMemory.constData(), stderr);
         return 1;
     }
 }

@@ -155,6 +155,10 @@ private slots:
 
 void TestBadInput::initTestCase()
 {
+    // pelimo-sheet speaks English here, whatever the developer's locale (tst_sheet_language
+    // runs it in others).
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     QVERIFY(m_dir.isValid());
     QApplication::setApplicationDisplayName(u"Pelimo"_qs);
     QRandomGenerator random(4711);
@@ -287,11 +291,11 @@ void TestBadInput::sheet_data()
     QTest::newRow("100,000 opening brackets")
         << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 0 << QString() << outPng << 150;
     QTest::newRow("a folder") << QStringList{u"@/folder.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                              << u"通常のファイルではありません"_qs << none << 150;
+                              << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("a pipe") << QStringList{u"@/fifo.txt"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                            << u"通常のファイルではありません"_qs << none << 150;
+                            << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("endless device") << QStringList{u"/dev/zero"_qs, u"-o"_qs, u"out.png"_qs} << 0 << 1
-                                    << u"通常のファイルではありません"_qs << none << 150;
+                                    << u"it is not a regular file"_qs << none << 150;
     QTest::newRow("awkward names, after --")
         << QStringList{u"-o"_qs, kAwkward + u".png"_qs, u"--"_qs, kAwkward + u".txt"_qs} << 0 << 0 << QString()
         << QStringList{kAwkward + u".png"_qs} << 150;
@@ -548,7 +552,7 @@ void TestBadInput::sheetUnderMemoryLimit_data()
         << QByteArray("\x81\x75\x82\xE2\x81\x46\x8E\x52\x81\x76") << 3'000'000 << QStringList{u"--answers"_qs} << 0
         << QString();
     QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << QStringList() << 1
-                                                << u"pelimo-sheet: メモリが足りません"_qs;
+                                                << u"pelimo-sheet: out of memory"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()

@@ -131,6 +131,10 @@ private:
 
 void TstPelimoSheet::initTestCase()
 {
+    // pelimo-sheet speaks English here, whatever the developer's locale (tst_sheet_language
+    // runs it in others).
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     QVERIFY(QFile::exists(kProgram));
     m_questions = m_dir.filePath(u"questions.txt"_qs);
     QFile f(m_questions);
@@ -304,8 +308,8 @@ void TstPelimoSheet::badInput_data()
     QTest::addColumn<QString>("message");
 
     const QString q = u"@Q"_qs;  // the question file
-    QTest::newRow("missing file") << QStringList{u"missing.txt"_qs, u"-o"_qs, u"x.pdf"_qs} << 1 << u"は開けません"_qs;
-    QTest::newRow("a folder") << QStringList{u"."_qs, u"-o"_qs, u"x.pdf"_qs} << 1 << u"通常のファイルではありません"_qs;
+    QTest::newRow("missing file") << QStringList{u"missing.txt"_qs, u"-o"_qs, u"x.pdf"_qs} << 1 << u"cannot open \""_qs;
+    QTest::newRow("a folder") << QStringList{u"."_qs, u"-o"_qs, u"x.pdf"_qs} << 1 << u"it is not a regular file"_qs;
     QTest::newRow("unknown option") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--colour"_qs} << 2 << u"unknown option '--colour'"_qs;
     QTest::newRow("bad number") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--number"_qs, u"1x"_qs} << 2 << u"'1x' is not a whole number"_qs;
     QTest::newRow("number out of range") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--number"_qs, u"2147483648"_qs} << 2 << u"is not a whole number"_qs;
@@ -324,7 +328,7 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("unknown encoding") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"latin1"_qs} << 2
                                       << u"option --encoding: 'latin1' is not one of auto, shift_jis, utf-8"_qs;
     QTest::newRow("Shift_JIS told UTF-8") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--encoding"_qs, u"utf-8"_qs} << 1
-                                          << u"1 行目に UTF-8 として正しくないバイトがある"_qs;
+                                          << u"line 1 holds bytes that are not valid UTF-8"_qs;
     QTest::newRow("pick none") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"0"_qs} << 2 << u"at least 1 and at most 20"_qs;
     QTest::newRow("pick past a sheet") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"21"_qs} << 2 << u"at least 1 and at most 20"_qs;
     QTest::newRow("sheets and keys into images") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--with-answers"_qs} << 2
@@ -427,7 +431,7 @@ void TstPelimoSheet::utf8QuestionFiles()
     const QString out = m_dir.filePath(u"emoji.pdf"_qs);
     const Run r = run({emojiPath, u"-o"_qs, out});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(u"23 行目の文字「😀」(U+1F600) は Shift_JIS にないため"_qs), qPrintable(r.err));
+    QVERIFY2(r.err.contains(u"as the character 「😀」(U+1F600) on line 23 is not in Shift_JIS"_qs), qPrintable(r.err));
     QCOMPARE(r.err.count(u'\n'), 1);
     QVERIFY(!QFile::exists(out));
 
@@ -436,7 +440,7 @@ void TstPelimoSheet::utf8QuestionFiles()
     for (const QStringList &how : {QStringList{u"-o"_qs, out}, QStringList{u"--check"_qs}}) {
         const Run mixed = run(QStringList{mixedPath} + how);
         QCOMPARE(mixed.exitCode, 1);
-        QVERIFY2(mixed.err.contains(u"は UTF-8 で書かれていますが、22 行目は UTF-8 ではありません"_qs), qPrintable(mixed.err));
+        QVERIFY2(mixed.err.contains(u"is written in UTF-8, but line 22 is not UTF-8"_qs), qPrintable(mixed.err));
         QCOMPARE(mixed.err.count(u'\n'), 1);
     }
     QVERIFY(!QFile::exists(out));
@@ -569,8 +573,8 @@ void TstPelimoSheet::check()
     const QString bad = writeQuestions(u"bad.txt"_qs, {u"山"_qs, QString(), u"ふじ「さん"_qs, u"10:30"_qs});
     const Run r = run({u"--check"_qs, bad});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, bad + u":3: 「 が閉じていません\n"_qs + bad
-                        + u":4: : が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）\n"_qs);
+    QCOMPARE(r.out, bad + u":3: 「 is not closed\n"_qs + bad
+                        + u":4: : stands outside brackets (an answer is written inside the brackets, as in 「よみ：答え」)\n"_qs);
     QCOMPARE(r.err, QString());
 
     const QString out = m_dir.filePath(u"checked.png"_qs);
@@ -594,7 +598,7 @@ void TstPelimoSheet::check()
     QCOMPARE(run({u"--check"_qs, longReadings}).exitCode, 0);
     const Run asReading = run({u"--check"_qs, u"--reading"_qs, longReadings});
     QCOMPARE(asReading.exitCode, 1);
-    QCOMPARE(asReading.out, longReadings + u":1: 問題が長すぎて、1問のシートでは用紙の下にはみ出します\n"_qs);
+    QCOMPARE(asReading.out, longReadings + u":1: the question is too long: on a sheet with a question count of 1 it runs off the bottom of the paper\n"_qs);
 }
 
 // --large draws another sheet from the same file, and its check measures columns against
@@ -614,8 +618,8 @@ void TstPelimoSheet::largePrint()
     QCOMPARE(run({u"--check"_qs, twelve}).exitCode, 0);
     const Run checked = run({u"--check"_qs, u"--large"_qs, twelve});
     QCOMPARE(checked.exitCode, 1);
-    QCOMPARE(checked.out, twelve + u":3: 問題が長すぎて、大きい文字の12問のシートでは段に収まりません"
-                                   "（シートは2段にならず、ふつうの大きさで印刷されます）\n"_qs);
+    QCOMPARE(checked.out, twelve + u":3: the question is too long for a tier of a large-print sheet of 12 questions "
+                                   "(the sheet is not set in two tiers but printed at the usual size)\n"_qs);
 }
 
 void TstPelimoSheet::fillReadings()
@@ -628,7 +632,7 @@ void TstPelimoSheet::fillReadings()
     const QByteArray after = u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n"_qs.toUtf8();
     const QString path = m_dir.filePath(u"yomi ひらがな.txt"_qs);
     QVERIFY(pelimo::test::writeBytes(path, before));
-    const QString listing = u"1: 学校 → がっこう\n3: 登 → のぼ\n4: 東 → (読めません。読みを書いてください)\n"_qs;
+    const QString listing = u"1: 学校 → がっこう\n3: 登 → のぼ\n4: 東 → (no reading found: write it in)\n"_qs;
 
     const Run listed = run({u"--fill-readings"_qs, path});
     QCOMPARE(listed.exitCode, 0);
@@ -646,7 +650,7 @@ void TstPelimoSheet::fillReadings()
     // The file filled in place; a second run has nothing left to fill but the unreadable one.
     QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 0);
     QCOMPARE(pelimo::test::readBytes(path), after);
-    QCOMPARE(run({u"--fill-readings"_qs, path}).err, u"4: 東 → (読めません。読みを書いてください)\n"_qs);
+    QCOMPARE(run({u"--fill-readings"_qs, path}).err, u"4: 東 → (no reading found: write it in)\n"_qs);
 
     // Drawn with the readings, the file left as it is: the same sheet as from the filled file.
     const QString sjisPath = writeQuestions(u"yomi-sjis.txt"_qs, {u"「：学校」へ行く。"_qs, u"「：山」に「：登」る。"_qs});
@@ -665,7 +669,7 @@ void TstPelimoSheet::fillReadings()
     QCOMPARE(checked.out, QString());
     const Run unfilled = run({u"--check"_qs, sjisPath});
     QCOMPARE(unfilled.exitCode, 1);
-    QCOMPARE(unfilled.out.count(u"に読みがありません"_qs), 3);
+    QCOMPARE(unfilled.out.count(u"has no reading"_qs), 3);
 }
 
 void TstPelimoSheet::withoutTheDictionaries()
@@ -710,9 +714,9 @@ void TstPelimoSheet::grades()
     const QString path = writeQuestions(u"grades.txt"_qs, {u"「やま：山」に「のぼ：登」る。"_qs, u"晴れた日"_qs});
     const Run second = run({u"--check"_qs, u"--grade"_qs, u"2"_qs, path});
     QCOMPARE(second.exitCode, 1);
-    QCOMPARE(second.out, path + u":1: 解答の「登」は3年生で習う漢字です\n"_qs);
+    QCOMPARE(second.out, path + u":1: 「登」 in the answer is taught in grade 3\n"_qs);
     const Run first = run({u"--check"_qs, u"--grade"_qs, u"1"_qs, path});
-    QCOMPARE(first.out, path + u":1: 解答の「登」は3年生で習う漢字です\n"_qs + path + u":2: 問題文の「晴」は2年生で習う漢字です\n"_qs);
+    QCOMPARE(first.out, path + u":1: 「登」 in the answer is taught in grade 3\n"_qs + path + u":2: 「晴」 in the question is taught in grade 2\n"_qs);
     const Run third = run({u"--check"_qs, u"--grade"_qs, u"3"_qs, path});
     QCOMPARE(third.exitCode, 0);
     QCOMPARE(third.out, QString());
