@@ -6,6 +6,7 @@
 #include "core/printnumber.h"
 #include "core/questionfile.h"
 #include "output/pdfdate.h"
+#include "output/pdfinfo.h"
 #include "sheet/sheetlayout.h"
 
 #include <QBuffer>
@@ -178,14 +179,15 @@ void writeWholeFile(const QString &path, QByteArrayView bytes)
 }
 
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
-                    RandomGenerator &random)
+                    RandomGenerator &random, const QByteArray &keywords)
 {
     const std::optional<QDateTime> date = sourceDateEpoch();
+    const PdfKeywords info(u"Pelimo"_qs, keywords);
     writeSheetFile(path, [&](QIODevice &file) {
-        PdfDateDevice dated(file, date);
+        PdfInfoDevice dated(file, date, info);
         QPdfWriter writer(&dated);
         writer.setTitle(u"Pelimo"_qs);
-        writer.setCreator(u"Pelimo"_qs);
+        writer.setCreator(info.writerCreator());
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(QPageLayout(QPageSize(page), QPageLayout::Landscape,
                                          QMarginsF(kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm),

@@ -42,9 +42,9 @@ qsizetype questionsNeeded(const SheetBatch &batch);
 
 // One landscape page per sheet (two with SheetsAndKeys: the sheet, then its key), the sheet
 // scaled to the printable area from its top-left corner. The file is written whole or not at
-// all. Throws Failure.
+// all. Keywords given ("seed=N") are recorded in the document's information. Throws Failure.
 void writeSheetsPdf(const QString &path, const SheetBatch &batch, QPageSize::PageSizeId page,
-                    RandomGenerator &random);
+                    RandomGenerator &random, const QByteArray &keywords = {});
 
 // One image per sheet: the path itself for one sheet, else "name-N.png" for sheet number N.
 // SheetsAndKeys is for PDF only. Returns the paths written. Throws Failure.

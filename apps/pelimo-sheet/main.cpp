@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/questionfile.h"
 #include "core/sheetdefaults.h"
+#include "core/shuffle.h"
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "output/sheetfiles.h"
@@ -322,21 +323,33 @@ int run(const QStringList &args)
     }
 
     bool clean = true;
-    if (check) {
+    // Sheets drawn without --check still say, on standard error, what the check would say of
+    // them: nothing wrong with a file goes unsaid onto paper.
+    if (check || !output.isEmpty()) {
         // Measured as a printed page and as the PNG or SVG draw the columns: a PNG at the
         // scale of its whole pixels.
         const double drawnScale = suffix != u"png" ? 1.0
             : sheetScale(std::max(1, qRound(kSheetWidth * scale)), std::max(1, qRound(kSheetHeight * scale)));
-        MarkupCheckOptions checkOptions{batch.questionFontName, batch.pick, batch.reading, -1, drawnScale};
+        MarkupCheckOptions checkOptions{batch.questionFontName, batch.pick, batch.reading};
+        checkOptions.key = answers || withAnswers;
+        checkOptions.outputScale = drawnScale;
         checkOptions.grades = grades ? &*grades : nullptr;
         checkOptions.grade = grade;
+        // Measuring every line of a pool takes its time (seconds for millions of lines): that
+        // is asked for with --check.
+        checkOptions.measurePool = check;
         const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
         // Named as compilers name lines, so that editors can jump to them.
-        for (const MarkupProblem &problem : problems)
-            std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
-                        qPrintable(problem.message));
-        std::fflush(stdout);
-        clean = problems.isEmpty();
+        std::FILE *to = check ? stdout : stderr;
+        for (const MarkupProblem &problem : problems) {
+            if (problem.lineNumber > 0)
+                std::fprintf(to, "%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
+                             qPrintable(problem.message));
+            else
+                std::fprintf(to, "%s: %s\n", qPrintable(input), qPrintable(problem.message));
+        }
+        std::fflush(to);
+        clean = !check || problems.isEmpty();
     }
     if (output.isEmpty())
         return clean && done ? 0 : 1;
@@ -351,10 +364,22 @@ int run(const QStringList &args)
         batch.furigana = readings.value_or(Furigana());
     }
 
+    // A shuffled or drawn run always has its seed, told and kept in a PDF, so that its sheets
+    // and their keys can be made again.
+    QByteArray keywords;
+    if (batch.shuffle || batch.pick > 0) {
+        if (!seed) {
+            seed = chooseSeed();
+            std::fprintf(stderr, "seed: %llu (--seed %llu makes these sheets and their keys again)\n",
+                         static_cast<unsigned long long>(*seed), static_cast<unsigned long long>(*seed));
+            std::fflush(stderr);
+        }
+        keywords = "seed=" + QByteArray::number(*seed);
+    }
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
     QStringList written;
     if (suffix == u"pdf") {
-        writeSheetsPdf(output, batch, *page, random);
+        writeSheetsPdf(output, batch, *page, random, keywords);
         written << output;
     } else if (suffix == u"png") {
         written = writeSheetsPng(output, batch, scale, random);
