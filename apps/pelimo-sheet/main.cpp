@@ -377,15 +377,8 @@ int run(const QStringList &args)
         keywords = "seed=" + QByteArray::number(*seed);
     }
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
-    QStringList written;
-    if (suffix == u"pdf") {
-        writeSheetsPdf(output, batch, *page, random, keywords);
-        written << output;
-    } else if (suffix == u"png") {
-        written = writeSheetsPng(output, batch, scale, random);
-    } else {
-        written = writeSheetsSvg(output, batch, random);
-    }
+    batch.page = *page;
+    const QStringList written = writeSheets(output, batch, scale, random, keywords);
     if (written.size() == 1)
         std::printf("%s\n", qPrintable(written.first()));
     else
