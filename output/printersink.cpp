@@ -10,7 +10,8 @@ void PrinterSink::render(const SheetJobs &jobs)
         const int H = printer.pageHeight();
         const int W = printer.pageWidth();
         const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
-        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, key ? u"解答"_qs : QString());
+        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, key ? u"解答"_qs : QString(),
+                         m_keywords);
         // A document left open would make every later print fail as "already printing".
         try {
             PaintStuff(printer.canvas(), W, H, job);

@@ -10,12 +10,15 @@ namespace pelimo {
 
 class PrinterSink : public SheetSink {
 public:
-    explicit PrinterSink(Printer &printer) : m_printer(printer) {}
+    // Keywords ("seed=N") go into the PDF of a print to a file.
+    explicit PrinterSink(Printer &printer, const QByteArray &keywords = QByteArray())
+        : m_printer(printer), m_keywords(keywords) {}
     // Stops at the first print that fails (Failure), with no document left open.
     void render(const SheetJobs &jobs) override;
 
 private:
     Printer &m_printer;
+    QByteArray m_keywords;
 };
 
 } // namespace pelimo
