@@ -118,7 +118,9 @@ const QList<OptionRow> &optionTable()
          "every sheet draws N different questions (1 to 20) at random\n"
          "from all the questions of the file",
          [](Options &o, const OptionValue &v) { o.batch.pick = v.intValue(1, kMaxQuestions); }},
-        {{u"seed"_qs}, "S", "the same seed gives the same orders and draws",
+        {{u"seed"_qs}, "S", "the same seed gives the same orders and draws; without it, a\n"
+                            "shuffled or drawn run chooses one and tells it on standard error.\n"
+                            "A PDF keeps it in its Keywords (seed=S)",
          [](Options &o, const OptionValue &v) {
              bool ok = false;
              const quint64 s = v.text.toULongLong(&ok, 10);
@@ -139,7 +141,8 @@ const QList<OptionRow> &optionTable()
         {{u"check"_qs}, nullptr,
          "list the markup problems of the question file, one line each\n"
          "with its line number; exit status 1 when there are any. With\n"
-         "-o, the sheets are written all the same",
+         "-o, the sheets are written all the same. Without --check, sheets\n"
+         "are written with the same lines on standard error, exit status 0",
          [](Options &o, const OptionValue &) { o.check = true; }},
         {{u"grade"_qs}, "N",
          "with --check: also name each kanji that the grade list\n"
