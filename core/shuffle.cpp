@@ -21,6 +21,17 @@ int RandomGenerator::draw(int n)
     return std::uniform_int_distribution<int>(0, n - 1)(m_engine);
 }
 
+std::uint32_t RandomGenerator::drawSeed()
+{
+    return std::uniform_int_distribution<std::uint32_t>()(m_engine);
+}
+
+std::uint32_t chooseSeed()
+{
+    std::random_device device;
+    return std::uniform_int_distribution<std::uint32_t>()(device);
+}
+
 void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &fileOrderList,
                       int questionCount, RandomGenerator &random)
 {

@@ -16,10 +16,17 @@ public:
     RandomGenerator();                       // seeded from the high-resolution clock
     explicit RandomGenerator(std::uint64_t seed);
     int draw(int n);                         // uniform in 0 .. n-1, n >= 1
+    // A seed for a generator of its own, drawn from this one: what a print records to be
+    // made again.
+    std::uint32_t drawSeed();
 
 private:
     std::mt19937_64 m_engine;
 };
+
+// A seed for a run that was given none, from the system's source of randomness: at most ten
+// digits, so that a teacher can type it again.
+std::uint32_t chooseSeed();
 
 // Lines 0 .. questionCount-1 of questionList become a random order of the same lines of
 // fileOrderList. questionList must already be a copy of fileOrderList.

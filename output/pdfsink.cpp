@@ -1,10 +1,11 @@
 // PDF: one landscape page per job, the sheet scaled to the printable area from its top-left
-// corner, with the creation date of SOURCE_DATE_EPOCH where it is set.
+// corner, with the creation date of SOURCE_DATE_EPOCH where it is set and the keywords given.
 #include "output/sheetsink.h"
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
 #include "output/pdfdate.h"
+#include "output/pdfinfo.h"
 #include "output/sheetfilewrite.h"
 
 #include <QCoreApplication>
@@ -23,16 +24,16 @@ constexpr int kPdfResolution = 300;
 
 class PdfSink : public SheetFileSink {
 public:
-    explicit PdfSink(const QString &path) : m_path(path) {}
+    PdfSink(const QString &path, const QByteArray &keywords) : m_path(path), m_keywords(u"Pelimo"_qs, keywords) {}
 
     void render(const SheetJobs &jobs) override
     {
         const std::optional<QDateTime> date = sourceDateEpoch();
         writeSheetFile(m_path, [&](QIODevice &file) {
-            PdfDateDevice dated(file, date);
+            PdfInfoDevice dated(file, date, m_keywords);
             QPdfWriter writer(&dated);
             writer.setTitle(u"Pelimo"_qs);
-            writer.setCreator(u"Pelimo"_qs);
+            writer.setCreator(m_keywords.writerCreator());
             writer.setResolution(kPdfResolution);
             QPainter painter;
             PainterCanvas *canvas = nullptr;
@@ -70,13 +71,14 @@ private:
     }
 
     QString m_path;
+    PdfKeywords m_keywords;
 };
 
 } // namespace
 
-std::unique_ptr<SheetFileSink> makePdfSink(const QString &path, const SheetFileOptions &)
+std::unique_ptr<SheetFileSink> makePdfSink(const QString &path, const SheetFileOptions &options)
 {
-    return std::make_unique<PdfSink>(path);
+    return std::make_unique<PdfSink>(path, options.keywords);
 }
 
 } // namespace pelimo

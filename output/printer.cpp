@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
+#include "output/pdfinfo.h"
 #include "output/sheetnames.h"
 
 #include <QDir>
@@ -236,6 +237,9 @@ struct Printer::Impl {
     std::unique_ptr<QTemporaryFile> fileTemp;
     QString targetFile;
     QString lastFile;
+    // Keywords for the file being printed, and the creator the printer had before their stand-in.
+    PdfKeywords keywords;
+    QString creator;
     bool open = false;
     bool handingOver = false;
     int lastJobId = 0;
@@ -283,6 +287,10 @@ struct Printer::Impl {
             printer.setOutputFileName(userFile);
             fileTemp.reset();
         }
+        if (!keywords.isEmpty()) {
+            printer.setCreator(creator);
+            keywords = PdfKeywords();
+        }
         userFile.clear();
         targetFile.clear();
         open = false;
@@ -321,7 +329,8 @@ int Printer::pageHeight()
     return d->printer.height();
 }
 
-void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, const QString &nameTag)
+void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, const QString &nameTag,
+                       const QByteArray &keywords)
 {
     if (d->open)
         throw Failure(kBusy);
@@ -366,6 +375,12 @@ void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, con
         ::fchmod(d->fileTemp->handle(), 0666 & ~mask);
         d->fileTemp->close();
         d->printer.setOutputFileName(d->fileTemp->fileName());
+        // Qt's engine writes PDF files itself: the keywords are added once it has.
+        if (!keywords.isEmpty() && d->printer.outputFormat() == QPrinter::PdfFormat) {
+            d->creator = d->printer.creator();
+            d->keywords = PdfKeywords(d->creator, keywords);
+            d->printer.setCreator(d->keywords.writerCreator());
+        }
     }
     d->printer.setDocName(title);
     d->open = true;
@@ -421,6 +436,8 @@ void Printer::endDoc()
         const QString problem = documentProblem(d->fileTemp->fileName());
         if (!problem.isEmpty())
             throw Failure(kFileNotWritten.arg(shown, problem));
+        if (const std::optional<QString> cause = addPdfKeywords(d->fileTemp->fileName(), d->keywords))
+            throw Failure(kFileNotWritten.arg(shown, *cause));
         // The rename refuses a name taken meanwhile, as beginDoc refused it before the drawing.
         if (!renameNoReplace(d->fileTemp->fileName(), d->targetFile)) {
             const int error = errno;

@@ -5,6 +5,7 @@
 
 #include "core/canvas.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,9 +34,11 @@ public:
     // With a file chosen in the set-up dialog, each print writes a file of its own: the sheet
     // number goes before the extension (numberedFile of output/sheetnames.h). A file already there is never replaced:
     // the print is refused with a message naming it. A nameTag follows the number
-    // ("sheet-5-解答.pdf"), so that a sheet's key does not take its sheet's name.
+    // ("sheet-5-解答.pdf"), so that a sheet's key does not take its sheet's name. Keywords
+    // ("seed=N", see output/pdfinfo.h) go into the document information of a PDF printed to
+    // a file.
     void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt,
-                  const QString &nameTag = QString());
+                  const QString &nameTag = QString(), const QByteArray &keywords = QByteArray());
     // From beginDoc until endDoc has handed the document over, or abort.
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.

@@ -17,7 +17,7 @@ void PrinterSink::render(const SheetJobs &jobs)
             tag << u"よみ"_qs;
         if (key)
             tag << u"解答"_qs;
-        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, tag.join(u'-'));
+        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, tag.join(u'-'), m_keywords);
         // A document left open would make every later print fail as "already printing".
         try {
             // A file gets its copies as pages of its own; the queue's copies are CUPS's.

@@ -11,7 +11,9 @@ namespace pelimo {
 
 class PrinterSink : public SheetSink {
 public:
-    explicit PrinterSink(Printer &printer) : m_printer(printer) {}
+    // Keywords ("seed=N") go into the PDF of a print to a file.
+    explicit PrinterSink(Printer &printer, const QByteArray &keywords = QByteArray())
+        : m_printer(printer), m_keywords(keywords) {}
     // Stops at the first print that fails (Failure), with no document left open.
     void render(const SheetJobs &jobs) override;
     // The files written so far, in order; none for prints handed to the queue.
@@ -20,6 +22,7 @@ public:
 private:
     Printer &m_printer;
     QStringList m_written;
+    QByteArray m_keywords;
 };
 
 } // namespace pelimo

@@ -10,7 +10,8 @@
 
 namespace pelimo {
 
-QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random)
+QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random,
+                        const QByteArray &keywords)
 {
     const SheetFormat *format = sheetFormat(path);
     if (!format)
@@ -19,7 +20,7 @@ QStringList writeSheets(const QString &path, const SheetBatch &batch, double sca
     if (!format->pagesInOneFile && batch.pages == SheetPages::SheetsAndKeys)
         throw Failure(QCoreApplication::translate("English", "sheets and their keys together go into one PDF, not into %1 files")
                           .arg(format->suffix.toString().toUpper()));
-    const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale});
+    const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale, keywords});
     render(batch, random, *sink);
     return sink->written();
 }

@@ -21,8 +21,10 @@ constexpr int kMaxSheets = 100000;
 // PDF (two with SheetsAndKeys: the sheet, then its key) on batch.page; one image or drawing
 // per sheet otherwise, the path itself for one sheet, else "name-N.png" for sheet number N,
 // a PNG at `scale`. SheetsAndKeys is for PDF only. Each file is written whole or not at all.
-// Returns the paths written. Throws Failure.
-QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random);
+// Keywords ("seed=N") go into a PDF's document information. Returns the paths written.
+// Throws Failure.
+QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random,
+                        const QByteArray &keywords = {});
 
 // Every file a batch writes, in order: the path itself for a PDF.
 QStringList sheetPaths(const QString &path, const SheetBatch &batch);

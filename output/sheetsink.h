@@ -37,10 +37,12 @@ protected:
 };
 
 // What a file sink is made with: the sheets of the batch (files a sheet are numbered when
-// there are more than one) and the scale of a PNG image.
+// there are more than one), the scale of a PNG image, and the keywords of a PDF ("seed=N"),
+// which the other formats do not keep.
 struct SheetFileOptions {
     int sheets = 1;
     double scale = 1.0;
+    QByteArray keywords;
 };
 
 // One kind of file that sheets are written to, chosen by its suffix.

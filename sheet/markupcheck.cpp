@@ -22,7 +22,7 @@ namespace pelimo {
 
 QString MarkupProblem::text() const
 {
-    return QStringLiteral("%1行目: %2").arg(lineNumber).arg(message);
+    return lineNumber > 0 ? QStringLiteral("%1行目: %2").arg(lineNumber).arg(message) : message;
 }
 
 namespace {
@@ -216,9 +216,17 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
 
     QList<MarkupProblem> problems;
     qsizetype index = 0;
+    // Of the questions the sheets can show: does any have an answer for a key or a reading test?
+    const bool answersNeeded = options.key || options.reading;
+    bool answered = false;
     forEachQuestion(questionText, [&](qsizetype lineNumber, QByteArrayView text) {
         ++index;
         checkBrackets(lineNumber, text, problems);
+        if (answersNeeded && !answered && (options.pick > 0 || index <= kMaxQuestions)) {
+            forEachMarkupPiece(text, [&](const MarkupPiece &piece) {
+                answered = answered || (piece.kind == MarkupPiece::Kind::Box && !piece.answer.isEmpty());
+            });
+        }
         if (options.grades && options.grade > 0)
             checkGrades(lineNumber, text, *options.grades, options.grade, problems);
         if (options.pick <= 0 && index == kMaxQuestions + 1)
@@ -227,7 +235,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                                  .arg(kMaxQuestions + 1)
                                  .arg(total - kMaxQuestions),
                              MarkupProblem::Kind::OnNoSheet});
-        if (!columns || (options.pick <= 0 && index > kMaxQuestions))
+        if (!columns || (options.pick <= 0 && index > kMaxQuestions) || (options.pick > 0 && !options.measurePool))
             return;
         const QByteArray column = circledNumber(1).append(measuredPart(text));
         auto pastBottom = [&](Measure &m) {
@@ -266,6 +274,14 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                                  MarkupProblem::Kind::TooLong});
         }
     });
+    if (answersNeeded && !answered && index > 0)
+        problems.append({0,
+                         options.reading
+                             ? QCoreApplication::translate("Japanese", "シートに載る問題に解答が一つもないので、読みのテストは書き取りのシートと同じになります"
+                                                                       "（解答は「よみ：答え」のように括弧の中に書きます）")
+                             : QCoreApplication::translate("Japanese", "シートに載る問題に解答が一つもないので、解答のシートは空の箱だけになります"
+                                                                       "（解答は「よみ：答え」のように括弧の中に書きます）"),
+                         MarkupProblem::Kind::NoAnswers});
     return problems;
 }
 

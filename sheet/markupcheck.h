@@ -21,12 +21,14 @@ struct MarkupProblem {
         OnNoSheet,    // questions past the twentieth
         NoReading,    // a box with its answer and no reading: the pupil is not told what to write
         Grade,        // a kanji taught after the class's grade, or in no grade
+        NoAnswers,    // a key or a reading test of questions without a single answer
     };
-    qsizetype lineNumber;  // from 1, counting the empty lines, as an editor numbers them
+    qsizetype lineNumber;  // from 1, counting the empty lines, as an editor numbers them; 0 for the whole file
     QString message;       // "「 が閉じていません"
     Kind kind = Kind::Markup;
 
-    // "3行目: 「 が閉じていません", as the window and pelimo-sheet --check show it.
+    // "3行目: 「 が閉じていません", as the window and pelimo-sheet --check show it; a problem of
+    // the whole file without a line.
     QString text() const;
     bool operator==(const MarkupProblem &) const = default;
 };
@@ -44,6 +46,8 @@ struct MarkupCheckOptions {
     // in no grade, in the question text (the pupil reads it) and in the answers (writes it).
     const KanjiGrades *grades = nullptr;
     int grade = 0;
+    bool key = false;             // answer keys are drawn: they need answers, as a reading test does
+    bool measurePool = true;      // with pick: every line measured, as any may be drawn
 };
 
 // Every problem of the Shift_JIS question text, in the order of the lines.

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -416,6 +417,7 @@ void TForm1::Button1Click(QObject *)
     m_session.QuestionCount = 0;
     m_fileQuestionCount = 0;
     m_problems.clear();
+    m_printAnyway = false;
     showLoadedFile(QString());
     const QByteArray text = readQuestionText(path);
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
@@ -432,6 +434,18 @@ void TForm1::Button1Click(QObject *)
     showLoadedFile(path);
 }
 
+namespace {
+
+// The problem the strip names and 印刷 asks about: the first, but questions that no sheet
+// shows are told by the counts already.
+QList<MarkupProblem>::const_iterator firstShownProblem(const QList<MarkupProblem> &problems)
+{
+    return std::find_if(problems.cbegin(), problems.cend(),
+                        [](const MarkupProblem &p) { return p.kind != MarkupProblem::Kind::OnNoSheet; });
+}
+
+} // namespace
+
 void TForm1::showLoadedFile(const QString &path)
 {
     if (path.isEmpty()) {
@@ -444,9 +458,7 @@ void TForm1::showLoadedFile(const QString &path)
         after += u"　%1問 / %2問"_qs.arg(m_session.QuestionCount).arg(m_fileQuestionCount);
     // The first problem, before anything is printed with it; questions that no sheet shows
     // are told by the counts already.
-    const auto shown = std::find_if(m_problems.cbegin(), m_problems.cend(), [](const MarkupProblem &p) {
-        return p.kind != MarkupProblem::Kind::OnNoSheet;
-    });
+    const auto shown = firstShownProblem(m_problems);
     if (shown != m_problems.cend())
         after += u"　"_qs + shown->text();
     // A long name loses its middle rather than what follows it; the tip has the path and
@@ -486,7 +498,13 @@ void TForm1::BtnPreviewClick(QObject *)
     SheetBatch batch;
     batch.fileOrderList = m_session.FileOrderList;
     batch.shuffle = RadioGroup1->itemIndex() == 0;
-    const SheetJob job = firstSheetJob(batch, m_session.Random);
+    // A shuffled preview takes a seed of its own from the session's generator, which a print
+    // to a file records: `pelimo-sheet --shuffle --seed N` gives the same order again.
+    m_previewSeed.reset();
+    if (batch.shuffle)
+        m_previewSeed = m_session.Random.drawSeed();
+    RandomGenerator random(m_previewSeed.value_or(0));
+    const SheetJob job = firstSheetJob(batch, random);
     m_session.QuestionList = job.questionList;
     m_session.QuestionCount = job.questionCount;
     btnPrint->setEnabled(true);
@@ -516,6 +534,8 @@ void TForm1::btnPrintClick(QObject *)
 
 void TForm1::printNumberedSheet(SheetKind kind)
 {
+    if (!printDespiteProblems())
+        return;
     m_session.PrintNumber = StrToInt(Edit1->text());
     printSheet(kind, m_session.PrintNumber);
     m_keyNumber = m_session.PrintNumber;
@@ -648,9 +668,30 @@ void TForm1::printSheet(SheetKind kind, int number)
 {
     // Printed to a file, the sheet number names the file, so that each sheet keeps its own;
     // a key's file is named apart from its sheet's.
-    PrinterSink sink(m_printer);
+    const QByteArray keywords = m_previewSeed ? "seed=" + QByteArray::number(*m_previewSeed) : QByteArray();
+    PrinterSink sink(m_printer, keywords);
     pelimo::render(sheetJob(kind, number), sink);
     showWrittenFiles(sink.written());
+}
+
+bool TForm1::printDespiteProblems()
+{
+    const auto first = firstShownProblem(m_problems);
+    if (m_printAnyway || first == m_problems.cend())
+        return true;
+    QMessageBox box(QMessageBox::Warning, u"Pelimo"_qs,
+                    u"問題ファイルに直すところがあります。\n%1\n\nこのまま印刷しますか？"_qs.arg(first->text()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(u"PelimoPrintProblemsBox"_qs);
+    QPushButton *print = box.addButton(u"印刷する"_qs, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
+    // Enter and Esc both keep the paper.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    // Asked once a file: the sheets after the first go as it did.
+    m_printAnyway = box.clickedButton() == print;
+    return m_printAnyway;
 }
 
 void TForm1::btnSetPrnClick(QObject *)

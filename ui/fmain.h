@@ -8,6 +8,7 @@
 #include "sheet/tate.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <QGroupBox>
 #include <QList>
 #include <QWidget>
@@ -166,6 +167,9 @@ private:
     void popUpPreviewMenu();
     // Names in the strip the files a print to a file wrote.
     void showWrittenFiles(const QStringList &files);
+    // Before the first print of a file with problems: asks whether to print all the same,
+    // naming the first. True to go on.
+    bool printDespiteProblems();
 
     Session &m_session;
     Printer &m_printer;
@@ -173,6 +177,9 @@ private:
     QList<MarkupProblem> m_problems;  // of the file loaded
     qsizetype m_fileQuestionCount = 0;  // its questions, of which FileOrderList keeps the first 20
     int m_keyNumber = 0;              // the number a key printed now carries
+    // The seed the order shown was shuffled with, recorded in a PDF printed to a file.
+    std::optional<std::uint32_t> m_previewSeed;
+    bool m_printAnyway = false;       // 印刷 of the file loaded was told to go on past its problems
 };
 
 } // namespace pelimo

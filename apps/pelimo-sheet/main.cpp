@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/questionfile.h"
 #include "core/sheetdefaults.h"
+#include "core/shuffle.h"
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "language.h"
@@ -119,7 +120,9 @@ const QList<OptionRow> &optionTable()
          QT_TRANSLATE_NOOP("English", "every sheet draws N different questions (1 to 20) at random\n"
          "from all the questions of the file"),
          [](Options &o, const OptionValue &v) { o.batch.pick = v.intValue(1, kMaxQuestions); }},
-        {{u"seed"_qs}, "S", QT_TRANSLATE_NOOP("English", "the same seed gives the same orders and draws"),
+        {{u"seed"_qs}, "S", QT_TRANSLATE_NOOP("English", "the same seed gives the same orders and draws; without it, a\n"
+                            "shuffled or drawn run chooses one and tells it on standard error.\n"
+                            "A PDF keeps it in its Keywords (seed=S)"),
          [](Options &o, const OptionValue &v) {
              bool ok = false;
              const quint64 s = v.text.toULongLong(&ok, 10);
@@ -140,7 +143,8 @@ const QList<OptionRow> &optionTable()
         {{u"check"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "list the markup problems of the question file, one line each\n"
          "with its line number; exit status 1 when there are any. With\n"
-         "-o, the sheets are written all the same"),
+         "-o, the sheets are written all the same. Without --check, sheets\n"
+         "are written with the same lines on standard error, exit status 0"),
          [](Options &o, const OptionValue &) { o.check = true; }},
         {{u"grade"_qs}, "N",
          QT_TRANSLATE_NOOP("English", "with --check: also name each kanji that the grade list\n"
@@ -342,7 +346,8 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
     return *page;
 }
 
-// Lists the markup problems of `text` on standard output; true when there are none.
+// Lists the problems of `text` as the check finds them: on standard output for --check, else,
+// beside the sheets, on standard error. True when there are none.
 bool checkQuestions(const Options &o, const QString &input, const QByteArray &text,
                     const std::optional<KanjiGrades> &grades)
 {
@@ -354,13 +359,41 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     checkOptions.large = o.batch.large;
     checkOptions.grades = grades ? &*grades : nullptr;
     checkOptions.grade = o.grade;
+    checkOptions.key = o.answers || o.withAnswers;
+    // Measuring every line of a pool takes its time (seconds for millions of lines): that is
+    // asked for with --check.
+    checkOptions.measurePool = o.check;
     const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
-    // Named as compilers name lines, so that editors can jump to them.
-    for (const MarkupProblem &problem : problems)
-        std::printf("%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
-                    qPrintable(problem.message));
-    std::fflush(stdout);
+    // Named as compilers name lines, so that editors can jump to them; a problem of the whole
+    // file without a line.
+    std::FILE *to = o.check ? stdout : stderr;
+    for (const MarkupProblem &problem : problems) {
+        if (problem.lineNumber > 0)
+            std::fprintf(to, "%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
+                         qPrintable(problem.message));
+        else
+            std::fprintf(to, "%s: %s\n", qPrintable(input), qPrintable(problem.message));
+    }
+    std::fflush(to);
     return problems.isEmpty();
+}
+
+// A shuffled or drawn run always has its seed: one is chosen where none was given and told on
+// standard error, so that the sheets and their keys can be made again. Returns the keywords
+// that keep it in a PDF, empty for sheets in file order.
+QByteArray keepSeed(Options &o)
+{
+    if (!o.batch.shuffle && o.batch.pick <= 0)
+        return QByteArray();
+    if (!o.seed) {
+        o.seed = chooseSeed();
+        const auto seed = static_cast<unsigned long long>(*o.seed);
+        const QString told = QCoreApplication::translate("English", "seed: %1 (--seed %1 makes these sheets and their keys again)")
+                                 .arg(seed);
+        std::fprintf(stderr, "%s\n", qPrintable(told));
+        std::fflush(stderr);
+    }
+    return "seed=" + QByteArray::number(*o.seed);
 }
 
 // Names the files written on standard output: one, or the first and last of a series.
@@ -419,7 +452,11 @@ int run(const QStringList &args)
         batch.poolSize = total;
     }
 
-    const bool clean = !o.check || checkQuestions(o, input, text, grades);
+    // Sheets drawn without --check still say what the check says of them: nothing wrong with a
+    // file goes silently onto paper.
+    bool clean = true;
+    if (o.check || !output.isEmpty())
+        clean = checkQuestions(o, input, text, grades) || !o.check;
     if (output.isEmpty())
         return clean && done ? 0 : 1;
 
@@ -433,9 +470,10 @@ int run(const QStringList &args)
         batch.furigana = readings.value_or(Furigana());
     }
 
+    const QByteArray keywords = keepSeed(o);
     RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     batch.page = page;
-    reportWritten(writeSheets(output, batch, o.scale, random));
+    reportWritten(writeSheets(output, batch, o.scale, random, keywords));
     if (!clean || !done)
         return 1;
     return 0;

@@ -191,5 +191,13 @@
         <source>問題が長すぎて、大きい文字の%1問のシートでは段に収まりません（シートは2段にならず、ふつうの大きさで印刷されます）</source>
         <translation>the question is too long for a tier of a large-print sheet of %1 questions (the sheet is not set in two tiers but printed at the usual size)</translation>
     </message>
+    <message>
+        <source>シートに載る問題に解答が一つもないので、読みのテストは書き取りのシートと同じになります（解答は「よみ：答え」のように括弧の中に書きます）</source>
+        <translation>no question the sheets show has an answer, so the reading test is the same as the writing sheet (an answer goes inside the brackets, as in 「よみ：答え」)</translation>
+    </message>
+    <message>
+        <source>シートに載る問題に解答が一つもないので、解答のシートは空の箱だけになります（解答は「よみ：答え」のように括弧の中に書きます）</source>
+        <translation>no question the sheets show has an answer, so the key shows only empty boxes (an answer goes inside the brackets, as in 「よみ：答え」)</translation>
+    </message>
 </context>
 </TS>

@@ -308,5 +308,26 @@ large as the longest question lets them be (never smaller)</source>
         <translation>大きい文字: 11〜20問を2段に分け、いちばん長い問題が収まるかぎり
 マスを大きくする（今より小さくはしない）</translation>
     </message>
+    <message>
+        <source>seed: %1 (--seed %1 makes these sheets and their keys again)</source>
+        <translation>シード: %1（--seed %1 で同じシートと解答をもう一度作れます）</translation>
+    </message>
+    <message>
+        <source>the same seed gives the same orders and draws; without it, a
+shuffled or drawn run chooses one and tells it on standard error.
+A PDF keeps it in its Keywords (seed=S)</source>
+        <translation>同じシードから同じ順番と同じ選び方になる。指定がなければ、並べ替えや
+選び出しのたびに一つ選んで標準エラーに出す。PDF では
+キーワードにも記録する</translation>
+    </message>
+    <message>
+        <source>list the markup problems of the question file, one line each
+with its line number; exit status 1 when there are any. With
+-o, the sheets are written all the same. Without --check, sheets
+are written with the same lines on standard error, exit status 0</source>
+        <translation>問題ファイルの書き方の誤りを、行番号を付けて一行ずつ出す。誤りがあれば
+終了状態 1。-o があればシートはそのまま書く。--check がなくても、
+シートを書き、同じ行を標準エラーに出す（終了状態 0）</translation>
+    </message>
 </context>
 </TS>

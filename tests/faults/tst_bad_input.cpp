@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -30,6 +31,23 @@ using pelimo::test::peakKbSinceReset;
 using pelimo::test::resetPeak;
 
 namespace {
+
+// What pelimo-sheet said beside what the check says of the question file (lines that start with
+// one of `args` and a colon, as the check names its lines) and the seed it chose: these it says
+// of any file with problems, or of a drawn run, and they are tested in tst_pelimo_sheet.
+QString besidesTheCheck(const QString &err, const QStringList &args)
+{
+    static const QRegularExpression seed(u"^seed: \\d+ \\(--seed \\d+ makes these sheets and their keys again\\)$"_qs);
+    QStringList kept;
+    for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        const bool check = std::any_of(args.begin(), args.end(), [&](const QString &a) {
+            return !a.startsWith(u'-') && line.startsWith(a + u':');
+        });
+        if (!check && !seed.match(line).hasMatch())
+            kept << line + u'\n';
+    }
+    return kept.join(QString());
+}
 
 const QString kSheet = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
 // Stands for commands a shell would run if a name ever went through one.
@@ -175,6 +193,8 @@ void TestBadInput::initTestCase()
     QVERIFY(writeFile(in(u"short-lines.txt"_qs), QByteArray("a\n").repeated(10'000'000)));
     // 「や：山」 three million times on one line.
     QVERIFY(writeFile(in(u"answers.txt"_qs), QByteArray("\x81\x75\x82\xE2\x81\x46\x8E\x52\x81\x76").repeated(3'000'000)));
+    // Twenty sound questions, 「やま」に登る: sheets of some size that the check says nothing of.
+    QVERIFY(writeFile(in(u"sound.txt"_qs), QByteArray("\x81\x75\x82\xE2\x82\xDC\x81\x76\x82\xC9\x93\x6F\x82\xE9\r\n").repeated(20)));
     QVERIFY(writeFile(in(kAwkward + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(writeFile(in(kAwkwardUnquoted + u".txt"_qs), "ABC\r\nDEF\r\n"));
     QVERIFY(QDir().mkpath(in(u"folder.txt"_qs)));
@@ -303,13 +323,15 @@ void TestBadInput::sheet_data()
                                         << 0 << 1 << u"cannot write"_qs << none << 150;
     QTest::newRow("output over an existing folder")
         << QStringList{u"@/lead.txt"_qs, u"-o"_qs, u"sub.pdf"_qs} << 0 << 1 << u"cannot write"_qs << QStringList{u"sub.pdf"_qs} << 150;
+    // The size limit holds for standard error too, which is a file here: the question file is
+    // one the check says nothing of, so that the one line is not lost behind the check's.
     QTest::newRow("disk full, existing output kept")
-        << QStringList{u"@/brackets.txt"_qs, u"-o"_qs, u"keep.pdf"_qs} << 4096 << 1 << u"cannot write \""_qs << none << 150;
+        << QStringList{u"@/sound.txt"_qs, u"-o"_qs, u"keep.pdf"_qs} << 4096 << 1 << u"cannot write \""_qs << none << 150;
     QTest::newRow("disk full while writing a PNG")
-        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.png"_qs} << 1000 << 1
+        << QStringList{u"@/sound.txt"_qs, u"-o"_qs, u"keep.png"_qs} << 1000 << 1
         << u"cannot write \"keep.png\": the disk is full"_qs << none << 150;
     QTest::newRow("disk full while writing an SVG")
-        << QStringList{u"@/random-no-nul.txt"_qs, u"-o"_qs, u"keep.svg"_qs} << 4096 << 1
+        << QStringList{u"@/sound.txt"_qs, u"-o"_qs, u"keep.svg"_qs} << 4096 << 1
         << u"cannot write \"keep.svg\": the disk is full"_qs << none << 150;
     QTest::newRow("output is the question file")
         << QStringList{u"keep.pdf"_qs, u"-o"_qs, u"./keep.pdf"_qs} << 0 << 2 << u"would write over the question file"_qs << none << 150;
@@ -343,12 +365,13 @@ void TestBadInput::sheet()
     QVERIFY2(child.finished, "took over a minute");
     QVERIFY2(child.exited, qPrintable(child.err));
     QCOMPARE(child.code, exitCode);
+    const QString said = besidesTheCheck(child.err, args);
     if (message.isEmpty()) {
-        QCOMPARE(child.err, QString());
+        QCOMPARE(said, QString());
     } else {
         // The program's own message is the one line; no library has said a word of its own.
-        QVERIFY2(child.err.startsWith(u"pelimo-sheet: "_qs) && child.err.contains(message), qPrintable(child.err));
-        QCOMPARE(child.err.count(u'\n'), 1);
+        QVERIFY2(said.startsWith(u"pelimo-sheet: "_qs) && said.contains(message), qPrintable(said));
+        QCOMPARE(said.count(u'\n'), 1);
     }
     if (!kSanitized)
         QVERIFY2(child.peakKb / 1024 < maxMb, qPrintable(QString::number(child.peakKb / 1024)));
@@ -575,7 +598,7 @@ void TestBadInput::sheetUnderMemoryLimit()
     QVERIFY2(child.finished, "took over a minute");
     QVERIFY2(child.exited, qPrintable(child.err));
     QCOMPARE(child.code, exitCode);
-    QCOMPARE(child.err.trimmed(), message);
+    QCOMPARE(besidesTheCheck(child.err, {u"q.txt"_qs}).trimmed(), message);
     QCOMPARE(QFile::exists(work.filePath(u"out.pdf"_qs)), exitCode == 0);
 }
 

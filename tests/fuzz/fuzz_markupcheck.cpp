@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<MarkupProblem> problems = checkMarkup(text, {QByteArray("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"), pick, reading});
     qsizetype last = 0;
     for (const MarkupProblem &problem : problems) {
+        // A reading test without answers is a problem of the whole file, named last.
+        if (problem.kind == MarkupProblem::Kind::NoAnswers) {
+            FUZZ_CHECK(reading && problem.lineNumber == 0 && &problem == &problems.last(),
+                       "misplaced:" << problem.text());
+            continue;
+        }
         FUZZ_CHECK(problem.lineNumber >= last, "problems out of order at line" << problem.lineNumber);
         last = problem.lineNumber;
         FUZZ_CHECK(questions.contains(problem.lineNumber), "line" << problem.lineNumber << "is no question");

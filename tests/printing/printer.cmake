@@ -56,6 +56,8 @@ pelimo_use_cups(tst_printer_none cups-empty)
 pelimo_add_test(tst_fmain_print tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support pelimo_printer_test_support)
 pelimo_add_test(tst_fmain_noprinter tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support pelimo_printer_test_support)
 target_compile_definitions(tst_fmain_noprinter PRIVATE PELIMO_NO_QUEUE)
+# A print's recorded seed is given to pelimo-sheet, which must make the same order.
+add_dependencies(tst_fmain_print pelimo-sheet)
 pelimo_use_cups(tst_fmain_print cups)
 pelimo_use_cups(tst_fmain_noprinter cups-empty)
 

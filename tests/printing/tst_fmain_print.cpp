@@ -80,6 +80,7 @@ private slots:
     void printerSetupCancelled();
     void eachSheetToAFileOfItsOwn();
     void negativeSheetToAFile();
+    void printToFileKeepsTheSeed();
     void keyOfTheSheetShown();
     void printToFileOnFullDisk_data();
     void printToFileOnFullDisk();
@@ -253,6 +254,72 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"sheet-5.pdf"_qs, u"sheet-6.pdf"_qs, u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs,
                           u"sheet-9.pdf"_qs}));
+}
+
+// A shuffled preview printed to a file keeps its seed in the PDF's Keywords, its key too; given
+// that seed, pelimo-sheet makes the same order. An unshuffled print keeps none.
+void TestFmainPrint::printToFileKeepsTheSeed()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    // Each question has a character of its own: their order on a page is the order of its columns.
+    const QString markers = u"一二三四五六七八九十百千"_qs;
+    QList<QByteArray> lines;
+    for (QChar c : markers)
+        lines << sjis::encode(QString(c) + u"の「かん：漢」字"_qs);
+    const auto order = [&](const QString &pdf) {
+        QString found;
+        for (QChar c : run(u"pdftotext"_qs, {pdf, u"-"_qs}))
+            found += markers.contains(c) ? QString(c) : QString();
+        return found;
+    };
+    const auto seedOf = [&](const QString &pdf) {
+        const QRegularExpressionMatch m = QRegularExpression(u"\nKeywords:\\s+seed=(\\d+)\n"_qs).match(run(u"pdfinfo"_qs, {pdf}));
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+
+    m_form->RadioGroup1->item(0)->click();
+    loadAndPreview(lines);
+    m_form->Edit1->setText(u"3"_qs);
+    m_form->BtnPreview->click();
+    m_form->btnPrint->click();
+    m_form->actPrintKey->trigger();
+    const QString sheet = out.filePath(u"sheet-3.pdf"_qs), key = out.filePath(u"sheet-3-解答.pdf"_qs);
+    const QString seed = seedOf(sheet);
+    QVERIFY2(!seed.isEmpty(), qPrintable(run(u"pdfinfo"_qs, {sheet})));
+    QCOMPARE(seedOf(key), seed);
+    QVERIFY(run(u"pdfinfo"_qs, {sheet}).contains(QRegularExpression(u"\nPages:\\s+1\n"_qs)));
+    QCOMPARE(order(sheet).size(), markers.size());
+    QCOMPARE(order(key), order(sheet));
+
+    const QString again = out.filePath(u"again.pdf"_qs);
+    QProcess sheetCommand;
+    sheetCommand.start(QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet"),
+                       {m_dir.filePath(u"q.txt"_qs), u"--shuffle"_qs, u"--seed"_qs, seed, u"--number"_qs, u"3"_qs,
+                        u"-o"_qs, again});
+    QVERIFY(sheetCommand.waitForFinished(60000));
+    QCOMPARE(sheetCommand.exitCode(), 0);
+    QCOMPARE(order(again), order(sheet));
+
+    // The next preview shuffles with a seed of its own (one chance in four thousand million to
+    // meet the first).
+    m_form->BtnPreview->click();
+    m_form->btnPrint->click();
+    QVERIFY(!seedOf(out.filePath(u"sheet-4.pdf"_qs)).isEmpty());
+    QVERIFY(seedOf(out.filePath(u"sheet-4.pdf"_qs)) != seed);
+
+    m_form->RadioGroup1->item(1)->click();
+    m_form->BtnPreview->click();
+    m_form->btnPrint->click();
+    const QString info = run(u"pdfinfo"_qs, {out.filePath(u"sheet-5.pdf"_qs)});
+    QVERIFY2(info.contains(u"Pages:"_qs) && !info.contains(u"Keywords"_qs), qPrintable(info));
+    // pdftotext reads the columns from the left: the file's order backwards.
+    QString backwards = markers;
+    std::reverse(backwards.begin(), backwards.end());
+    QCOMPARE(order(out.filePath(u"sheet-5.pdf"_qs)), backwards);
 }
 
 // A sheet numbered below 0 and its key are named as pelimo-sheet names its files.

@@ -75,6 +75,9 @@ private slots:
     void largePrintTier();
     void grades_data();
     void grades();
+    void keysNeedAnswers_data();
+    void keysNeedAnswers();
+    void poolMeasuredOnlyWhenAsked();
 };
 
 void TstMarkupCheck::problems_data()
@@ -229,7 +232,10 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
         while (sheet.size() < questions)
             sheet << sjisText(u"山"_qs);
         const bool drawnPast = drawnPastBottom(sheet, reading, scale) || drawnPastBottom(sheet, reading, 4);
-        const bool tooLong = !checkMarkup(sheet.join("\n"), {font, 0, reading, -1, scale}).isEmpty();
+        // A reading test of lines without answers is named as well: only columns count here.
+        const Problems found = checkMarkup(sheet.join("\n"), {font, 0, reading, -1, scale});
+        const bool tooLong = std::any_of(found.begin(), found.end(),
+                                         [](const MarkupProblem &p) { return p.kind == MarkupProblem::Kind::TooLong; });
         QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 on a sheet of %2 at scale %3: drawn past the bottom %4"_qs
                                                       .arg(line).arg(questions).arg(scale).arg(drawnPast)));
         past += drawnPast;
@@ -332,6 +338,72 @@ void TstMarkupCheck::grades()
     options.grade = 0;
     for (const MarkupProblem &problem : checkMarkup(sjisText(text), options))
         QVERIFY(problem.kind != MarkupProblem::Kind::Grade);
+}
+
+
+// A key or a reading test of questions without one answer is named once, for the whole file;
+// answers only past the twentieth count for a pool alone, which may draw them.
+void TstMarkupCheck::keysNeedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("expected");
+    const QString keyEmpty = u"シートに載る問題に解答が一つもないので、解答のシートは空の箱だけになります（解答は「よみ：答え」のように括弧の中に書きます）"_qs;
+    const QString readingSame = u"シートに載る問題に解答が一つもないので、読みのテストは書き取りのシートと同じになります（解答は「よみ：答え」のように括弧の中に書きます）"_qs;
+    const QByteArray without = lines({u"「やま」に「のぼ」る"_qs, u"（がっこう）"_qs});
+    const QByteArray with = lines({u"「やま」に「のぼ」る"_qs, u"（がっこう：学校）"_qs});
+    QStringList late(20, u"「やま」"_qs);
+    late << u"「かわ：川」"_qs;
+    QTest::newRow("test sheet without answers") << without << 0 << false << false << QString();
+    QTest::newRow("key without answers") << without << 0 << true << false << keyEmpty;
+    QTest::newRow("reading test without answers") << without << 0 << false << true << readingSame;
+    QTest::newRow("reading key without answers") << without << 0 << true << true << readingSame;
+    QTest::newRow("key with one answer") << with << 0 << true << false << QString();
+    QTest::newRow("reading test with one answer") << with << 0 << false << true << QString();
+    QTest::newRow("an empty answer is none") << lines({u"「やま：」"_qs}) << 0 << true << false << keyEmpty;
+    QTest::newRow("an answer in a box left open is none") << lines({u"「やま：山"_qs}) << 0 << true << false
+                                                          << u"1行目: 「 が閉じていません\n"_qs + keyEmpty;
+    QTest::newRow("the only answer past the twentieth")
+        << lines(late) << 0 << true << false
+        << u"21行目: 21問目から先の 1 問はどのシートにも載りません\n"_qs + keyEmpty;
+    QTest::newRow("a pool draws it") << lines(late) << 5 << true << false << QString();
+    QTest::newRow("an empty file") << QByteArray() << 0 << true << true << QString();
+}
+
+void TstMarkupCheck::keysNeedAnswers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, pick);
+    QFETCH(bool, key);
+    QFETCH(bool, reading);
+    QFETCH(QString, expected);
+    MarkupCheckOptions options{programDefaults().questionFontName, pick, reading};
+    options.key = key;
+    QStringList shown;
+    for (const MarkupProblem &p : checkMarkup(text, options)) {
+        shown << p.text();
+        QCOMPARE(p.kind == MarkupProblem::Kind::NoAnswers, p.lineNumber == 0);
+    }
+    QCOMPARE(shown.join(u'\n'), expected);
+}
+
+// Without measurePool a pool's columns are not measured; its markup still is.
+void TstMarkupCheck::poolMeasuredOnlyWhenAsked()
+{
+    const QByteArray text = lines({u"山"_qs, repeated(u"漢"_qs, 40), u"ふじ「さん"_qs});
+    MarkupCheckOptions options{programDefaults().questionFontName, 3};
+    auto shown = [&] {
+        QStringList all;
+        for (const MarkupProblem &p : checkMarkup(text, options))
+            all << p.text();
+        return all;
+    };
+    QCOMPARE(shown(), (QStringList{u"2行目: 問題が長すぎて、3問のシートでは用紙の下にはみ出します"_qs,
+                                   u"3行目: 「 が閉じていません"_qs}));
+    options.measurePool = false;
+    QCOMPARE(shown(), QStringList{u"3行目: 「 が閉じていません"_qs});
 }
 
 QTEST_MAIN(TstMarkupCheck)

@@ -94,6 +94,33 @@ QString order(const QString &page)
     return found;
 }
 
+// Every object the cross-reference table of a PDF names starts where it says, and the table
+// where startxref says: the file's offsets are right. Returns what is wrong, or nothing.
+QString wrongOffsets(const QByteArray &pdf)
+{
+    const QRegularExpressionMatch start = QRegularExpression(u"startxref\\s+(\\d+)\\s+%%EOF\\s*$"_qs).match(QString::fromLatin1(pdf));
+    if (!start.hasMatch())
+        return u"no startxref"_qs;
+    const qsizetype table = start.captured(1).toLongLong();
+    if (pdf.mid(table, 4) != "xref")
+        return u"startxref %1 does not point at the table"_qs.arg(table);
+    const QList<QByteArray> lines = pdf.mid(table).split('\n');
+    const QList<QByteArray> range = lines.value(1).trimmed().split(' ');
+    const int first = range.value(0).toInt(), count = range.value(1).toInt();
+    if (count < 2)
+        return u"an empty table"_qs;
+    for (int i = 0; i < count; ++i) {
+        const QList<QByteArray> entry = lines.value(2 + i).trimmed().split(' ');
+        if (entry.value(2) != "n")
+            continue;
+        const qsizetype at = entry.value(0).toLongLong();
+        const QByteArray object = QByteArray::number(first + i) + ' ' + QByteArray::number(entry.value(1).toInt()) + " obj";
+        if (pdf.mid(at, object.size()) != object)
+            return u"object %1 is not at %2"_qs.arg(first + i).arg(at);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TstPelimoSheet : public QObject {
@@ -122,6 +149,10 @@ private slots:
     void fillReadings();
     void withoutTheDictionaries();
     void grades();
+    void saidWithoutCheck_data();
+    void saidWithoutCheck();
+    void seedToldAndKept_data();
+    void seedToldAndKept();
 
 private:
     QString writeQuestions(const QString &name, const QStringList &lines);
@@ -157,6 +188,8 @@ void TstPelimoSheet::pdfOfThreeSheets()
     const QString info = pdfinfo(out);
     QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+3\\n"_qs)), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(u"Title:\\s+Pelimo\\n"_qs)), qPrintable(info));
+    // Neither shuffled nor drawn: no seed to keep.
+    QVERIFY2(!info.contains(u"Keywords"_qs), qPrintable(info));
     const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+)"_qs).match(info);
     QVERIFY(size.hasMatch());
     QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "not landscape");
@@ -587,6 +620,15 @@ void TstPelimoSheet::check()
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
         for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
             const Run clean = run(how + QStringList{examples.filePath(name)});
+            // Of the examples only 06-kotae.txt has answers: a reading test of the others is
+            // their test sheet, and that is said.
+            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs) {
+                QCOMPARE(clean.exitCode, 1);
+                QVERIFY2(clean.out.startsWith(examples.filePath(name) + u": no question the sheets show has an answer"_qs)
+                             && clean.out.count(u'\n') == 1,
+                         qPrintable(clean.out));
+                continue;
+            }
             QCOMPARE(clean.exitCode, 0);
             QCOMPARE(clean.out, QString());
         }
@@ -698,7 +740,9 @@ void TstPelimoSheet::withoutTheDictionaries()
     const QString pdf = dir.filePath(u"sheet.pdf"_qs), plainPdf = dir.filePath(u"plain.pdf"_qs);
     const Run drawn = run({u"--fill-readings"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
     QCOMPARE(drawn.exitCode, 1);
-    QCOMPARE(drawn.err.count(u'\n'), 1);
+    // The dictionary's line, and the box the sheet shows without a reading.
+    QCOMPARE(drawn.err.count(u'\n'), 2);
+    QVERIFY2(drawn.err.contains(path + u":1: 「：学校」 has no reading\n"_qs), qPrintable(drawn.err));
     QCOMPARE(run({path, u"-o"_qs, plainPdf}).exitCode, 0);
     QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
     const Run noFurigana = run({u"--furigana-above"_qs, u"1"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
@@ -736,6 +780,121 @@ void TstPelimoSheet::grades()
         QVERIFY2(pages[i].contains(u"は"_qs), qPrintable(pages[i]));
     }
     QCOMPARE(run({path, u"-o"_qs, u"x.txt"_qs, u"--furigana-above"_qs, u"1"_qs}).exitCode, 2);
+}
+
+// Without --check the sheets are written (exit 0) and standard error carries each line that
+// --check prints for them on standard output, the same lines, one source.
+void TstPelimoSheet::saidWithoutCheck_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("said");
+    const QString keyEmpty = u": no question the sheets show has an answer, so the key shows only empty boxes (an answer goes inside the brackets, as in 「よみ：答え」)"_qs;
+    const QString readingSame = u": no question the sheets show has an answer, so the reading test is the same as the writing sheet (an answer goes inside the brackets, as in 「よみ：答え」)"_qs;
+    const QStringList without{u"「やま」に「のぼ」る"_qs, u"（がっこう）へいく"_qs};
+    const QStringList with{u"「やま：山」に「のぼ」る"_qs, u"（がっこう）へいく"_qs};
+    QStringList many;
+    for (int i = 0; i < 22; ++i)
+        many << kMarkers.mid(i, 1) + u"の「かん：漢」字"_qs;
+    QTest::newRow("clean") << with << QStringList{} << QStringList{};
+    QTest::newRow("a box left open shrinks what follows")
+        << QStringList{u"「やま」に「のぼ」る"_qs, u"ふじ「さん"_qs, u"「かわ」"_qs} << QStringList{}
+        << QStringList{u":2: 「 is not closed"_qs};
+    QTest::newRow("a column past the bottom") << QStringList{u"漢"_qs.repeated(30)} << QStringList{}
+        << QStringList{u":1: the question is too long: on a sheet with a question count of 1 it runs off the bottom of the paper"_qs};
+    QTest::newRow("questions on no sheet") << many << QStringList{}
+        << QStringList{u":21: the questions from number 21 on are on no sheet (2 in all)"_qs};
+    QTest::newRow("key without answers") << without << QStringList{u"--answers"_qs} << QStringList{keyEmpty};
+    QTest::newRow("sheets and keys without answers") << without << QStringList{u"--with-answers"_qs} << QStringList{keyEmpty};
+    QTest::newRow("reading test without answers") << without << QStringList{u"--reading"_qs} << QStringList{readingSame};
+    QTest::newRow("reading key without answers") << without << QStringList{u"--reading"_qs, u"--answers"_qs}
+                                                 << QStringList{readingSame};
+    QTest::newRow("key with an answer") << with << QStringList{u"--answers"_qs} << QStringList{};
+    QTest::newRow("reading test with an answer") << with << QStringList{u"--reading"_qs} << QStringList{};
+    QTest::newRow("a test sheet needs no answers") << without << QStringList{} << QStringList{};
+    QTest::newRow("several, in order")
+        << QStringList{u"「やま"_qs, u"のぼ」る"_qs} << QStringList{u"--answers"_qs}
+        << QStringList{u":1: 「 is not closed"_qs, u":2: 」 without 「 before it"_qs, keyEmpty};
+}
+
+void TstPelimoSheet::saidWithoutCheck()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, said);
+    const QString questions = writeQuestions(u"said.txt"_qs, lines);
+    QVERIFY(!questions.isEmpty());
+    QString expected;
+    for (const QString &line : said)
+        expected += questions + line + u'\n';
+    const QString out = m_dir.filePath(u"said.pdf"_qs);
+    QFile::remove(out);
+    const Run r = run(QStringList{questions, u"-o"_qs, out} + options);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, expected);
+    QCOMPARE(r.out, out + u'\n');
+    QVERIFY(QFile::exists(out));
+
+    const Run checked = run(QStringList{u"--check"_qs, questions} + options);
+    QCOMPARE(checked.exitCode, said.isEmpty() ? 0 : 1);
+    QCOMPARE(checked.out, expected);
+    QCOMPARE(checked.err, QString());
+}
+
+// A shuffled or drawn run without a seed chooses one, says it in one line on standard error and
+// keeps it in the PDF's Keywords; given that seed, the same bytes again. The PDF stays sound.
+void TstPelimoSheet::seedToldAndKept_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("shuffled") << QStringList{u"--shuffle"_qs, u"--sheets"_qs, u"3"_qs};
+    QTest::newRow("shuffled, with keys") << QStringList{u"--shuffle"_qs, u"--sheets"_qs, u"2"_qs, u"--with-answers"_qs};
+    QTest::newRow("keys alone") << QStringList{u"--shuffle"_qs, u"--answers"_qs};
+    QTest::newRow("drawn") << QStringList{u"--pick"_qs, u"5"_qs, u"--sheets"_qs, u"3"_qs};
+}
+
+void TstPelimoSheet::seedToldAndKept()
+{
+    QFETCH(QStringList, options);
+    QStringList lines;
+    for (int i = 0; i < 25; ++i)
+        lines << kMarkers.mid(i, 1) + u"の「かん：漢」字"_qs;
+    const QString questions = writeQuestions(u"seeded.txt"_qs, lines.mid(0, options.contains(u"--pick"_qs) ? 25 : 20));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"SOURCE_DATE_EPOCH"_qs, u"1767225600"_qs);
+    const QRegularExpression told(u"^seed: (\\d+) \\(--seed \\1 makes these sheets and their keys again\\)\\n$"_qs);
+
+    auto made = [&](const QString &name, const QStringList &more, Run *r) {
+        const QString out = m_dir.filePath(name);
+        QFile::remove(out);
+        *r = run(QStringList{questions, u"-o"_qs, out} + options + more, QString(), env);
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Run first, second, again;
+    const QByteArray pdf = made(u"unseeded-1.pdf"_qs, {}, &first);
+    QCOMPARE(first.exitCode, 0);
+    const QRegularExpressionMatch seed = told.match(first.err);
+    QVERIFY2(seed.hasMatch(), qPrintable(first.err));
+    QVERIFY2(pdfinfo(m_dir.filePath(u"unseeded-1.pdf"_qs)).contains(QRegularExpression(u"\\nKeywords:\\s+seed="_qs + seed.captured(1) + u"\\n"_qs)),
+             qPrintable(pdfinfo(m_dir.filePath(u"unseeded-1.pdf"_qs))));
+    QCOMPARE(wrongOffsets(pdf), QString());
+    // Another run, another seed (one chance in four thousand million that they meet).
+    made(u"unseeded-2.pdf"_qs, {}, &second);
+    const QRegularExpressionMatch other = told.match(second.err);
+    QVERIFY2(other.hasMatch(), qPrintable(second.err));
+    QVERIFY(other.captured(1) != seed.captured(1));
+    // The seed told makes the very same file, and says nothing more.
+    QCOMPARE(made(u"seeded.pdf"_qs, {u"--seed"_qs, seed.captured(1)}, &again), pdf);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.err, QString());
+
+    // The pages draw without a word from poppler.
+    QProcess render;
+    render.setProcessEnvironment(toolEnvironment());
+    render.start(u"pdftoppm"_qs, {u"-r"_qs, u"20"_qs, u"-png"_qs, m_dir.filePath(u"seeded.pdf"_qs), m_dir.filePath(u"seeded-page"_qs)});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(render.readAllStandardError()), QString());
 }
 
 QTEST_GUILESS_MAIN(TstPelimoSheet)

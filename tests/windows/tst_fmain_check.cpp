@@ -1,11 +1,17 @@
 // The markup check as the main window shows it: the strip above the preview names the first
-// problem of the file just opened, and its tip lists them all.
+// problem of the file just opened, and its tip lists them all; 印刷 asks before it prints a file
+// with problems.
 #include "core/sjis.h"
+#include "tests/support/printerseam.h"
 #include "ui/fmain.h"
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +27,8 @@ private slots:
     void stripNamesTheFirstProblem_data();
     void stripNamesTheFirstProblem();
     void problemsOfTheFileBeforeAreGone();
+    void printAsksFirst_data();
+    void printAsksFirst();
 
 private:
     QTemporaryDir m_dir;
@@ -108,6 +116,108 @@ void TestFmainCheck::problemsOfTheFileBeforeAreGone()
         return;
     QCOMPARE(m_form->Bevel2->text(), u"good.txt"_qs);
     QCOMPARE(m_form->Bevel2->toolTip(), m_dir.filePath(u"good.txt"_qs));
+}
+
+namespace {
+
+// Reads the question box into `shown` and presses the button of that text.
+Step answerPrintQuestion(const QString &button, QStringList *shown)
+{
+    return [=](QWidget *w) -> QString {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || box->objectName() != u"PelimoPrintProblemsBox"_qs) {
+            w->close();
+            return u"expected the question before printing, met "_qs + describe(w);
+        }
+        shown->append(box->text());
+        if (box->windowTitle() != u"Pelimo"_qs || box->icon() != QMessageBox::Warning)
+            return u"question box titled "_qs + box->windowTitle() + u" or without the warning icon"_qs;
+        // Enter keeps the paper.
+        if (box->defaultButton() == nullptr || box->defaultButton()->text() != u"キャンセル"_qs)
+            return u"the default button is not キャンセル"_qs;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return QString();
+            }
+        }
+        if (button == u"Esc"_qs) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return QString();
+        }
+        box->close();
+        return u"no button "_qs + button;
+    };
+}
+
+} // namespace
+
+// 印刷 of a file with problems asks first, naming the first problem that the strip names: to
+// print it all the same (then once a file), or to keep the paper, which counts nothing up.
+void TestFmainCheck::printAsksFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("printed");
+    const QString open = u"問題ファイルに直すところがあります。\n2行目: 「 が閉じていません\n\nこのまま印刷しますか？"_qs;
+    QTest::newRow("a box left open, printed all the same") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"印刷する"_qs << open << true;
+    QTest::newRow("a box left open, cancelled") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"キャンセル"_qs << open << false;
+    QTest::newRow("a box left open, Esc") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"Esc"_qs << open << false;
+    QTest::newRow("a sound file is not asked about") << u"「やま：山」に登る\r\n川"_qs << QString() << QString() << true;
+    // The counts in the strip tell of these already.
+    QTest::newRow("questions on no sheet are not asked about") << u"山\r\n"_qs.repeated(21) << QString() << QString() << true;
+}
+
+void TestFmainCheck::printAsksFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, button);
+    QFETCH(QString, asked);
+    QFETCH(bool, printed);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const QString path = m_dir.filePath(u"q.txt"_qs);
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    m_form->Edit1->setText(u"7"_qs);
+    QStringList shown;
+    {
+        ModalAnswers answers(asked.isEmpty() ? QList<Step>{} : QList<Step>{answerPrintQuestion(button, &shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown, asked.isEmpty() ? QStringList{} : QStringList{asked});
+    QCOMPARE(QFile::exists(out.filePath(u"sheet-7.pdf"_qs)), printed);
+    QCOMPARE(m_form->Edit1->text(), printed ? u"8"_qs : u"7"_qs);
+    if (!printed)
+        return;
+    // Told to print, the next print of the file does not ask again; opened anew, it does.
+    {
+        ModalAnswers answers({});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QVERIFY(QFile::exists(out.filePath(u"sheet-8.pdf"_qs)));
+    if (asked.isEmpty())
+        return;
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    shown.clear();
+    {
+        ModalAnswers answers({answerPrintQuestion(u"キャンセル"_qs, &shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown, QStringList{asked});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs}));
 }
 
 QTEST_MAIN(TestFmainCheck)
