@@ -233,6 +233,8 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
     }
     // Both sides of the bottom were tried.
     QVERIFY(past > 40 && past < 360);
+}
+
 void TstMarkupCheck::grades_data()
 {
     QTest::addColumn<QString>("text");
