@@ -14,6 +14,8 @@ namespace pelimo {
 inline constexpr char kQuestionFontSetting[] = "MivoUseFont";
 inline constexpr char kMessageFontSetting[] = "MivoUseFont2";
 inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
+// The message of a reading test; a store without it gives the program's reading default.
+inline constexpr char kReadingMessageSetting[] = "ReadingMes";
 
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");

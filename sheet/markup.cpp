@@ -31,4 +31,14 @@ Mark markOf(QByteArrayView ch)
     }
 }
 
+bool holdsAnswer(QByteArrayView line)
+{
+    bool found = false;
+    forEachMarkupPiece(line, [&](const MarkupPiece &piece) {
+        found = found || ((piece.kind == MarkupPiece::Kind::Box || piece.kind == MarkupPiece::Kind::OpenBox)
+                          && !piece.answer.isEmpty());
+    });
+    return found;
+}
+
 } // namespace pelimo

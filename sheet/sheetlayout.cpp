@@ -72,6 +72,28 @@ void drawFrame(Canvas &canvas, float scale, const Frame &f)
 const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
 const QByteArray kKeyMark("\x89\xF0\x93\x9A");  // 解答
 
+// 解答 in the empty strip above the columns, left of the number and level with its bottom:
+// a quarter taller than a question's characters, so that it is seen first, and framed in
+// black, so that a copier that drops the red still tells the key from its sheet.
+void drawKeyMark(Canvas &canvas, float scale, const Band &band)
+{
+    const int markHeight = (band.questionHeight * 5 + 3) / 4;
+    const int bottom = kTop - 10 + band.labelHeight;
+    const int pad = Scaled(scale, 1.5);
+    canvas.setFontHeight(Scaled(scale, markHeight));
+    const int width = canvas.textWidth(kKeyMark);
+    const int height = canvas.textHeight(kKeyMark);
+    const int right = Scaled(scale, band.labelX - 3);
+    const int markX = right - pad - width;
+    const int markY = Scaled(scale, bottom) - height;
+    canvas.setTextColor(kKeyColor);
+    canvas.textOut(markX, markY, kKeyMark);
+    canvas.setTextColor(qRgb(0, 0, 0));
+    canvas.setPenWidth(std::max(2, Scaled(scale, 1)));
+    canvas.rectangle(markX - pad, markY - pad, right, markY + height + pad);
+    canvas.setPenWidth(1);
+}
+
 } // namespace
 
 std::optional<QuestionColumns> questionColumns(int count)
@@ -119,16 +141,8 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     canvas.setFontName(content.questionFontName);
     canvas.setFontHeight(Scaled(band->labelHeight));
     canvas.textOut(Scaled(band->labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
-    if (content.kind == SheetKind::Key || content.kind == SheetKind::ReadingKey) {
-        // Left of the number, on its baseline, in the empty strip above the columns.
-        // A little larger than the number, so that it is seen first.
-        const int markHeight = band->labelHeight + 3;
-        canvas.setFontHeight(Scaled(markHeight));
-        canvas.setTextColor(kKeyColor);
-        const int markX = Scaled(band->labelX - 2) - canvas.textWidth(kKeyMark);
-        canvas.textOut(markX, Scaled(kTop - 10 + band->labelHeight - markHeight), kKeyMark);
-        canvas.setTextColor(qRgb(0, 0, 0));
-    }
+    if (content.kind == SheetKind::Key || content.kind == SheetKind::ReadingKey)
+        drawKeyMark(canvas, scale, *band);
 
     const QuestionColumns columns = *questionColumns(n);
     canvas.setFontHeight(Scaled(columns.fontHeight));

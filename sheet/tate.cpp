@@ -392,10 +392,19 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
     // would keep them all. The change of colour around them is still made.
     bool answersBelow = false;
 
+    // The bottom of the last reading box, with a little room: a box or reading that comes
+    // after it in the column starts below it, not beside it, as they would meet.
+    qint64 readingBottom = INT_MIN;
+    auto clearReading = [&] {
+        if (y < readingBottom)
+            y = clampToInt(readingBottom);
+    };
+
     // A key writes the answer where the guide lines would be: they are left out of a box with
     // an answer, which reads better and keeps a key page no dearer than its sheet.
     auto openBox = [&](QByteArrayView bracket, int code, int height, bool square, qsizetype inside) {
         boxMode = true;
+        clearReading();
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
@@ -432,11 +441,14 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         boxMode = false;
     };
 
-    // On a reading sheet a box with an answer shows the answer as text, with a side line and
-    // a box at its right to write the reading into.
+    // On a reading sheet a box with an answer shows the answer as text, with a double side
+    // line (a ＜＞ side line is a single one) and a box at its right to write the reading
+    // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
+    // needs. It runs on beside the text that follows, which is not pushed apart.
     auto turnBox = [&](qsizetype readingFrom, qsizetype separator) {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
         const qsizetype answerTo = answerEnd(Text, answerFrom);
+        clearReading();
         const int fontHeight = canvas.fontHeight();
         qint64 length = 0;
         int width = 0;
@@ -445,13 +457,11 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
             length += th;
             width = std::max(width, tw);
         });
-        // The box takes the reading at the size of the readings on the test sheet: a long
-        // reading of a short answer makes it longer than the answer, and the column goes on
-        // below it, so that the next box cannot run into it.
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
         const int readingHeight = fontHeight * 4 / 9;
-        length = std::max(length, readingCount * std::abs(readingHeight) + 2);
+        const int perKana = (3 * S + 4) / 5;
+        length = std::max(length, readingCount * perKana + 2);
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -463,19 +473,22 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         });
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
-        y = std::max(y, bottom);
         const int lineX = x + width;
-        canvas.setPenWidth(3);
+        const int lineGap = std::max(3, S / 10);
+        canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
-        const int boxLeft = lineX + std::max(2, fontHeight / 4);
-        const int boxRight = boxLeft + std::max(S * 2 / 5, readingHeight + 4);
+        canvas.line(lineX + lineGap, top, lineX + lineGap, textBottom);
+        const int boxLeft = lineX + lineGap + std::max(2, S / 20);
+        const int boxWidth = std::max(perKana, readingHeight + 4);
+        const int boxRight = boxLeft + boxWidth;
         canvas.setPenWidth(2);
         canvas.rectangle(boxLeft, top, boxRight, bottom);
         canvas.setPenWidth(1);
+        readingBottom = qint64(bottom) + std::max(2, S / 8);
         if (kind == SheetKind::ReadingKey) {
             canvas.setTextColor(kKeyColor);
             writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
-                         readingHeight);
+                         std::max(readingHeight, boxWidth * 4 / 5));
             canvas.setTextColor(qRgb(0, 0, 0));
         }
         qsizetype next = answerTo;
@@ -553,6 +566,7 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         while (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift < charStart)
             ++rubyIndex;
         if (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift == charStart) {
+            clearReading();
             inRuby = true;
             rubyLeft = x;
             rubyTop = y;

@@ -6,6 +6,7 @@
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "output/sheetfiles.h"
+#include "sheet/markup.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 
@@ -69,7 +70,8 @@ const char kUsage[] =
     "  --no-cross-lines        writing boxes without the dotted cross guide lines\n"
     "  --page A4|A3|B4|B5|Letter  paper of the PDF (default A4)\n"
     "  --scale F               scale of the PNG (default 1)\n"
-    "  --message TEXT          the question message (default: the program's setting)\n"
+    "  --message TEXT          the question message (default: the program's setting, on a\n"
+    "                          reading test its reading test message)\n"
     "  --question-font FACE    font face of the questions and the number\n"
     "  --message-font FACE     font face of the message\n"
     "  --encoding auto|shift_jis|utf-8  how the question file is read (default auto: UTF-8\n"
@@ -343,6 +345,17 @@ int run(const QStringList &args)
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    // A reading test asks for readings, not kanji: it has a message of its own. Of a file
+    // without answers it is the writing test, and keeps that message.
+    if (batch.reading && !message) {
+        bool answers = false;
+        if (batch.pick > 0)
+            forEachQuestion(text, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
+        else
+            answers = std::any_of(batch.fileOrderList.cbegin(), batch.fileOrderList.cend(), holdsAnswer);
+        if (answers)
+            batch.questionMessage = defaults.readingMessage;
+    }
     if (furigana > 0) {
         // A pool's lines are split for their readings only when these are asked for.
         const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;
