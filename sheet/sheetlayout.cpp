@@ -1,5 +1,6 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/markup.h"
 #include "sheet/tate.h"
 
 #include <algorithm>
@@ -147,7 +148,14 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     const QuestionColumns columns = *questionColumns(n);
     canvas.setFontHeight(Scaled(columns.fontHeight));
     const int w = canvas.textWidth(kColumnMeasure);
-    const int a = Scaled(columns.left);
+    int a = Scaled(columns.left);
+    const bool reading = content.kind == SheetKind::Reading || content.kind == SheetKind::ReadingKey;
+    if (reading && std::any_of(content.questionList.cbegin(), content.questionList.cbegin() + n, holdsAnswer)) {
+        // The first column's reading boxes stay clear of the message at its right; a sheet
+        // without answers is its writing test.
+        const int reach = readingBoxReach(Scaled(columns.cell), Scaled(columns.fontHeight), w);
+        a = std::min(a, Scaled(band->messageX - 2) - reach);
+    }
     // With one question there is no pitch to compute.
     const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
     const int cell = Scaled(columns.cell);

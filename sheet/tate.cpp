@@ -319,6 +319,18 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
     return std::nullopt;
 }
 
+// A reading test's box for a reading beside an answer in cells of S and a font of fontHeight:
+// the gap of its double side line, the room between that and the box, its width and its
+// height for each kana, 0.6 of a writing box.
+struct ReadingBox {
+    int lineGap, gap, width, perKana;
+};
+ReadingBox readingBox(int S, int fontHeight)
+{
+    const int perKana = (3 * S + 4) / 5;
+    return {std::max(3, S / 10), std::max(2, S / 20), std::max(perKana, fontHeight * 4 / 9 + 4), perKana};
+}
+
 // Where a column goes on: a line of millions of characters printed large runs beyond the
 // range of int, and must stay beyond the device rather than wrap round into view.
 int clampToInt(qint64 v)
@@ -460,8 +472,7 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
         const int readingHeight = fontHeight * 4 / 9;
-        const int perKana = (3 * S + 4) / 5;
-        length = std::max(length, readingCount * perKana + 2);
+        length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -474,12 +485,12 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
         const int lineX = x + width;
-        const int lineGap = std::max(3, S / 10);
+        const ReadingBox box = readingBox(S, fontHeight);
         canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
-        canvas.line(lineX + lineGap, top, lineX + lineGap, textBottom);
-        const int boxLeft = lineX + lineGap + std::max(2, S / 20);
-        const int boxWidth = std::max(perKana, readingHeight + 4);
+        canvas.line(lineX + box.lineGap, top, lineX + box.lineGap, textBottom);
+        const int boxLeft = lineX + box.lineGap + box.gap;
+        const int boxWidth = box.width;
         const int boxRight = boxLeft + boxWidth;
         canvas.setPenWidth(2);
         canvas.rectangle(boxLeft, top, boxRight, bottom);
@@ -661,6 +672,12 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
 }
 
 } // namespace
+
+int readingBoxReach(int CellSize, int fontHeight, int textWidth)
+{
+    const ReadingBox box = readingBox(CellSize, fontHeight);
+    return textWidth + box.lineGap + box.gap + box.width;
+}
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
           const QList<Ruby> &ruby)
