@@ -112,6 +112,8 @@ private slots:
     void kindReachesQuestionsOnly();
     void readingBoxes_data();
     void readingBoxes();
+    void readingColumnsClearTheMessage_data();
+    void readingColumnsClearTheMessage();
 };
 
 void TstSheetLayout::previewExample()
@@ -500,6 +502,45 @@ void TstSheetLayout::readingBoxes()
     QVERIFY2(near(mm(side), cellMm), qPrintable(QString::number(mm(side))));
     QVERIFY2(near(mm(width), widthMm), qPrintable(QString::number(mm(width))));
     QVERIFY2(near(mm(height), heightMm), qPrintable(QString::number(mm(height))));
+}
+
+void TstSheetLayout::readingColumnsClearTheMessage_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<bool>("moved");  // moved where the boxes need it; else where they are
+    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true;
+    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true;
+    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true;
+    QTest::newRow("no answer") << sj("「ぼうえき」") << false;
+    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false;
+    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false;
+}
+
+// The first column's reading boxes stay left of the message; a reading test of questions
+// without answers is drawn where its writing test is.
+void TstSheetLayout::readingColumnsClearTheMessage()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(bool, moved);
+    for (const int count : {1, 10, 12, 15, 17, 20}) {
+        Sheet s = sheetOf(count, question);
+        const Layout test = parse(s.paint(441 * 4, 321 * 4));
+        s.kind = SheetKind::Reading;
+        const QStringList lines = s.paint(441 * 4, 321 * 4);
+        const Layout reading = parse(lines);
+        if (!moved) {
+            QCOMPARE(reading.columns, test.columns);
+            continue;
+        }
+        static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
+        int right = INT_MIN;
+        for (const QString &line : lines) {
+            if (const QRegularExpressionMatch r = rect.match(line); r.hasMatch())
+                right = std::max(right, r.captured(3).toInt());
+        }
+        const int messageX = reading.message.section(u'@', 1).toInt();
+        QVERIFY2(right < messageX, qPrintable(u"%1 questions: box to %2, message at %3"_qs.arg(count).arg(right).arg(messageX)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSheetLayout)
