@@ -443,7 +443,7 @@ void figureStartUp(const QString &work)
 // accepted by the spooler.
 void figurePrint(const Sheet &sheet, const QString &cupsDir)
 {
-    Printer &printer = Printer::instance();
+    Printer printer;
     std::vector<double> times;
     QString lastDocument;
     for (int i = 0; i < 7; ++i) {

@@ -207,11 +207,6 @@ PainterCanvas::FontEntry &PainterCanvas::font()
     return *m_current;
 }
 
-QFont PainterCanvas::currentFont()
-{
-    return font().font;
-}
-
 int PainterCanvas::textWidth(const QByteArray &text)
 {
     FontEntry &entry = font();

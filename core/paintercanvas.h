@@ -43,9 +43,6 @@ public:
     // are kept.
     void startPage();
 
-    // The QFont that text is drawn with now, for checks of the face substitution.
-    QFont currentFont();
-
     struct FontEntry;
 
 private:

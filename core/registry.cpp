@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <bit>
@@ -892,6 +895,22 @@ QString storeTarget(const QString &path)
     }
 }
 
+// QLockFile's own wait doubles its pause up to five seconds, so a copy that writes often can
+// keep another out for the whole wait: the lock is tried again every few milliseconds instead,
+// at moments of their own, so that two copies do not keep meeting.
+bool takeLock(QLockFile &lock, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || waited.hasExpired(timeoutMs))
+            return false;
+        QThread::msleep(2 + QRandomGenerator::global()->bounded(8));
+    }
+}
+
 // Why the lock file cannot be made, as QLockFile keeps only a kind of error: the same open
 // again, and the system's reason.
 QString lockCreateError(const QString &lockPath)
@@ -958,7 +977,7 @@ void Store::update(const QString &path, const std::function<void(Document &)> &c
         fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" %2").arg(lockPath, wrong));
     QLockFile lock(lockPath);
     lock.setStaleLockTime(1000);
-    if (!lock.tryLock(15000)) {
+    if (!takeLock(lock, 15000)) {
         if (lock.error() == QLockFile::LockFailedError)
             fail(UpdateStage::Prepare, QStringLiteral("設定ファイルは別のプログラムが使っています（\"%1\"）").arg(lockPath));
         fail(UpdateStage::Prepare, QStringLiteral("ロックファイル \"%1\" を作れません。%2").arg(lockPath, lockCreateError(lockPath)));

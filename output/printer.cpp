@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
+#include "output/sheetnames.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -288,22 +289,11 @@ struct Printer::Impl {
     }
 };
 
-Printer &Printer::instance()
-{
-    static Printer printer;
-    return printer;
-}
-
 Printer::Printer() : d(std::make_unique<Impl>()) {}
 
 Printer::~Printer()
 {
     d->close();
-}
-
-QPrinter &Printer::qprinter()
-{
-    return d->printer;
 }
 
 void Printer::setLandscape()
@@ -328,17 +318,6 @@ int Printer::pageHeight()
 {
     d->ensurePrinter();
     return d->printer.height();
-}
-
-QString Printer::numberedFile(const QString &file, int sheetNumber, const QString &tag)
-{
-    const QString number = u'-' + QString::number(sheetNumber) + (tag.isEmpty() ? QString() : u'-' + tag);
-    const qsizetype slash = file.lastIndexOf(u'/');
-    const qsizetype dot = file.lastIndexOf(u'.');
-    // A dot that starts the name (".pdf") or sits in a folder's name is no extension.
-    if (dot <= slash + 1)
-        return file + number;
-    return file.left(dot) + number + file.mid(dot);
 }
 
 void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, const QString &nameTag)

@@ -16,10 +16,9 @@ namespace pelimo {
 
 class Printer {
 public:
-    // The one printer of the run.
-    static Printer &instance();
-
-    QPrinter &qprinter();
+    // On the system's default printer. The program has one, handed to what prints.
+    Printer();
+    ~Printer();
 
     // Throws Failure ("選択されたプリンタではサポートされていない機能です") when the selected
     // printer cannot print landscape.
@@ -32,7 +31,7 @@ public:
     // Throws Failure: "デフォルト プリンタが存在しません", "現在印刷中です" (a document is
     // already open), or a message of its own when the document cannot be started.
     // With a file chosen in the set-up dialog, each print writes a file of its own: the sheet
-    // number goes before the extension (numberedFile). A file already there is never replaced:
+    // number goes before the extension (numberedFile of output/sheetnames.h). A file already there is never replaced:
     // the print is refused with a message naming it. A nameTag follows the number
     // ("sheet-5-解答.pdf"), so that a sheet's key does not take its sheet's name.
     void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt,
@@ -49,8 +48,8 @@ public:
     // Ends the open document without printing it. Does nothing when none is open.
     void abort();
 
-    // Hands the printer to change (the set-up dialog of the windows) for every later print.
-    // Throws Failure("現在印刷中です") while a document is open.
+    // Hands the printer to change (the set-up dialog of the windows) for every later print,
+    // or to a look at its settings. Throws Failure("現在印刷中です") while a document is open.
     void setup(const std::function<void(QPrinter &)> &change);
 
     // The spooler's id of the last job handed over, 0 before the first (or when the last
@@ -59,16 +58,10 @@ public:
     // The file the last print wrote, empty when it went to the spooler.
     QString lastFile() const;
 
-    // "sheet.pdf" and 5 give "sheet-5.pdf"; a name without an extension gets "-5" at its end.
-    // With a tag: "sheet-5-tag.pdf".
-    static QString numberedFile(const QString &file, int sheetNumber, const QString &tag = QString());
-
     Printer(const Printer &) = delete;
     Printer &operator=(const Printer &) = delete;
 
 private:
-    Printer();
-    ~Printer();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -25,30 +25,18 @@ int Scaled(float scale, double v)
 
 namespace {
 
-struct Frame {
-    int x1, y1, x2, y2;
-};
-
-// One row per band of question counts; all values in sheet units.
+// One row per band of question counts: the layout of the counts up to lastCount.
 struct Band {
     int lastCount;
-    Frame upper;
-    Frame lower;
-    int left;           // L: left edge of the first (right-most) question column
-    int messageHeight;
-    int messageX;
-    int labelHeight;
-    int labelX;
-    int questionHeight;
-    int cell;
+    SheetLayout layout;
 };
 
 constexpr Band kBands[] = {
-    {10, {410, 90, 440, 270}, {410, 272, 440, 302}, 350, 12, 385, 6, 420, 14, 28},
-    {12, {415, 90, 440, 270}, {415, 272, 440, 302}, 375, 10, 400, 5, 425, 12, 22},
-    {15, {418, 95, 440, 270}, {418, 272, 440, 300}, 375, 10, 400, 5, 425, 10, 20},
-    {17, {420, 100, 440, 270}, {420, 272, 440, 295}, 378, 8, 402, 3, 430, 8, 14},
-    {20, {420, 120, 440, 270}, {420, 272, 440, 290}, 380, 6, 400, 3, 430, 7, 13},
+    {10, {{410, 90, 440, 270}, {410, 272, 440, 302}, 350, 12, 385, 6, 420, 14, 28}},
+    {12, {{415, 90, 440, 270}, {415, 272, 440, 302}, 375, 10, 400, 5, 425, 12, 22}},
+    {15, {{418, 95, 440, 270}, {418, 272, 440, 300}, 375, 10, 400, 5, 425, 10, 20}},
+    {17, {{420, 100, 440, 270}, {420, 272, 440, 295}, 378, 8, 402, 3, 430, 8, 14}},
+    {20, {{420, 120, 440, 270}, {420, 272, 440, 290}, 380, 6, 400, 3, 430, 7, 13}},
 };
 
 constexpr int kTop = 28;           // T: top of the message and of every question column
@@ -65,7 +53,7 @@ const Band *bandFor(int count)
     return nullptr;
 }
 
-void drawFrame(Canvas &canvas, float scale, const Frame &f)
+void drawFrame(Canvas &canvas, float scale, const SheetFrame &f)
 {
     canvas.rectangle(Scaled(scale, f.x1), Scaled(scale, f.y1), Scaled(scale, f.x2), Scaled(scale, f.y2));
 }
@@ -76,7 +64,7 @@ const QByteArray kKeyMark("\x89\xF0\x93\x9A");  // 解答
 // 解答 in the empty strip above the columns, left of the number and level with its bottom:
 // a quarter taller than a question's characters, so that it is seen first, and framed in
 // black, so that a copier that drops the red still tells the key from its sheet.
-void drawKeyMark(Canvas &canvas, float scale, const Band &band)
+void drawKeyMark(Canvas &canvas, float scale, const SheetLayout &band)
 {
     const int markHeight = (band.questionHeight * 5 + 3) / 4;
     const int bottom = kTop - 10 + band.labelHeight;
@@ -97,12 +85,30 @@ void drawKeyMark(Canvas &canvas, float scale, const Band &band)
 
 } // namespace
 
-std::optional<QuestionColumns> questionColumns(int count)
+std::optional<SheetLayout> sheetLayout(int count)
 {
     const Band *band = bandFor(count);
     if (!band)
         return std::nullopt;
-    return QuestionColumns{kTop, band->cell, band->questionHeight, band->left};
+    return band->layout;
+}
+
+SheetJob sheetJob(const SheetContent &content, bool crossLines, QPageSize::PageSizeId page)
+{
+    SheetJob job;
+    static_cast<SheetContent &>(job) = content;
+    job.crossLines = crossLines;
+    job.layout = sheetLayout(content.questionCount);
+    job.page = page;
+    return job;
+}
+
+std::optional<QuestionColumns> questionColumns(int count)
+{
+    const std::optional<SheetLayout> layout = sheetLayout(count);
+    if (!layout)
+        return std::nullopt;
+    return QuestionColumns{kTop, layout->cell, layout->questionHeight, layout->left};
 }
 
 QByteArray circledNumber(int k)
@@ -113,6 +119,11 @@ QByteArray circledNumber(int k)
 
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines)
 {
+    PaintStuff(canvas, Width, Height, sheetJob(content, crossLines));
+}
+
+void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
+{
     const float scale = sheetScale(Width, Height);
     // Sheet units in device pixels at the scale of this paint.
     const auto Scaled = [scale](double v) { return pelimo::Scaled(scale, v); };
@@ -122,47 +133,47 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &conte
     canvas.setPenColor(qRgb(255, 255, 255));
     canvas.rectangle(0, 0, Scaled(kSheetWidth - 1), Scaled(kSheetHeight - 1));
 
-    const int n = content.questionCount;
-    const Band *band = bandFor(n);
-    if (!band)
+    const int n = job.questionCount;
+    if (!job.layout || n < 1 || n > kMaxQuestions)
         return;
+    const SheetLayout &layout = *job.layout;
+    const bool crossLines = job.crossLines;
 
     canvas.setPenColor(qRgb(0, 0, 0));
     canvas.setPenWidth(2);
-    drawFrame(canvas, scale, band->upper);
-    drawFrame(canvas, scale, band->lower);
+    drawFrame(canvas, scale, layout.upper);
+    drawFrame(canvas, scale, layout.lower);
 
     canvas.setPenWidth(1);
     canvas.setBrushStyle(BrushStyle::Clear);
 
-    canvas.setFontName(content.messageFontName);
-    canvas.setFontHeight(Scaled(band->messageHeight));
-    Tate(canvas, Scaled(band->messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage, crossLines);
+    canvas.setFontName(job.messageFontName);
+    canvas.setFontHeight(Scaled(layout.messageHeight));
+    Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), job.questionMessage, crossLines);
 
-    canvas.setFontName(content.questionFontName);
-    canvas.setFontHeight(Scaled(band->labelHeight));
-    canvas.textOut(Scaled(band->labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
-    if (content.kind == SheetKind::Key || content.kind == SheetKind::ReadingKey)
-        drawKeyMark(canvas, scale, *band);
+    canvas.setFontName(job.questionFontName);
+    canvas.setFontHeight(Scaled(layout.labelHeight));
+    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
+    if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
+        drawKeyMark(canvas, scale, layout);
 
-    const QuestionColumns columns = *questionColumns(n);
-    canvas.setFontHeight(Scaled(columns.fontHeight));
+    canvas.setFontHeight(Scaled(layout.questionHeight));
     const int w = canvas.textWidth(kColumnMeasure);
-    int a = Scaled(columns.left);
-    const bool reading = content.kind == SheetKind::Reading || content.kind == SheetKind::ReadingKey;
-    if (reading && std::any_of(content.questionList.cbegin(), content.questionList.cbegin() + n, holdsAnswer)) {
+    int a = Scaled(layout.left);
+    const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
+    if (reading && std::any_of(job.questionList.cbegin(), job.questionList.cbegin() + n, holdsAnswer)) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
         // without answers is its writing test.
-        const int reach = readingBoxReach(Scaled(columns.cell), Scaled(columns.fontHeight), w);
-        a = std::min(a, Scaled(band->messageX - 2) - reach);
+        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
+        a = std::min(a, Scaled(layout.messageX - 2) - reach);
     }
     // With one question there is no pitch to compute.
     const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
-    const int cell = Scaled(columns.cell);
+    const int cell = Scaled(layout.cell);
     for (int i = 0; i < n; ++i) {
-        const QByteArray &line = content.questionList.at(i);
-        Tate(canvas, a - pitch * i, Scaled(columns.top), cell, circledNumber(i + 1), line, crossLines, content.kind,
-             content.furigana ? content.furigana->value(line) : QList<Ruby>());
+        const QByteArray &line = job.questionList.at(i);
+        Tate(canvas, a - pitch * i, Scaled(kTop), cell, circledNumber(i + 1), line, crossLines, job.kind,
+             job.furigana ? job.furigana->value(line) : QList<Ruby>());
     }
 }
 

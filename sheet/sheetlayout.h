@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPageSize>
 #include <optional>
 
 namespace pelimo {
@@ -34,6 +35,36 @@ struct SheetContent {
     const Furigana *furigana = nullptr;
 };
 
+// Where a sheet's parts go, in sheet units: the frames of the number and of the name, the
+// message, the label "No." and the question columns.
+struct SheetFrame {
+    int x1, y1, x2, y2;
+};
+struct SheetLayout {
+    SheetFrame upper;
+    SheetFrame lower;
+    int left;           // left edge of the first (right-most) question column
+    int messageHeight;
+    int messageX;
+    int labelHeight;
+    int labelX;
+    int questionHeight;
+    int cell;
+};
+// Today's layout for a sheet of `count` questions, the only one there is; nothing for a count
+// outside 1 to 20 (such a sheet is left blank).
+std::optional<SheetLayout> sheetLayout(int count);
+
+// One sheet as it is drawn, printed or written: what it shows, with its guide lines, layout
+// and paper.
+struct SheetJob : SheetContent {
+    bool crossLines = true;
+    std::optional<SheetLayout> layout;
+    QPageSize::PageSizeId page = QPageSize::A4;
+};
+// The job of a sheet in today's layout for its question count.
+SheetJob sheetJob(const SheetContent &content, bool crossLines, QPageSize::PageSizeId page = QPageSize::A4);
+
 // The question columns of a sheet with a given number of questions, in sheet units: what
 // PaintStuff draws them with, for code that must know how tall a question may run.
 struct QuestionColumns {
@@ -52,7 +83,10 @@ float sheetScale(int Width, int Height);
 // v sheet units in device pixels at that scale, rounded to the nearest with halves to even.
 int Scaled(float scale, double v);
 
-// With crossLines, the writing boxes get their dotted guide lines.
+// Draws a job, scaled to fit Width × Height.
+void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job);
+// The same for content in today's layout; with crossLines, the writing boxes get their dotted
+// guide lines.
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines);
 
 // The circled number k (1 to 20) in Shift_JIS: ① is 87 40, ⑳ is 87 53.

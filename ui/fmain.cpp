@@ -7,6 +7,8 @@
 #include "core/sheetdefaults.h"
 #include "core/shuffle.h"
 #include "output/printer.h"
+#include "output/printersink.h"
+#include "sheet/sheetbatch.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 #include "ui/chmhelp.h"
@@ -14,6 +16,7 @@
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
 #include "ui/icons.h"
+#include "ui/previewsink.h"
 #include "ui/printsetupdialog.h"
 #include "ui/windowhelpers.h"
 
@@ -109,8 +112,8 @@ void TPaintBox::paintEvent(QPaintEvent *)
 
 // ---- TForm1
 
-TForm1::TForm1(Session &session, const ChmHelp::Launcher &help, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_session(session), m_help(help)
+TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_printer(printer), m_help(help)
 {
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
     setWindowIcon(uiIcon(u"pelimo"_qs));
@@ -299,13 +302,18 @@ void TForm1::createSettingsPage()
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
 }
 
-void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
+SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
 {
     SheetContent content{m_session.QuestionList,    m_session.QuestionCount,   number.value_or(m_session.PrintNumber),
                          m_session.QuestionMessage, m_session.MessageFontName, m_session.QuestionFontName};
     content.kind = kind;
     // Item 0 ("あり") draws the guide lines.
-    pelimo::PaintStuff(canvas, Width, Height, content, rgCrossLine->itemIndex() == 0);
+    return pelimo::sheetJob(content, rgCrossLine->itemIndex() == 0);
+}
+
+void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
+{
+    pelimo::PaintStuff(canvas, Width, Height, sheetJob(kind, number));
 }
 
 void TForm1::FormCreate(QObject *)
@@ -410,10 +418,13 @@ void TForm1::BitBtn1Click(QObject *)
 
 void TForm1::BtnPreviewClick(QObject *)
 {
-    m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
-    m_session.QuestionList = m_session.FileOrderList;
-    if (RadioGroup1->itemIndex() == 0)
-        shuffleQuestions(m_session.QuestionList, m_session.FileOrderList, m_session.QuestionCount, m_session.Random);
+    // The sheet of a batch of one, in the order chosen, made as pelimo-sheet makes its sheets.
+    SheetBatch batch;
+    batch.fileOrderList = m_session.FileOrderList;
+    batch.shuffle = RadioGroup1->itemIndex() == 0;
+    const SheetJob job = firstSheetJob(batch, m_session.Random);
+    m_session.QuestionList = job.questionList;
+    m_session.QuestionCount = job.questionCount;
     btnPrint->setEnabled(true);
     m_session.PrintNumber = StrToInt(Edit1->text());
     m_keyNumber = m_session.PrintNumber;
@@ -427,8 +438,8 @@ void TForm1::PaintBox1Paint(QObject *)
 {
     if (m_session.PreviewShown != 1)
         return;
-    if (Canvas *canvas = PaintBox1->canvas())
-        PaintStuff(*canvas, PaintBox1->width(), PaintBox1->height());
+    PreviewSink sink(*PaintBox1);
+    pelimo::render(sheetJob(), sink);
 }
 
 void TForm1::btnPrintClick(QObject *)
@@ -451,28 +462,15 @@ void TForm1::PrintKeyClick(QObject *)
 
 void TForm1::printSheet(SheetKind kind, int number)
 {
-    Printer &printer = Printer::instance();
-    printer.setLandscape();
-    const int H = printer.pageHeight();
-    const int W = printer.pageWidth();
     // Printed to a file, the sheet number names the file, so that each sheet keeps its own;
     // a key's file is named apart from its sheet's.
-    const bool key = kind == SheetKind::Key;
-    printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, number, key ? u"解答"_qs : QString());
-    // A document left open would make every later print fail as "already printing".
-    try {
-        PaintStuff(printer.canvas(), W, H, kind, number);
-        printer.endDoc();
-    } catch (...) {
-        if (printer.printing())
-            printer.abort();
-        throw;
-    }
+    PrinterSink sink(m_printer);
+    pelimo::render(sheetJob(kind, number), sink);
 }
 
 void TForm1::btnSetPrnClick(QObject *)
 {
-    printSetupDialog(Printer::instance(), this);
+    printSetupDialog(m_printer, this);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

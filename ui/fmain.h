@@ -4,6 +4,7 @@
 #include "core/canvas.h"
 #include "core/session.h"
 #include "sheet/markupcheck.h"
+#include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@ class QTabWidget;
 
 namespace pelimo {
 
+class Printer;
 class TFontDlg;
 class TTavMain;
 
@@ -72,8 +74,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // Builds the controls, runs FormCreate on the session's working state, then makes the
-    // windows it opens. The session and the help launcher outlive the window.
-    TForm1(Session &session, const ChmHelp::Launcher &help, QWidget *parent = nullptr);
+    // windows it opens. The session, the printer and the help launcher outlive the window.
+    TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help, QWidget *parent = nullptr);
     // Runs FormDestroy.
     ~TForm1() override;
 
@@ -82,6 +84,8 @@ public:
     // or the number given.
     void PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind = SheetKind::Test,
                     std::optional<int> number = std::nullopt);
+    // That sheet as a job.
+    SheetJob sheetJob(SheetKind kind = SheetKind::Test, std::optional<int> number = std::nullopt) const;
 
     // Handlers.
     void FormCreate(QObject *Sender);
@@ -140,6 +144,7 @@ private:
     void printSheet(SheetKind kind, int number);
 
     Session &m_session;
+    Printer &m_printer;
     const ChmHelp::Launcher &m_help;
     QList<MarkupProblem> m_problems;  // of the file loaded
     qsizetype m_fileQuestionCount = 0;  // its questions, of which FileOrderList keeps the first 20

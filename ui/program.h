@@ -1,8 +1,9 @@
-// The program while it runs: its session, its help launcher and its main window, which owns
-// the other windows. main makes one; the window tests make theirs the same way.
+// The program while it runs: its session, its printer, its help launcher and its main window,
+// which owns the other windows. main makes one; the window tests make theirs the same way.
 #pragma once
 
 #include "core/session.h"
+#include "output/printer.h"
 #include "ui/chmhelp.h"
 #include "ui/fmain.h"
 
@@ -11,8 +12,9 @@ namespace pelimo {
 struct Program {
     // In this order: the window reads the settings into the session as it is made.
     Session session;
+    Printer printer;
     ChmHelp::Launcher help;
-    TForm1 Form1{session, help};
+    TForm1 Form1{session, printer, help};
 };
 
 } // namespace pelimo

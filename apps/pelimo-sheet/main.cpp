@@ -365,15 +365,8 @@ int run(const QStringList &args)
     }
 
     RandomGenerator random = seed ? RandomGenerator(*seed) : RandomGenerator();
-    QStringList written;
-    if (suffix == u"pdf") {
-        writeSheetsPdf(output, batch, *page, random);
-        written << output;
-    } else if (suffix == u"png") {
-        written = writeSheetsPng(output, batch, scale, random);
-    } else {
-        written = writeSheetsSvg(output, batch, random);
-    }
+    batch.page = *page;
+    const QStringList written = writeSheets(output, batch, scale, random);
     if (written.size() == 1)
         std::printf("%s\n", qPrintable(written.first()));
     else

@@ -10,7 +10,7 @@ set_tests_properties(tst_settings_faults PROPERTIES TIMEOUT 300)
 # Printing while the spooler fails, against a scheduler the test starts, stops and kills
 # itself (its folder recorded in <build>/tests/print-faults-scheduler.path); its clients reach
 # it through a relay socket of the test, in a short temporary folder of its own.
-pelimo_add_test(tst_print_faults tst_print_faults.cpp LIBS pelimo_ui pelimo_window_test_support)
+pelimo_add_test(tst_print_faults tst_print_faults.cpp LIBS pelimo_ui pelimo_window_test_support pelimo_printer_test_support)
 set_tests_properties(tst_print_faults PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups-faults FIXTURES_REQUIRED cups-faults)
 # Should the test die or time out, its scheduler and folder go all the same.
 add_test(NAME print_faults_stop COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/cups/cupsd-fixture.sh stop

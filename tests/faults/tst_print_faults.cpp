@@ -3,6 +3,8 @@
 // be killed at the very moment the document is on its way to it. Skipped, with the reason,
 // where no scheduler can run.
 #include "output/printer.h"
+#include "output/sheetnames.h"
+#include "tests/support/printerseam.h"
 #include "ui/fmain.h"
 
 #include "tests/support/tst_fmain_common.h"
@@ -439,7 +441,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     // The printer works before the fault: the program has met it and its queue.
     QCOMPARE(print(false), QStringList());
     QCOMPARE(m_form->Edit1->text(), u"8"_qs);
-    QVERIFY(waitForFile(jobPdf(Printer::instance().lastJobId()), 30000));
+    QVERIFY(waitForFile(jobPdf(m_program->printer.lastJobId()), 30000));
 
     switch (fault) {
     case Fault::SchedulerStopped:
@@ -471,7 +473,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
         QCOMPARE(m_relay->cuts(), 1);
     QCOMPARE(m_form->Edit1->text(), u"8"_qs);
     QCOMPARE(m_program->session.PrintNumber, 8);
-    QVERIFY(!Printer::instance().printing());
+    QVERIFY(!m_program->printer.printing());
     QCOMPARE(spoolLeftovers(), QStringList());
 
     // The printer is back: the next print goes through and counts up.
@@ -493,7 +495,7 @@ void TestPrintFaults::failedPrintCountsNothingUp()
     }
     QCOMPARE(print(false), QStringList());
     QCOMPARE(m_form->Edit1->text(), u"9"_qs);
-    QVERIFY2(waitForFile(jobPdf(Printer::instance().lastJobId()), 30000), "the job after the fault never arrived");
+    QVERIFY2(waitForFile(jobPdf(m_program->printer.lastJobId()), 30000), "the job after the fault never arrived");
     QCOMPARE(spoolLeftovers(), QStringList());
 }
 

@@ -12,8 +12,7 @@ if(NOT NM)
   return()
 endif()
 
-# Function-local statics that may stay: caches of fonts and faces, the Shift_JIS table, and the
-# printer, which has one place for the run until it is handed to its owner.
+# Function-local statics that may stay: caches of fonts and faces and the Shift_JIS table.
 set(allowed_locals
   "pelimo::sjis::\\(anonymous namespace\\)::charTable\\(\\)::table"
   "pelimo::familiesForFace\\(QString const&\\)::cache"
@@ -22,7 +21,6 @@ set(allowed_locals
   "pelimo::\\(anonymous namespace\\)::proportionsOf\\(QFont const&\\)::cache"
   "pelimo::\\(anonymous namespace\\)::fontCacheMutex\\(\\)::mutex"
   "pelimo::\\(anonymous namespace\\)::fontCache\\(\\)::cache"
-  "pelimo::Printer::instance\\(\\)::printer"
 )
 list(JOIN allowed_locals "|" allowed_locals_re)
 

@@ -41,7 +41,7 @@ function(pelimo_use_cups test fixture)
 endfunction()
 
 # The printer and its set-up dialog.
-pelimo_add_test(tst_printer tst_printer.cpp LIBS pelimo_ui)
+pelimo_add_test(tst_printer tst_printer.cpp LIBS pelimo_ui pelimo_printer_test_support)
 # The same program without any printer installed; it runs with the environment
 # pelimo_add_test gives, taken before the scheduler's is added.
 pelimo_add_command_test(tst_printer_none $<TARGET_FILE:tst_printer> --no-printer)
@@ -53,8 +53,8 @@ pelimo_use_cups(tst_printer_none cups-empty)
 
 # Printing from the main window, against the suite's own CUPS scheduler: once with its
 # default queue, once with no queue at all.
-pelimo_add_test(tst_fmain_print tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support)
-pelimo_add_test(tst_fmain_noprinter tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support)
+pelimo_add_test(tst_fmain_print tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support pelimo_printer_test_support)
+pelimo_add_test(tst_fmain_noprinter tst_fmain_print.cpp LIBS pelimo_ui pelimo_window_test_support pelimo_printer_test_support)
 target_compile_definitions(tst_fmain_noprinter PRIVATE PELIMO_NO_QUEUE)
 pelimo_use_cups(tst_fmain_print cups)
 pelimo_use_cups(tst_fmain_noprinter cups-empty)

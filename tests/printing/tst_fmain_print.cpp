@@ -2,6 +2,8 @@
 // scheduler with the default queue "pelimo-test", and once (PELIMO_NO_QUEUE) for one without.
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "output/sheetnames.h"
+#include "tests/support/printerseam.h"
 #include "ui/fmain.h"
 
 #include "tests/support/tst_fmain_common.h"
@@ -77,6 +79,7 @@ private slots:
     void refusedNumberPrintsNothing();
     void printerSetupCancelled();
     void eachSheetToAFileOfItsOwn();
+    void negativeSheetToAFile();
     void keyOfTheSheetShown();
     void printToFileOnFullDisk_data();
     void printToFileOnFullDisk();
@@ -148,13 +151,13 @@ void TestFmainPrint::printsOneLandscapeSheet()
 
     loadAndPreview({"ABC", sjis::encode(u"「かん」字")});
     m_form->Edit1->setText(number);
-    const int before = Printer::instance().lastJobId();
+    const int before = m_program->printer.lastJobId();
     m_form->btnPrint->click();
     QCOMPARE(m_form->Edit1->text(), next);
     QCOMPARE(m_program->session.PrintNumber, next.toInt());
-    QVERIFY(!Printer::instance().printing());
+    QVERIFY(!m_program->printer.printing());
 
-    const int job = Printer::instance().lastJobId();
+    const int job = m_program->printer.lastJobId();
     QVERIFY(job > before);
     const QString pdf = waitForJob(job);
     QVERIFY2(!pdf.isEmpty(), "the job never reached the queue's backend");
@@ -174,13 +177,13 @@ void TestFmainPrint::refusedNumberPrintsNothing()
 {
     loadAndPreview({"A"});
     m_form->Edit1->setText(u"１"_qs);
-    const int before = Printer::instance().lastJobId();
+    const int before = m_program->printer.lastJobId();
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
     m_form->btnPrint->click();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown, QStringList{u"'１' は整数ではありません."_qs});
-    QCOMPARE(Printer::instance().lastJobId(), before);
+    QCOMPARE(m_program->printer.lastJobId(), before);
     QCOMPARE(m_form->Edit1->text(), u"１"_qs);
     QCOMPARE(m_program->session.PrintNumber, 1);
 }
@@ -200,9 +203,9 @@ void TestFmainPrint::printerSetupCancelled()
 
     // The printer still prints after the dialog was cancelled.
     loadAndPreview({"A"});
-    const int before = Printer::instance().lastJobId();
+    const int before = m_program->printer.lastJobId();
     m_form->btnPrint->click();
-    QVERIFY(Printer::instance().lastJobId() > before);
+    QVERIFY(m_program->printer.lastJobId() > before);
     QCOMPARE(m_form->Edit1->text(), u"2"_qs);
 }
 
@@ -211,9 +214,9 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     // "Print to file" as the set-up dialog leaves it: one chosen name for every print.
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    Printer &printer = Printer::instance();
-    printer.qprinter().setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
     const auto sheet = [&](int number) { return out.filePath(u"sheet-%1.pdf"_qs.arg(number)); };
 
     loadAndPreview({"A", sjis::encode(u"「かん」字")});
@@ -252,6 +255,24 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
                           u"sheet-9.pdf"_qs}));
 }
 
+// A sheet numbered below 0 and its key are named as pelimo-sheet names its files.
+void TestFmainPrint::negativeSheetToAFile()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    loadAndPreview({"A", sjis::encode(u"「やま：山」")});
+    m_form->Edit1->setText(u"-3"_qs);
+    m_form->btnPrint->click();
+    m_form->actPrintKey->trigger();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"sheet-No-3-解答.pdf"_qs, u"sheet-No-3.pdf"_qs}));
+    QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-No-3.pdf"_qs), u"-"_qs}).contains(u"No.-3"_qs));
+    QCOMPARE(printer.lastFile(), out.filePath(u"sheet-No-3-解答.pdf"_qs));
+}
+
 // "解答を印刷" prints the order on the preview with its answers, numbered as the sheet last
 // printed from it (or as shown, before any print), and counts nothing up.
 void TestFmainPrint::keyOfTheSheetShown()
@@ -268,9 +289,9 @@ void TestFmainPrint::keyOfTheSheetShown()
     loadAndPreview(lines);
     QVERIFY(key->isEnabled());
     auto keyText = [&] {
-        const int before = Printer::instance().lastJobId();
+        const int before = m_program->printer.lastJobId();
         key->trigger();
-        const int job = Printer::instance().lastJobId();
+        const int job = m_program->printer.lastJobId();
         if (job <= before)
             return u"no job"_qs;
         const QString pdf = waitForJob(job);
@@ -297,9 +318,9 @@ void TestFmainPrint::keyOfTheSheetShown()
     // Printed to a file, the key is named apart from its sheet.
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    Printer &printer = Printer::instance();
-    printer.qprinter().setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
     m_form->btnPrint->click();
     key->trigger();
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -347,10 +368,10 @@ void TestFmainPrint::printToFileOnFullDisk()
         QVERIFY(fill.flush());
     }
 
-    Printer &printer = Printer::instance();
+    Printer &printer = m_program->printer;
     if (toFile)
-        printer.qprinter().setOutputFileName(folder + u"/sheet.pdf"_qs);
-    const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        qprinterOf(printer).setOutputFileName(folder + u"/sheet.pdf"_qs);
+    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
     loadAndPreview({"A", sjis::encode(u"「かん」字")});
     m_form->Edit1->setText(u"1"_qs);
     const int jobBefore = printer.lastJobId();
@@ -420,12 +441,12 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     QFETCH(QString, cause);
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    Printer &printer = Printer::instance();
-    printer.qprinter().setOutputFileName(out.filePath(name));
-    auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+    Printer &printer = m_program->printer;
+    qprinterOf(printer).setOutputFileName(out.filePath(name));
+    auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
     loadAndPreview({"A"});
     m_form->Edit1->setText(u"3"_qs);
-    const QString sheet = Printer::numberedFile(out.filePath(name), 3);
+    const QString sheet = numberedFile(out.filePath(name), 3);
 
     QStringList shown;
     {
@@ -446,11 +467,11 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // A short name prints, and so does the queue.
-    printer.qprinter().setOutputFileName(out.filePath(u"short.pdf"_qs));
+    qprinterOf(printer).setOutputFileName(out.filePath(u"short.pdf"_qs));
     m_form->btnPrint->click();
     QCOMPARE(m_form->Edit1->text(), u"4"_qs);
     QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"short-3.pdf"_qs), u"-"_qs}).contains(u"No.3"_qs));
-    printer.qprinter().setOutputFileName(QString());
+    qprinterOf(printer).setOutputFileName(QString());
     back.dismiss();
     const int before = printer.lastJobId();
     m_form->btnPrint->click();
@@ -472,7 +493,7 @@ void TestFmainPrint::noPrinterCountsNothingUp()
     QCOMPARE(shown, QStringList{u"デフォルト プリンタが存在しません."_qs});
     QCOMPARE(m_form->Edit1->text(), u" 5"_qs);
     QCOMPARE(m_program->session.PrintNumber, 5);
-    QVERIFY(!Printer::instance().printing());
+    QVERIFY(!m_program->printer.printing());
 }
 
 #endif

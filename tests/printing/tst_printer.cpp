@@ -5,6 +5,8 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "output/sheetnames.h"
+#include "tests/support/printerseam.h"
 #include "sheet/sheetlayout.h"
 #include "ui/printsetupdialog.h"
 
@@ -130,7 +132,7 @@ void drawSheet(Printer &printer, int number)
 
 int printSheet(int number)
 {
-    Printer &printer = Printer::instance();
+    Printer &printer = testPrinter();
     drawSheet(printer, number);
     printer.endDoc();
     return printer.lastJobId();
@@ -157,7 +159,7 @@ private slots:
         QVERIFY2(!jobsDir().isEmpty(), "PELIMO_CUPS_JOBS is not set: run through ctest");
         QVERIFY2(QDir(jobsDir()).exists(), qPrintable(jobsDir()));
         QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("pelimo-test"));
-        QCOMPARE(Printer::instance().qprinter().printerName(), QStringLiteral("pelimo-test"));
+        QCOMPARE(qprinterOf(testPrinter()).printerName(), QStringLiteral("pelimo-test"));
     }
 
     void printsOneLandscapePage_data()
@@ -176,8 +178,8 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, paper);
         QFETCH(QSize, points);
-        Printer &printer = Printer::instance();
-        printer.qprinter().setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        Printer &printer = testPrinter();
+        qprinterOf(printer).setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
         const QStringList before = jobFiles();
 
         QElapsedTimer timer;
@@ -202,7 +204,7 @@ private slots:
 
     void beginWhilePrintingIsBusy()
     {
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         drawSheet(printer, 1);
         QVERIFY(printer.printing());
         QCOMPARE(failureOf([&] { printer.beginDoc(QStringLiteral("Pelimo")); }), kBusy);
@@ -223,7 +225,7 @@ private slots:
     {
         // While the document goes to the spooler the application's events are handled; a
         // print pressed then finds the document still open.
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         drawSheet(printer, 3);
         QString inner = QStringLiteral("<not run during the hand-over>");
         bool printingInside = false;
@@ -245,7 +247,7 @@ private slots:
         const QString server = qEnvironmentVariable("CUPS_SERVER");
         QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"),
                                    {QStringLiteral("-h"), server, QStringLiteral("pelimo-test")}), 0);
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         const int lastJob = printer.lastJobId();
         const QStringList before = jobFiles();
         const QString message = failureOf([] { printSheet(5); });
@@ -264,7 +266,7 @@ private slots:
     void setupDialogChoosesAFile()
     {
         // Printing to a PDF file chosen in the set-up dialog, then back to the printer.
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -292,14 +294,14 @@ private slots:
         };
 
         choose(QString(), file);  // the last entry is the PDF file
-        QCOMPARE(printer.qprinter().outputFileName(), file);
+        QCOMPARE(qprinterOf(printer).outputFileName(), file);
         const QStringList before = jobFiles();
         printSheet(8);
         // The sheet number names the file; the chosen name stays for the next print.
         const QString sheet8 = dir.filePath(QStringLiteral("sheet-8.pdf"));
         QVERIFY2(QFile::exists(sheet8), qPrintable(found));
         QCOMPARE(printer.lastFile(), sheet8);
-        QCOMPARE(printer.qprinter().outputFileName(), file);
+        QCOMPARE(qprinterOf(printer).outputFileName(), file);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sheet-8.pdf")});
         QCOMPARE(pdfInfo(sheet8, QStringLiteral("Pages")), QStringLiteral("1"));
         QVERIFY(pdfText(sheet8).contains(QStringLiteral("No.8")));
@@ -308,7 +310,7 @@ private slots:
 
         choose(QStringLiteral("pelimo-test"), QString());
         QCOMPARE(found, QStringLiteral("pelimo-test"));
-        QVERIFY(printer.qprinter().outputFileName().isEmpty());
+        QVERIFY(qprinterOf(printer).outputFileName().isEmpty());
         const int job = printSheet(9);
         QVERIFY(waitForJob(job));
         QCOMPARE(jobFiles().size(), before.size() + 1);
@@ -322,7 +324,7 @@ private slots:
         QTest::addColumn<QString>("numbered");
         QTest::newRow("before the extension") << QStringLiteral("/t/sheet.pdf") << 5 << QStringLiteral("/t/sheet-5.pdf");
         QTest::newRow("only the last extension") << QStringLiteral("/t/sheet.v2.pdf") << 12 << QStringLiteral("/t/sheet.v2-12.pdf");
-        QTest::newRow("negative") << QStringLiteral("sheet.pdf") << -3 << QStringLiteral("sheet--3.pdf");
+        QTest::newRow("negative, as pelimo-sheet names it") << QStringLiteral("sheet.pdf") << -3 << QStringLiteral("sheet-No-3.pdf");
         QTest::newRow("no extension") << QStringLiteral("/t/sheet") << 1 << QStringLiteral("/t/sheet-1");
         QTest::newRow("dot in a folder only") << QStringLiteral("/t/a.b/sheet") << 2 << QStringLiteral("/t/a.b/sheet-2");
         QTest::newRow("dot starting the name") << QStringLiteral("/t/.pdf") << 3 << QStringLiteral("/t/.pdf-3");
@@ -333,17 +335,17 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, number);
         QFETCH(QString, numbered);
-        QCOMPARE(Printer::numberedFile(file, number), numbered);
+        QCOMPARE(pelimo::numberedFile(file, number), numbered);
     }
 
     void eachPrintToAFileKeepsItsOwn()
     {
         // Five sheets printed to one chosen name give five files, numbered as the sheets.
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        printer.qprinter().setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
         const QStringList jobsBefore = jobFiles();
         QStringList expected;
         for (int number = 1; number <= 5; ++number) {
@@ -392,11 +394,11 @@ private slots:
     {
         QFETCH(bool, link);
         QFETCH(bool, whileDrawn);
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        printer.qprinter().setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
         const QString taken = dir.filePath(QStringLiteral("sheet-4.pdf"));
         const auto take = [&] {
             if (link) {
@@ -432,12 +434,12 @@ private slots:
 
     void folderNotWritable()
     {
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString missing = dir.filePath(QStringLiteral("gone/sheet.pdf"));
-        printer.qprinter().setOutputFileName(missing);
-        const auto back = qScopeGuard([&] { printer.qprinter().setOutputFileName(QString()); });
+        qprinterOf(printer).setOutputFileName(missing);
+        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
         QCOMPARE(failureOf([] { printSheet(3); }),
                  QStringLiteral("ファイル %1 に書き込めませんでした。%2")
                      .arg(dir.filePath(QStringLiteral("gone/sheet-3.pdf")), QString::fromLocal8Bit(std::strerror(ENOENT))));
@@ -454,7 +456,7 @@ private slots:
     {
         QVERIFY2(QDir(jobsDir()).exists(), qPrintable(jobsDir()));
         QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         printer.setLandscape();
         QCOMPARE(failureOf([&] { printer.pageHeight(); }), kNoPrinter);
         QCOMPARE(failureOf([&] { printer.pageWidth(); }), kNoPrinter);

@@ -248,7 +248,9 @@ void TstPainterCanvas::faceSubstitution()
     PainterCanvas canvas(painter);
     canvas.setFontName(face);
     canvas.setFontHeight(20);
-    const QString family = drawingFamily(canvas.currentFont(), u"漢字"_qs);
+    // The painter holds the font the canvas drew its last text with.
+    canvas.textOut(0, 0, sjis::encode(u"漢字"));
+    const QString family = drawingFamily(painter.font(), u"漢字"_qs);
     QVERIFY2(acceptable.contains(family), qPrintable(u"drawn in "_qs + family));
 }
 

@@ -1,6 +1,8 @@
 // The printer set-up dialog of "印刷の設定": it opens showing landscape, the way every sheet is
 // printed, with JIS B4 and A4 first among the paper sizes, whichever printer is chosen in it.
 #include "output/printer.h"
+#include "output/sheetnames.h"
+#include "tests/support/printerseam.h"
 #include "ui/printsetupdialog.h"
 
 #include <QApplication>
@@ -111,9 +113,9 @@ private slots:
     {
         QFETCH(bool, toFile);
 
-        Printer &printer = Printer::instance();
+        Printer &printer = testPrinter();
         // As a print leaves it before the dialog would show otherwise.
-        printer.qprinter().setPageOrientation(QPageLayout::Portrait);
+        qprinterOf(printer).setPageOrientation(QPageLayout::Portrait);
 
         QString problem = u"the set-up dialog never came up"_qs;
         QList<QPageSize::PageSizeId> firstSizes;
@@ -146,14 +148,14 @@ private slots:
             properties->click();
         });
         printSetupDialog(printer, nullptr);
-        const QPageSize::PageSizeId chosenAfter = printer.qprinter().pageLayout().pageSize().id();
+        const QPageSize::PageSizeId chosenAfter = qprinterOf(printer).pageLayout().pageSize().id();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(landscape);
         QCOMPARE(firstSizes, (QList<QPageSize::PageSizeId>{QPageSize::JisB4, QPageSize::A4}));
         // Reordering the list chose nothing: the printer's paper is still the one shown.
         QCOMPARE(chosenBefore, chosenAfter);
-        QCOMPARE(printer.qprinter().pageLayout().orientation(), QPageLayout::Landscape);
-        printer.qprinter().setOutputFileName(QString());
+        QCOMPARE(qprinterOf(printer).pageLayout().orientation(), QPageLayout::Landscape);
+        qprinterOf(printer).setOutputFileName(QString());
     }
 };
 

@@ -1,0 +1,16 @@
+// The names of numbered sheet files, the same for printing to a file and for pelimo-sheet.
+#pragma once
+
+#include <QString>
+
+namespace pelimo {
+
+// "sheet.pdf" and 5 give "sheet-5.pdf", -3 gives "sheet-No-3.pdf" (never "sheet--3.pdf"); a
+// name without an extension gets the number at its end. A dot that starts the name (".pdf") or
+// sits in a folder's name is no extension. With a tag: "sheet-5-tag.pdf".
+QString numberedFile(const QString &file, int sheetNumber, const QString &tag = QString());
+
+// The name of sheet `number` among `sheets` files: the path itself for one sheet.
+QString numberedPath(const QString &path, int number, int sheets);
+
+} // namespace pelimo

@@ -1,0 +1,106 @@
+#include "sheet/sheetbatch.h"
+
+#include "core/printnumber.h"
+#include "core/questionfile.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace pelimo {
+
+namespace {
+
+// The drawn questions of every sheet of a pool batch, `count` a sheet, all drawn before the
+// first sheet is made: one walk of the text then keeps the lines drawn and no other, which a
+// pool of millions of lines cannot afford.
+class PoolDraws {
+public:
+    PoolDraws(const SheetBatch &batch, RandomGenerator &random)
+    {
+        const qsizetype poolSize = batch.poolSize >= 0 ? batch.poolSize : countQuestions(batch.poolText);
+        m_count = static_cast<int>(std::clamp<qsizetype>(batch.pick, 0, std::min<qsizetype>(poolSize, kMaxQuestions)));
+        m_drawn.resize(std::size_t(batch.sheets) * std::size_t(m_count));
+        for (int i = 0; i < batch.sheets; ++i)
+            drawQuestionNumbers(poolSize, m_count, random, m_drawn.data() + std::size_t(i) * m_count);
+        m_numbers = m_drawn;
+        std::sort(m_numbers.begin(), m_numbers.end());
+        m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
+        m_lines.resize(m_numbers.size());
+        std::size_t next = 0;
+        qsizetype number = 0;
+        forEachQuestion(batch.poolText, [&](qsizetype, QByteArrayView text) {
+            if (next < m_numbers.size() && m_numbers[next] == number)
+                m_lines[next++] = text.toByteArray();
+            ++number;
+        });
+    }
+
+    // Questions a sheet: the pick, or the whole pool where it holds fewer.
+    int count() const { return m_count; }
+
+    void sheet(int index, QList<QByteArray> &questionList) const
+    {
+        questionList.resize(m_count);
+        for (int k = 0; k < m_count; ++k) {
+            const int number = m_drawn[std::size_t(index) * m_count + k];
+            questionList[k] = m_lines[std::lower_bound(m_numbers.begin(), m_numbers.end(), number) - m_numbers.begin()];
+        }
+    }
+
+private:
+    int m_count = 0;
+    std::vector<int> m_drawn;    // sheet after sheet, in the order of the sheet
+    std::vector<int> m_numbers;  // every number drawn, once, in file order
+    std::vector<QByteArray> m_lines;
+};
+
+} // namespace
+
+qsizetype questionsNeeded(const SheetBatch &batch)
+{
+    return batch.pick > 0 ? 0 : kMaxQuestions;
+}
+
+void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
+                     const std::function<void(const SheetJob &)> &take)
+{
+    QList<QByteArray> questionList = batch.fileOrderList;
+    std::optional<PoolDraws> pool;
+    if (batch.pick > 0)
+        pool.emplace(batch, random);
+    const int count = pool ? pool->count()
+                           : static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
+    const SheetKind sheetKind = batch.reading ? SheetKind::Reading : SheetKind::Test;
+    const SheetKind keyKind = batch.reading ? SheetKind::ReadingKey : SheetKind::Key;
+    for (int i = 0; i < batch.sheets; ++i) {
+        if (pool)
+            pool->sheet(i, questionList);
+        else if (batch.shuffle)
+            shuffleQuestions(questionList, batch.fileOrderList, count, random);
+        SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
+                                             batch.questionMessage, batch.messageFontName, batch.questionFontName},
+                                batch.crossLines, batch.page);
+        job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
+        if (batch.pages != SheetPages::Keys) {
+            job.kind = sheetKind;
+            take(job);
+        }
+        if (batch.pages != SheetPages::Sheets) {
+            job.kind = keyKind;
+            take(job);
+        }
+    }
+}
+
+SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random)
+{
+    if (batch.sheets != 1 || batch.pages == SheetPages::SheetsAndKeys)
+        throw std::logic_error("firstSheetJob of a batch of more than one page");
+    SheetJob first;
+    forEachSheetJob(batch, random, [&](const SheetJob &job) { first = job; });
+    return first;
+}
+
+} // namespace pelimo

@@ -1,0 +1,50 @@
+// A batch: the sheets made from the loaded questions in one order (file order, shuffled, or
+// drawn from a pool) by one generator, each with its number, and with their keys where asked.
+#pragma once
+
+#include "core/shuffle.h"
+#include "sheet/sheetlayout.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageSize>
+#include <functional>
+
+namespace pelimo {
+
+// What each sheet of a batch gives: its page, its answer key, or both, one after the other.
+enum class SheetPages { Sheets, Keys, SheetsAndKeys };
+
+struct SheetBatch {
+    QList<QByteArray> fileOrderList;  // the questions in file order; empty with pick
+    QByteArray poolText;              // with pick: the Shift_JIS text whose questions are drawn
+    qsizetype poolSize = -1;          // its questions, where the caller has counted them
+    QByteArray questionMessage;
+    QByteArray messageFontName;
+    QByteArray questionFontName;
+    int firstNumber = 1;
+    int sheets = 1;
+    bool shuffle = false;
+    bool crossLines = true;  // the dotted cross guide lines in writing boxes
+    int pick = 0;            // each sheet draws this many of all the questions; 0: the first 20
+    bool reading = false;    // a reading test: the answers printed, their readings to write
+    SheetPages pages = SheetPages::Sheets;
+    QPageSize::PageSizeId page = QPageSize::A4;  // the paper of a printed or PDF page
+    Furigana furigana;       // readings beside kanji of the questions, by line
+};
+
+// How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's
+// maxLines: the first twenty, or none when it draws from a pool (poolText).
+qsizetype questionsNeeded(const SheetBatch &batch);
+
+// The jobs of a batch in their order, each handed to `take` as it is made: for each sheet the
+// order of its questions and its number; with SheetsAndKeys the key follows its sheet with the
+// very same order and number. A pool's draws for every sheet are taken from `random` first.
+// Throws what `take` throws.
+void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
+                     const std::function<void(const SheetJob &)> &take);
+
+// The one job of a one-sheet batch with Sheets or Keys.
+SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random);
+
+} // namespace pelimo

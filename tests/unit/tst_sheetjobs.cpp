@@ -1,0 +1,271 @@
+// Sheet jobs: the layout they carry, the one function that makes a batch's jobs, the table of
+// file formats and the names of numbered files.
+#include "core/failure.h"
+#include "output/sheetfiles.h"
+#include "output/sheetsink.h"
+#include "sheet/sheetbatch.h"
+#include "tests/support/linediff.h"
+#include "tests/support/recordingcanvas.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelimo;
+using pelimo::test::sj;
+
+namespace {
+
+QList<QByteArray> questions(int n)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < n; ++i)
+        list << sj("「やま」") + QByteArray::number(i);
+    return list;
+}
+
+QList<SheetJob> jobsOf(const SheetBatch &batch, quint64 seed)
+{
+    RandomGenerator random(seed);
+    QList<SheetJob> jobs;
+    forEachSheetJob(batch, random, [&](const SheetJob &job) { jobs << job; });
+    return jobs;
+}
+
+QStringList drawn(const SheetJob &job)
+{
+    RecordingCanvas canvas;
+    PaintStuff(canvas, kSheetWidth, kSheetHeight, job);
+    return canvas.lines();
+}
+
+// A sink that keeps the jobs it is given.
+class KeepingSink : public SheetSink {
+public:
+    void render(const SheetJobs &jobs) override
+    {
+        jobs([this](const SheetJob &job) { kept << job; });
+    }
+    QList<SheetJob> kept;
+};
+
+} // namespace
+
+class TstSheetJobs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutIsTheJobs()
+    {
+        QVERIFY(!sheetLayout(0));
+        QVERIFY(!sheetLayout(kMaxQuestions + 1));
+        for (int n = 1; n <= kMaxQuestions; ++n)
+            QVERIFY2(sheetLayout(n), qPrintable(QString::number(n)));
+
+        const SheetContent content{questions(12), 12, 4, sj("問"), sj("ＭＳ ゴシック"), sj("ＭＳ 明朝")};
+        const SheetJob job = sheetJob(content, true);
+        QCOMPARE(job.layout->left, sheetLayout(12)->left);
+        // The drawing is the content's drawn in today's layout.
+        RecordingCanvas before;
+        PaintStuff(before, kSheetWidth, kSheetHeight, content, true);
+        QCOMPARE(drawn(job), before.lines());
+        // Another layout moves what is drawn; no layout leaves the sheet blank.
+        SheetJob other = job;
+        other.layout = sheetLayout(5);
+        QVERIFY(drawn(other) != drawn(job));
+        SheetJob none = job;
+        none.layout.reset();
+        QCOMPARE(drawn(none).size(), 1);
+    }
+
+    void batchInFileOrder_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("kinds");  // SheetKind of the pages of one sheet
+        QTest::newRow("sheets") << false << int(SheetPages::Sheets) << QList<int>{int(SheetKind::Test)};
+        QTest::newRow("keys") << false << int(SheetPages::Keys) << QList<int>{int(SheetKind::Key)};
+        QTest::newRow("sheets and keys") << false << int(SheetPages::SheetsAndKeys)
+                                         << QList<int>{int(SheetKind::Test), int(SheetKind::Key)};
+        QTest::newRow("reading, with keys") << true << int(SheetPages::SheetsAndKeys)
+                                            << QList<int>{int(SheetKind::Reading), int(SheetKind::ReadingKey)};
+    }
+
+    void batchInFileOrder()
+    {
+        QFETCH(bool, reading);
+        QFETCH(int, pages);
+        QFETCH(QList<int>, kinds);
+        SheetBatch batch;
+        batch.fileOrderList = questions(25);
+        batch.firstNumber = -1;
+        batch.sheets = 3;
+        batch.reading = reading;
+        batch.pages = SheetPages(pages);
+        batch.crossLines = false;
+        batch.page = QPageSize::B5;
+        const QList<SheetJob> jobs = jobsOf(batch, 1);
+        QCOMPARE(jobs.size(), 3 * kinds.size());
+        const QList<int> numbers{-1, 0, 1};
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const SheetJob &job = jobs[i];
+            QCOMPARE(job.printNumber, numbers[i / kinds.size()]);
+            QCOMPARE(int(job.kind), kinds[i % kinds.size()]);
+            QCOMPARE(job.questionCount, kMaxQuestions);
+            QCOMPARE(job.questionList.mid(0, kMaxQuestions), batch.fileOrderList.mid(0, kMaxQuestions));
+            QVERIFY(!job.crossLines);
+            QCOMPARE(job.page, QPageSize::B5);
+            QCOMPARE(job.layout->left, sheetLayout(kMaxQuestions)->left);
+        }
+    }
+
+    // The window's preview and pelimo-sheet make their sheets with this one function: the
+    // first sheet of a shuffled batch is the order shuffleQuestions gives the file order, and
+    // each key has its sheet's order.
+    void shuffledBatch()
+    {
+        SheetBatch batch;
+        batch.fileOrderList = questions(8);
+        batch.shuffle = true;
+        batch.sheets = 4;
+        batch.pages = SheetPages::SheetsAndKeys;
+        const QList<SheetJob> jobs = jobsOf(batch, 42);
+        QCOMPARE(jobs.size(), 8);
+
+        RandomGenerator random(42);
+        QList<QByteArray> expected = batch.fileOrderList;
+        for (int i = 0; i < 4; ++i) {
+            shuffleQuestions(expected, batch.fileOrderList, 8, random);
+            QCOMPARE(jobs[2 * i].questionList, expected);
+            QCOMPARE(jobs[2 * i + 1].questionList, expected);
+        }
+        QVERIFY(jobs[0].questionList != jobs[2].questionList || jobs[2].questionList != jobs[4].questionList);
+
+        SheetBatch one = batch;
+        one.sheets = 1;
+        one.pages = SheetPages::Sheets;
+        RandomGenerator again(42);
+        QCOMPARE(firstSheetJob(one, again).questionList, jobs[0].questionList);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, firstSheetJob(batch, again));
+    }
+
+    void pickedBatch()
+    {
+        SheetBatch batch;
+        QList<QByteArray> pool = questions(30);
+        batch.poolText = pool.join("\r\n");
+        batch.pick = 5;
+        batch.sheets = 3;
+        const QList<SheetJob> jobs = jobsOf(batch, 7);
+        QCOMPARE(jobs.size(), 3);
+        for (const SheetJob &job : jobs) {
+            QCOMPARE(job.questionCount, 5);
+            QCOMPARE(job.questionList.size(), 5);
+            for (const QByteArray &q : job.questionList)
+                QVERIFY(pool.contains(q));
+            QCOMPARE(QSet<QByteArray>(job.questionList.begin(), job.questionList.end()).size(), 5);
+        }
+        const QList<SheetJob> repeated = jobsOf(batch, 7);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(repeated[i].questionList, jobs[i].questionList);
+        // A pick larger than the pool takes the pool.
+        batch.pick = 20;
+        batch.poolText = questions(3).join("\n");
+        QCOMPARE(jobsOf(batch, 7).first().questionCount, 3);
+    }
+
+    void renderHandsEveryJob()
+    {
+        SheetBatch batch;
+        batch.fileOrderList = questions(2);
+        batch.sheets = 2;
+        batch.pages = SheetPages::SheetsAndKeys;
+        KeepingSink sink;
+        RandomGenerator random(1);
+        render(batch, random, sink);
+        QCOMPARE(sink.kept.size(), 4);
+        render(sink.kept.first(), sink);
+        QCOMPARE(sink.kept.size(), 5);
+    }
+
+    void formatBySuffix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("suffix");  // empty: none
+        QTest::addColumn<bool>("oneFile");
+        QTest::newRow("pdf") << u"out.pdf"_qs << u"pdf"_qs << true;
+        QTest::newRow("any case") << u"/t/Out.PNG"_qs << u"png"_qs << false;
+        QTest::newRow("svg in a dotted folder") << u"a.b/out.svg"_qs << u"svg"_qs << false;
+        QTest::newRow("last suffix") << u"out.pdf.txt"_qs << QString() << false;
+        QTest::newRow("no suffix") << u"pdf"_qs << QString() << false;
+    }
+
+    void formatBySuffix()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, suffix);
+        QFETCH(bool, oneFile);
+        const SheetFormat *format = sheetFormat(path);
+        QCOMPARE(format ? format->suffix.toString() : QString(), suffix);
+        if (format)
+            QCOMPARE(format->pagesInOneFile, oneFile);
+    }
+
+    // Through the table: the files are those sheetPaths names, numbered by the one rule.
+    void writeThroughTheTable()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SheetBatch batch;
+        batch.fileOrderList = questions(3);
+        batch.firstNumber = -2;
+        batch.sheets = 2;
+        RandomGenerator random(1);
+        const QString svg = dir.filePath(u"out.svg"_qs);
+        const QStringList written = writeSheets(svg, batch, 1.0, random);
+        QCOMPARE(written, sheetPaths(svg, batch));
+        QCOMPARE(written, (QStringList{dir.filePath(u"out-No-2.svg"_qs), dir.filePath(u"out-No-1.svg"_qs)}));
+        QVERIFY(QFile::exists(written.last()));
+
+        const QString pdf = dir.filePath(u"out.pdf"_qs);
+        QCOMPARE(writeSheets(pdf, batch, 1.0, random), QStringList{pdf});
+        QCOMPARE(sheetPaths(pdf, batch), QStringList{pdf});
+
+        const QString text = dir.filePath(u"out.txt"_qs);
+        QVERIFY_THROWS_EXCEPTION(Failure, writeSheets(text, batch, 1.0, random));
+        QVERIFY(!QFile::exists(text));
+        batch.pages = SheetPages::SheetsAndKeys;
+        QVERIFY_THROWS_EXCEPTION(Failure, writeSheets(dir.filePath(u"keys.png"_qs), batch, 1.0, random));
+        QCOMPARE(QDir(dir.path()).entryList({u"keys*"_qs}), QStringList());
+    }
+
+    void numberedNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("positive") << u"/t/sheet.pdf"_qs << 5 << QString() << u"/t/sheet-5.pdf"_qs;
+        QTest::newRow("negative") << u"sheet.png"_qs << -3 << QString() << u"sheet-No-3.png"_qs;
+        QTest::newRow("zero") << u"sheet.png"_qs << 0 << QString() << u"sheet-0.png"_qs;
+        QTest::newRow("key") << u"sheet.pdf"_qs << 5 << u"解答"_qs << u"sheet-5-解答.pdf"_qs;
+        QTest::newRow("negative key") << u"sheet.pdf"_qs << -1 << u"解答"_qs << u"sheet-No-1-解答.pdf"_qs;
+        QTest::newRow("no extension") << u"/t/a.b/sheet"_qs << -2 << QString() << u"/t/a.b/sheet-No-2"_qs;
+    }
+
+    void numberedNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, number);
+        QFETCH(QString, tag);
+        QFETCH(QString, numbered);
+        QCOMPARE(numberedFile(file, number, tag), numbered);
+        if (tag.isEmpty()) {
+            QCOMPARE(numberedPath(file, number, 2), numbered);
+            QCOMPARE(numberedPath(file, number, 1), file);
+        }
+    }
+};
+
+QTEST_MAIN(TstSheetJobs)
+#include "tst_sheetjobs.moc"
