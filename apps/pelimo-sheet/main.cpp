@@ -53,6 +53,9 @@ const char kUsage[] =
     "  --answers               the answer key of each sheet instead of the sheet: answers are\n"
     "                          written in a box after its reading, 「やま：山」 or (がっこう:学校)\n"
     "  --with-answers          each sheet followed by its key, in one PDF\n"
+    "  --keys-after            all the sheets, then all their keys in the same order, in one\n"
+    "                          PDF: copied on both sides, no key lands on the back of its own\n"
+    "                          sheet (with --answers or --with-answers too)\n"
     "  --reading               a reading test: each answer printed with a side line and a box\n"
     "                          beside it for its reading (with --answers, the readings filled in)\n"
     "  --check                 list the markup problems of the question file, one line each\n"
@@ -139,12 +142,14 @@ int run(const QStringList &args)
     const QCommandLineOption encodingOpt(u"encoding"_qs, QString(), u"ENCODING"_qs);
     const QCommandLineOption pickOpt(u"pick"_qs, QString(), u"N"_qs), answersOpt(u"answers"_qs);
     const QCommandLineOption withAnswersOpt(u"with-answers"_qs), readingOpt(u"reading"_qs), checkOpt(u"check"_qs);
+    const QCommandLineOption keysAfterOpt(u"keys-after"_qs);
     const QCommandLineOption gradeOpt(u"grade"_qs, QString(), u"N"_qs), fillReadingsOpt(u"fill-readings"_qs);
     const QCommandLineOption furiganaOpt(u"furigana-above"_qs, QString(), u"N"_qs);
     const QList<const QCommandLineOption *> options = {
         &helpOpt, &versionOpt, &outputOpt, &numberOpt, &sheetsOpt, &shuffleOpt, &seedOpt, &noCrossLinesOpt,
         &pageOpt, &scaleOpt, &messageOpt, &questionFontOpt, &messageFontOpt, &encodingOpt,
-        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt, &furiganaOpt};
+        &pickOpt, &answersOpt, &withAnswersOpt, &readingOpt, &checkOpt, &gradeOpt, &fillReadingsOpt, &furiganaOpt,
+        &keysAfterOpt};
     for (const QCommandLineOption *option : options)
         parser.addOption(*option);
     const bool parsed = parser.parse(args);
@@ -156,7 +161,7 @@ int run(const QStringList &args)
     QString pageName = u"A4"_qs;
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
-    bool answers = false, withAnswers = false, check = false, fillReadings = false;
+    bool answers = false, withAnswers = false, keysAfter = false, check = false, fillReadings = false;
     int grade = 0, furigana = 0;
 
     // The options take effect in the order given, each checked as it comes; of an option
@@ -232,6 +237,8 @@ int run(const QStringList &args)
             answers = true;
         } else if (option == &withAnswersOpt) {
             withAnswers = true;
+        } else if (option == &keysAfterOpt) {
+            keysAfter = true;
         } else if (option == &readingOpt) {
             batch.reading = true;
         } else if (option == &checkOpt) {
@@ -244,7 +251,10 @@ int run(const QStringList &args)
             furigana = intValue(1, 6);
         }
     }
-    batch.pages = withAnswers ? SheetPages::SheetsAndKeys : answers ? SheetPages::Keys : SheetPages::Sheets;
+    batch.pages = keysAfter ? SheetPages::SheetsThenKeys
+        : withAnswers       ? SheetPages::SheetsAndKeys
+        : answers           ? SheetPages::Keys
+                            : SheetPages::Sheets;
     if (!parsed)
         throw UsageError{QStringLiteral("unknown option '%1' (see --help)").arg(refusedArgument(parser, args))};
     const QStringList files = parser.positionalArguments();
@@ -278,6 +288,8 @@ int run(const QStringList &args)
         throw UsageError{QStringLiteral("the output '%1' must end in .pdf, .png or .svg").arg(output)};
     if (furigana > 0 && output.isEmpty())
         throw UsageError{u"--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg"_qs};
+    if (keysAfter && !output.isEmpty() && suffix != u"pdf")
+        throw UsageError{QStringLiteral("--keys-after writes sheets and keys into one PDF: '%1' must end in .pdf").arg(output)};
     if (withAnswers && !output.isEmpty() && suffix != u"pdf")
         throw UsageError{QStringLiteral("--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(output)};
 

@@ -328,6 +328,8 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("pick past a sheet") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"21"_qs} << 2 << u"at least 1 and at most 20"_qs;
     QTest::newRow("sheets and keys into images") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--with-answers"_qs} << 2
                                                  << u"--with-answers writes sheets and keys into one PDF"_qs;
+    QTest::newRow("keys after the sheets into images") << QStringList{q, u"-o"_qs, u"x.svg"_qs, u"--keys-after"_qs} << 2
+                                                       << u"--keys-after writes sheets and keys into one PDF"_qs;
     QTest::newRow("grade without check") << QStringList{q, u"--grade"_qs, u"2"_qs} << 2 << u"--grade goes with --check"_qs;
     QTest::newRow("grade past 6") << QStringList{q, u"--check"_qs, u"--grade"_qs, u"7"_qs} << 2
                                   << u"'7' is not a whole number of at least 1 and at most 6"_qs;
@@ -499,12 +501,15 @@ void TstPelimoSheet::keysFollowTheSheets()
     const QString questions = writeQuestions(u"keys.txt"_qs, lines);
     const QStringList batch{questions, u"--shuffle"_qs, u"--seed"_qs, u"11"_qs, u"--sheets"_qs, u"4"_qs, u"--number"_qs, u"3"_qs};
     const QString both = m_dir.filePath(u"both.pdf"_qs), sheets = m_dir.filePath(u"sheets.pdf"_qs),
-                  keys = m_dir.filePath(u"keys.pdf"_qs);
+                  keys = m_dir.filePath(u"keys.pdf"_qs), after = m_dir.filePath(u"after.pdf"_qs);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, after, u"--keys-after"_qs}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, both, u"--with-answers"_qs}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, sheets}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, keys, u"--answers"_qs}).exitCode, 0);
-    const QStringList bothPages = pdfPages(both), sheetPages = pdfPages(sheets), keyPages = pdfPages(keys);
+    const QStringList bothPages = pdfPages(both), sheetPages = pdfPages(sheets), keyPages = pdfPages(keys),
+                      afterPages = pdfPages(after);
     QCOMPARE(bothPages.size(), 8);
+    QCOMPARE(afterPages.size(), 8);
     QCOMPARE(sheetPages.size(), 4);
     QCOMPARE(keyPages.size(), 4);
     QSet<QString> orders;
@@ -514,6 +519,9 @@ void TstPelimoSheet::keysFollowTheSheets()
         QCOMPARE(order(bothPages[2 * i]), order(sheetPages[i]));
         QCOMPARE(order(bothPages[2 * i + 1]), order(sheetPages[i]));
         QCOMPARE(order(keyPages[i]), order(sheetPages[i]));
+        // --keys-after: the four sheets, then their four keys.
+        QCOMPARE(afterPages[i], sheetPages[i]);
+        QCOMPARE(afterPages[4 + i], keyPages[i]);
         QVERIFY(sheetPages[i].contains(number) && keyPages[i].contains(number) && bothPages[2 * i + 1].contains(number));
         QVERIFY(!sheetPages[i].contains(u'漢') && keyPages[i].contains(u'漢') && bothPages[2 * i + 1].contains(u'漢'));
         orders.insert(order(sheetPages[i]));
