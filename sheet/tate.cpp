@@ -374,47 +374,89 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 
 // The column of `number` (empty, or one whole character that is no markup) followed by Text,
 // drawn as the column of the two joined.
-void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
-{
-    Column canvas(target);
-    const int S = CellSize;
-    const int L = (12 * S + 2) / 5;  // S × 2.4, rounded; exact in integers
-    int x = X;
-    int y = Y;
-    bool boxMode = false;
-    bool sideLine = false;
-    // A closing bracket before any opening goes back to where the call started, in the
-    // height it started with.
-    int savedX = X;
-    int savedY = Y;
-    int savedHeight = canvas.fontHeight();
-    // The box now open, for its answer: its centre line, top and height.
-    int boxCx = 0;
-    int boxTop = 0;
-    int boxLength = 0;
-    const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
-    // A key's answers, written once the column is drawn: the text and the span of the box.
-    struct Answer {
-        qsizetype from, to;
-        int cx, top, length, most;
-    };
-    QVarLengthArray<Answer, 8> answers;
-    // Answers below the device draw nothing and are not kept: a line of millions of boxes
-    // would keep them all. The change of colour around them is still made.
-    bool answersBelow = false;
+// One column's walk down its text: where it stands, the box or side line now open, the ruby
+// being drawn under and a key's answers still to write. Each piece of markup has its method;
+// draw walks the text once.
+class ColumnWalker {
+public:
+    ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
+                 const QList<Ruby> &ruby, qsizetype rubyShift)
+        : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
+          reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey), ruby(ruby), rubyShift(rubyShift),
+          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
+    {
+    }
 
-    // The bottom of the last reading box, with a little room: a box or reading that comes
-    // after it in the column starts below it, not beside it, as they would meet.
-    qint64 readingBottom = INT_MIN;
-    auto clearReading = [&] {
+    void draw(QByteArrayView number)
+    {
+        if (!number.isEmpty())
+            writeChar(number, charCode(number));
+
+        const qsizetype size = Text.size();
+        qsizetype pos = 0;
+        while (pos < size) {
+            if ((boxMode || !sideLine) && canvas.isBelow(y)) {
+                pos = skipBelow(pos);
+                if (pos >= size)
+                    break;
+            }
+            const qsizetype len = sjis::charLength(Text, pos);
+            QByteArrayView ch(Text.constData() + pos, len);
+            pos += len;
+            int code = charCode(ch);
+
+            const Mark mark = markOf(ch);
+            if (reading && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
+                if (const std::optional<qsizetype> separator = answerSeparator(Text, pos)) {
+                    pos = turnBox(pos, *separator);
+                    continue;
+                }
+            }
+            switch (mark) {
+            case Mark::OpenSingle: openBox(ch, code, S, true, pos); continue;
+            case Mark::OpenLong: openBox(ch, code, L, false, pos); continue;
+            case Mark::SideOn: sideLine = true; continue;
+            case Mark::SideOff: sideLine = false; continue;
+            case Mark::CloseSingle: closeBox(S - 1); continue;
+            case Mark::CloseLong: closeBox(L); continue;
+            case Mark::LongVowel:
+                ch = kVerticalBar;
+                code = charCode(ch);
+                break;
+            case Mark::AnswerSeparator:
+                if (boxMode) {
+                    pos = keepAnswer(pos);
+                    continue;
+                }
+                break;
+            case Mark::None: break;
+            }
+
+            if (ruby.isEmpty() || boxMode) {
+                writeChar(ch, code);
+                continue;
+            }
+            rubyBefore(pos - len);
+            writeChar(ch, code);
+            rubyAfter(ch, code, pos);
+        }
+        writeAnswers();
+        canvas.finish();
+    }
+
+private:
+    // A box or reading that comes after a reading box in the column starts below it, not
+    // beside it, as they would meet.
+    void clearReading()
+    {
         if (y < readingBottom)
             y = clampToInt(readingBottom);
-    };
+    }
 
     // A key writes the answer where the guide lines would be: they are left out of a box with
     // an answer, which reads better and keeps a key page no dearer than its sheet.
-    auto openBox = [&](QByteArrayView bracket, int code, int height, bool square, qsizetype inside) {
+    void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
+    {
         boxMode = true;
         clearReading();
         const int cx = x + canvas.measure(bracket, code).first / 2;
@@ -444,20 +486,22 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
         canvas.setFontHeight(canvas.fontHeight() * 4 / 9);
-    };
+    }
 
-    auto closeBox = [&](int advance) {
+    void closeBox(int advance)
+    {
         canvas.setFontHeight(savedHeight);
         x = savedX;
         y = clampToInt(qint64(savedY) + advance);
         boxMode = false;
-    };
+    }
 
     // On a reading sheet a box with an answer shows the answer as text, with a double side
     // line (a ＜＞ side line is a single one) and a box at its right to write the reading
     // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
     // needs. It runs on beside the text that follows, which is not pushed apart.
-    auto turnBox = [&](qsizetype readingFrom, qsizetype separator) {
+    qsizetype turnBox(qsizetype readingFrom, qsizetype separator)
+    {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
         const qsizetype answerTo = answerEnd(Text, answerFrom);
         clearReading();
@@ -506,13 +550,14 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         if (next < Text.size())
             next += sjis::charLength(Text, next);  // the closing bracket
         return next;
-    };
+    }
 
     // Below the device, a run of characters that are no markup draws nothing and only moves
     // the column on; walked here without the drawing path, a preview of a 100 MB line takes
     // a fraction of the time. A side line or a box needs the full path. A character that
     // came just before and moved the column down is below the device again, unasked.
-    auto skipBelow = [&](qsizetype pos) {
+    qsizetype skipBelow(qsizetype pos)
+    {
         const auto *bytes = reinterpret_cast<const unsigned char *>(Text.constData());
         const qsizetype size = Text.size();
         // In locals for the walk, which may be millions of characters long.
@@ -544,11 +589,12 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         }
         y = at;
         return pos;
-    };
+    }
 
     // One character that shows, written where the column stands, which moves on past it.
     // Outside a box its place is kept for a closing bracket without an opening.
-    auto writeChar = [&](QByteArrayView ch, int code) {
+    void writeChar(QByteArrayView ch, int code)
+    {
         const auto [th, tw] = canvas.measure(ch, code);
         const int atX = x;
         const int atY = y;
@@ -564,13 +610,10 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
             canvas.line(atX + tw, atY, atX + tw, atY + th);
             canvas.setPenWidth(1);
         }
-    };
+    }
 
-    // The ruby now being drawn under: where its characters started and how wide they are.
-    qsizetype rubyIndex = 0;
-    bool inRuby = false;
-    int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
-    auto rubyBefore = [&](qsizetype charStart) {
+    void rubyBefore(qsizetype charStart)
+    {
         if (inRuby || boxMode)
             return;
         // Rubies the column went past unseen: inside boxes, or below the device.
@@ -583,8 +626,9 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
             rubyTop = y;
             rubyWidth = 0;
         }
-    };
-    auto rubyAfter = [&](QByteArrayView ch, int code, qsizetype charEnd) {
+    }
+    void rubyAfter(QByteArrayView ch, int code, qsizetype charEnd)
+    {
         if (!inRuby)
             return;
         rubyWidth = std::max(rubyWidth, canvas.measure(ch, code).second);
@@ -597,78 +641,80 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
         writeCentred(canvas, r.reading, 0, r.reading.size(), cx, rubyTop, y - rubyTop, readingHeight);
         inRuby = false;
         ++rubyIndex;
-    };
-
-    if (!number.isEmpty())
-        writeChar(number, charCode(number));
-
-    const qsizetype size = Text.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        if ((boxMode || !sideLine) && canvas.isBelow(y)) {
-            pos = skipBelow(pos);
-            if (pos >= size)
-                break;
-        }
-        const qsizetype len = sjis::charLength(Text, pos);
-        QByteArrayView ch(Text.constData() + pos, len);
-        pos += len;
-        int code = charCode(ch);
-
-        const Mark mark = markOf(ch);
-        if (reading && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
-            if (const std::optional<qsizetype> separator = answerSeparator(Text, pos)) {
-                pos = turnBox(pos, *separator);
-                continue;
-            }
-        }
-        switch (mark) {
-        case Mark::OpenSingle: openBox(ch, code, S, true, pos); continue;
-        case Mark::OpenLong: openBox(ch, code, L, false, pos); continue;
-        case Mark::SideOn: sideLine = true; continue;
-        case Mark::SideOff: sideLine = false; continue;
-        case Mark::CloseSingle: closeBox(S - 1); continue;
-        case Mark::CloseLong: closeBox(L); continue;
-        case Mark::LongVowel:
-            ch = kVerticalBar;
-            code = charCode(ch);
-            break;
-        case Mark::AnswerSeparator:
-            if (boxMode) {
-                // Neither drawn nor measured on a test sheet, which comes out as without it.
-                const qsizetype end = answerEnd(Text, pos);
-                if (kind == SheetKind::Key) {
-                    // Clear of the outline: a single character gets 80% of the cell.
-                    const int pad = S / 10;
-                    if (canvas.farBelow(boxTop + pad, S))
-                        answersBelow = true;
-                    else
-                        answers.append({pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5});
-                }
-                pos = end;
-                continue;
-            }
-            break;
-        case Mark::None: break;
-        }
-
-        if (ruby.isEmpty() || boxMode) {
-            writeChar(ch, code);
-            continue;
-        }
-        rubyBefore(pos - len);
-        writeChar(ch, code);
-        rubyAfter(ch, code, pos);
     }
+
+
+    // An answer in a box, after its separator: neither drawn nor measured on a test sheet,
+    // which comes out as without it; a key keeps it to write once the column is drawn.
+    qsizetype keepAnswer(qsizetype pos)
+    {
+        const qsizetype end = answerEnd(Text, pos);
+        if (kind == SheetKind::Key) {
+            // Clear of the outline: a single character gets 80% of the cell.
+            const int pad = S / 10;
+            if (canvas.farBelow(boxTop + pad, S))
+                answersBelow = true;
+            else
+                answers.append({pos, end, boxCx, boxTop + pad, boxLength - 2 * pad, S * 4 / 5});
+        }
+        return end;
+    }
+
     // The answers of a key go in after the rest of the column, in one change of colour: a PDF
     // writes the whole pen again at every change.
-    if (!answers.isEmpty() || answersBelow) {
+    void writeAnswers()
+    {
+        if (answers.isEmpty() && !answersBelow)
+            return;
         canvas.setTextColor(kKeyColor);
         for (const Answer &a : answers)
             writeCentred(canvas, Text, a.from, a.to, a.cx, a.top, a.length, a.most);
         canvas.setTextColor(qRgb(0, 0, 0));
     }
-    canvas.finish();
+
+    Column canvas;
+    const QByteArray &Text;
+    const int S;
+    const int L;  // S × 2.4, rounded; exact in integers
+    const bool crossLines;
+    const SheetKind kind;
+    const bool reading;
+    const QList<Ruby> &ruby;
+    const qsizetype rubyShift;
+    int x;
+    int y;
+    bool boxMode = false;
+    bool sideLine = false;
+    // A closing bracket before any opening goes back to where the call started, in the
+    // height it started with.
+    int savedX;
+    int savedY;
+    int savedHeight;
+    // The box now open, for its answer: its centre line, top and height.
+    int boxCx = 0;
+    int boxTop = 0;
+    int boxLength = 0;
+    // The bottom of the last reading box, with a little room; the column's start before any.
+    qint64 readingBottom = INT_MIN;
+    // A key's answers, written once the column is drawn: the text and the span of the box.
+    struct Answer {
+        qsizetype from, to;
+        int cx, top, length, most;
+    };
+    QVarLengthArray<Answer, 8> answers;
+    // Answers below the device draw nothing and are not kept: a line of millions of boxes
+    // would keep them all. The change of colour around them is still made.
+    bool answersBelow = false;
+    // The ruby now being drawn under: where its characters started and how wide they are.
+    qsizetype rubyIndex = 0;
+    bool inRuby = false;
+    int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
+};
+
+void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
+{
+    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift).draw(number);
 }
 
 } // namespace
