@@ -21,6 +21,7 @@
 #include <ctime>
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -386,6 +387,19 @@ Canvas &Printer::canvas()
     if (!d->canvas)
         throw std::logic_error("Printer::canvas() outside a document");
     return *d->canvas;
+}
+
+int Printer::pagesPerSheet() const
+{
+    if (!d->open || d->spoolFile)
+        return 1;
+    return std::max(1, d->printer.copyCount());
+}
+
+void Printer::newPage()
+{
+    if (!d->open || !d->painter || !d->printer.newPage())
+        throw Failure(kNotWritten);
 }
 
 void Printer::endDoc()

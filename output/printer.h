@@ -40,6 +40,11 @@ public:
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.
     Canvas &canvas();
+    // The pages each sheet of the open document takes: to a file, the copies asked for in the
+    // set-up dialog, since no spooler is there to make them; to the queue 1, as CUPS makes them.
+    int pagesPerSheet() const;
+    // Starts the next page of the open document on the same canvas. Throws Failure.
+    void newPage();
     // Hands the document to the spooler and returns once the spooler has accepted it; the
     // application's events are handled meanwhile. Throws Failure when the job did not get
     // there ("選択されたプリンタではサポートされていない機能です" when the spooler refuses

@@ -13,23 +13,28 @@
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 #include "ui/chmhelp.h"
+#include "ui/classsetdialog.h"
 #include "ui/errorhandler.h"
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
 #include "ui/icons.h"
 #include "ui/previewsink.h"
 #include "ui/printsetupdialog.h"
+#include "ui/sheetwindow.h"
 #include "ui/windowhelpers.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +116,12 @@ void TPaintBox::paintEvent(QPaintEvent *)
     m_canvas = nullptr;
 }
 
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit OnDblClick();
+}
+
 // ---- TForm1
 
 TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help, QWidget *parent)
@@ -131,6 +142,11 @@ TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help
     // F1 opens the same help as the help button.
     auto *helpKey = new QShortcut(QKeySequence::HelpContents, this);
     connect(helpKey, &QShortcut::activated, this, guard(this, &TForm1::BitBtn1Click));
+    // The preview's menu from the keyboard, as every menu of a widget opens.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *menuKey = new QShortcut(keys, this);
+        connect(menuKey, &QShortcut::activated, this, [this] { popUpPreviewMenu(); });
+    }
 
     guarded([this] { FormCreate(this); });
     // Top-level windows of their own, as they always were: owned here, not parented.
@@ -211,7 +227,26 @@ void TForm1::createPreview()
     actPrintKey->setEnabled(false);
     connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
     PaintBox1->addAction(actPrintKey);
+    actPrintReading = new QAction(u"よみがなテストを印刷"_qs, PaintBox1);
+    actPrintReading->setObjectName(u"actPrintReading"_qs);
+    connect(actPrintReading, &QAction::triggered, this, guard(this, &TForm1::PrintReadingClick));
+    PaintBox1->addAction(actPrintReading);
+    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷"_qs, PaintBox1);
+    actPrintReadingKey->setObjectName(u"actPrintReadingKey"_qs);
+    connect(actPrintReadingKey, &QAction::triggered, this, guard(this, &TForm1::PrintReadingKeyClick));
+    PaintBox1->addAction(actPrintReadingKey);
+    auto *separator = new QAction(PaintBox1);
+    separator->setSeparator(true);
+    PaintBox1->addAction(separator);
+    actPrintClassSet = new QAction(u"まとめて印刷…"_qs, PaintBox1);
+    actPrintClassSet->setObjectName(u"actPrintClassSet"_qs);
+    connect(actPrintClassSet, &QAction::triggered, this, guard(this, &TForm1::PrintClassSetClick));
+    PaintBox1->addAction(actPrintClassSet);
+    for (QAction *action : {actPrintReading, actPrintReadingKey, actPrintClassSet})
+        action->setEnabled(false);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(PaintBox1, &TPaintBox::OnDblClick, this, guard(this, &TForm1::PaintBox1DblClick));
+    ClassSetDlg = new ClassSetDialog(this);
 }
 
 // The main page: files, the order, the number, preview, print, help and the end.
@@ -436,7 +471,10 @@ void TForm1::BtnPreviewClick(QObject *)
     m_session.PrintNumber = StrToInt(Edit1->text());
     m_keyNumber = m_session.PrintNumber;
     m_session.PreviewShown = 1;
-    actPrintKey->setEnabled(true);
+    for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintClassSet})
+        action->setEnabled(true);
+    if (SheetView)
+        SheetView->PaintBox->update();
     // Drawn at once, through the preview area's paint handler.
     PaintBox1->repaint();
 }
@@ -451,11 +489,127 @@ void TForm1::PaintBox1Paint(QObject *)
 
 void TForm1::btnPrintClick(QObject *)
 {
+    printNumberedSheet(SheetKind::Test);
+}
+
+void TForm1::printNumberedSheet(SheetKind kind)
+{
     m_session.PrintNumber = StrToInt(Edit1->text());
-    printSheet(SheetKind::Test, m_session.PrintNumber);
+    printSheet(kind, m_session.PrintNumber);
     m_keyNumber = m_session.PrintNumber;
     m_session.PrintNumber = nextPrintNumber(m_session.PrintNumber);
     Edit1->setText(QString::number(m_session.PrintNumber));
+}
+
+void TForm1::PrintReadingClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    // A paper for the pupils, as 印刷's: it takes the number and counts it up.
+    printNumberedSheet(SheetKind::Reading);
+}
+
+void TForm1::PrintReadingKeyClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    printSheet(SheetKind::ReadingKey, m_keyNumber);
+}
+
+void TForm1::PrintClassSetClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    const int first = StrToInt(Edit1->text());
+    if (ClassSetDlg->exec() != QDialog::Accepted)
+        return;
+    // The sheets pelimo-sheet --sheets K makes of the file: each in an order of its own when
+    // the order is random, numbered on from the field.
+    SheetBatch batch;
+    batch.fileOrderList = m_session.FileOrderList;
+    batch.questionMessage = m_session.QuestionMessage;
+    batch.messageFontName = m_session.MessageFontName;
+    batch.questionFontName = m_session.QuestionFontName;
+    batch.firstNumber = first;
+    batch.sheets = ClassSetDlg->sheets();
+    batch.shuffle = RadioGroup1->itemIndex() == 0;
+    batch.crossLines = rgCrossLine->itemIndex() == 0;
+    batch.pages = ClassSetDlg->keys() ? SheetPages::SheetsAndKeys : SheetPages::Sheets;
+
+    PrinterSink sink(m_printer);
+    // The sheets that came out: a sheet whose key then failed came out, and counts.
+    int printed = 0;
+    const auto countUp = [&] {
+        m_session.PrintNumber = printNumberAfter(first, printed);
+        Edit1->setText(QString::number(m_session.PrintNumber));
+        if (!sink.written().isEmpty())
+            showWrittenFiles(sink.written());
+    };
+    try {
+        sink.render([&](const std::function<void(const SheetJob &)> &take) {
+            forEachSheetJob(batch, m_session.Random, [&](const SheetJob &job) {
+                take(job);
+                printed += job.kind == SheetKind::Test;
+            });
+        });
+    } catch (const Failure &failure) {
+        // Counted up by the sheets that came out only, so that the next print takes the first
+        // number no paper has; the box says which those were.
+        countUp();
+        QString done = u"印刷したプリントはありません"_qs;
+        if (printed > 0)
+            done = u"印刷したのは No.%1〜No.%2 の %3 枚です"_qs.arg(first).arg(printNumberAfter(first, printed - 1)).arg(printed);
+        throw Failure(failure.message() + u"\n"_qs + done);
+    }
+    countUp();
+}
+
+void TForm1::PaintBox1DblClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    if (!SheetView)
+        SheetView = std::make_unique<SheetWindow>([this]() -> std::optional<SheetJob> {
+            if (m_session.PreviewShown != 1)
+                return std::nullopt;
+            return sheetJob();
+        });
+    SheetView->showSheet();
+}
+
+void TForm1::popUpPreviewMenu()
+{
+    // In the number field the key opens the field's own menu, as it always did.
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget())) {
+        const QPoint at = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QCoreApplication::sendEvent(field, &event);
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"PreviewMenu"_qs);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(PaintBox1->actions());
+    menu->popup(PaintBox1->mapToGlobal(QPoint(8, 8)));
+}
+
+void TForm1::showWrittenFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    QString text = u"%1 に印刷しました"_qs.arg(QFileInfo(files.first()).fileName());
+    if (files.size() > 1)
+        text = u"%1 ほか %2 ファイルに印刷しました"_qs.arg(QFileInfo(files.first()).fileName()).arg(files.size() - 1);
+    const QFontMetrics metrics = Bevel2->fontMetrics();
+    const int room = Bevel2->contentsRect().width() - 2 * Bevel2->indent();
+    Bevel2->setText(metrics.elidedText(text, Qt::ElideMiddle, room));
+    QStringList tip;
+    constexpr int kFilesInTip = 10;
+    for (const QString &file : files.mid(0, kFilesInTip))
+        tip << QDir::toNativeSeparators(file);
+    if (files.size() > kFilesInTip)
+        tip << u"ほか %1 ファイル"_qs.arg(files.size() - kFilesInTip);
+    Bevel2->setToolTip(tip.join(u'\n'));
 }
 
 void TForm1::PrintKeyClick(QObject *)
@@ -473,6 +627,7 @@ void TForm1::printSheet(SheetKind kind, int number)
     // a key's file is named apart from its sheet's.
     PrinterSink sink(m_printer);
     pelimo::render(sheetJob(kind, number), sink);
+    showWrittenFiles(sink.written());
 }
 
 void TForm1::btnSetPrnClick(QObject *)
@@ -494,6 +649,9 @@ void TForm1::closeEvent(QCloseEvent *event)
         });
     }
     event->setAccepted(canClose);
+    // The sheet's window goes with the window it shows the sheet of.
+    if (canClose && SheetView)
+        SheetView->close();
 }
 
 } // namespace pelimo

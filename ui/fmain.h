@@ -27,7 +27,9 @@ class QTabWidget;
 
 namespace pelimo {
 
+class ClassSetDialog;
 class Printer;
+class SheetWindow;
 class TFontDlg;
 class TTavMain;
 
@@ -62,9 +64,11 @@ public:
 
 signals:
     void OnPaint();
+    void OnDblClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     Canvas *m_canvas = nullptr;
@@ -99,6 +103,10 @@ public:
     void QEditClick(QObject *Sender);
     void BitBtn1Click(QObject *Sender);
     void PrintKeyClick(QObject *Sender);
+    void PrintReadingClick(QObject *Sender);
+    void PrintReadingKeyClick(QObject *Sender);
+    void PrintClassSetClick(QObject *Sender);
+    void PaintBox1DblClick(QObject *Sender);
 
     // Controls of the window.
     // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
@@ -122,12 +130,19 @@ public:
     QPushButton *btnSetPrn;
     TRadioGroup *rgCrossLine;
     QFileDialog *OpenDialog1;
-    // "解答を印刷" in the preview area's context menu.
+    // The preview area's menu (right-click, the Menu key, Shift+F10): "解答を印刷", the
+    // reading test and its key, and the class set.
     QAction *actPrintKey;
+    QAction *actPrintReading;
+    QAction *actPrintReadingKey;
+    QAction *actPrintClassSet;
+    ClassSetDialog *ClassSetDlg;
 
     // The windows it opens, made after FormCreate (the dialog copies the message just read).
     std::unique_ptr<TFontDlg> FontDlg;
     std::unique_ptr<TTavMain> TavMain;
+    // The sheet in a resizable window of its own, made at the first double-click on the preview.
+    std::unique_ptr<SheetWindow> SheetView;
 
 protected:
     // Ends the program; a text left unsaved in the hidden editor is offered for saving first.
@@ -142,6 +157,12 @@ private:
     void showLoadedFile(const QString &path);
     // Prints one sheet of the working state, numbered `number`.
     void printSheet(SheetKind kind, int number);
+    // A sheet of the order shown, numbered from the field, that counts the number up.
+    void printNumberedSheet(SheetKind kind);
+    // The preview's menu, opened from the keyboard below the preview's top left corner.
+    void popUpPreviewMenu();
+    // Names in the strip the files a print to a file wrote.
+    void showWrittenFiles(const QStringList &files);
 
     Session &m_session;
     Printer &m_printer;

@@ -94,8 +94,22 @@ key shift+Tab space
 wait_for 20 "the first print job" new_job 0
 first=$job
 step_shot printed
-key space
-wait_for 20 "the second print job" new_job 1
+# The window counts the number up once the scheduler has taken the first job, which can come
+# after the job reaches the queue's folder: a second 印刷 pressed in between is refused with
+# "現在印刷中です". That box is answered and the key pressed again, a few times at most.
+second_job_or_box() { new_job 1 || one_more_window "$main"; }
+for attempt in 1 2 3 4 5; do
+    key space
+    wait_for 20 "the second print job" second_job_or_box
+    new_job 1 && break
+    step_shot busy
+    focus "$new_window"
+    key Return
+    wait_for 5 "the box to go" windows_are "$main"
+    focus "$main"
+    sleep 0.5
+done
+new_job 1 || fail "no second print job: the window was still busy after $attempt tries"
 second=$job
 ! new_job 2 || fail "more than two print jobs: $first, $second, $job"
 

@@ -58,3 +58,7 @@ pelimo_add_test(tst_fmain_noprinter tst_fmain_print.cpp LIBS pelimo_ui pelimo_wi
 target_compile_definitions(tst_fmain_noprinter PRIVATE PELIMO_NO_QUEUE)
 pelimo_use_cups(tst_fmain_print cups)
 pelimo_use_cups(tst_fmain_noprinter cups-empty)
+
+# The window's class set, reading test, copies to a file and the strip's file names.
+pelimo_add_test(tst_fmain_classset tst_fmain_classset.cpp LIBS pelimo_ui pelimo_window_test_support)
+pelimo_use_cups(tst_fmain_classset cups)

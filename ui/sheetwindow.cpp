@@ -1,0 +1,50 @@
+#include "ui/sheetwindow.h"
+
+#include "ui/errorhandler.h"
+#include "ui/fmain.h"
+#include "ui/previewsink.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace pelimo {
+
+SheetWindow::SheetWindow(std::function<std::optional<SheetJob>()> sheet, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_sheet(std::move(sheet))
+{
+    setObjectName(u"SheetWindow"_qs);
+    setWindowTitle(u"Pelimo - プレビュー"_qs);
+    // Left open, it does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The sheet keeps its proportions inside the window; the rest is the window's colour.
+    PaintBox = new TPaintBox(this);
+    PaintBox->setObjectName(u"PaintBox"_qs);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PaintBox);
+    connect(PaintBox, &TPaintBox::OnPaint, this, [this] {
+        guarded([this] {
+            if (const std::optional<SheetJob> job = m_sheet()) {
+                PreviewSink sink(*PaintBox);
+                pelimo::render(*job, sink);
+            }
+        });
+    });
+    setMinimumSize(kSheetWidth / 2, kSheetHeight / 2);
+    // Large enough to read 20 questions: three times the preview where the screen has room.
+    QSize size(3 * kSheetWidth, 3 * kSheetHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
+}
+
+void SheetWindow::showSheet()
+{
+    show();
+    raise();
+    activateWindow();
+    PaintBox->update();
+}
+
+} // namespace pelimo
