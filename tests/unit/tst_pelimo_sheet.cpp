@@ -115,6 +115,8 @@ private slots:
     void kindsOfSheet_data();
     void kindsOfSheet();
     void answersLeaveTheSheetAlone();
+    void readingTestMessage_data();
+    void readingTestMessage();
     void keysFollowTheSheets();
     void pickDrawsFromThePool();
     void check();
@@ -489,6 +491,41 @@ void TstPelimoSheet::answersLeaveTheSheetAlone()
     QVERIFY(!md5(a).isEmpty());
     QCOMPARE(md5(a), md5(b));
     QCOMPARE(md5(c), md5(b));
+}
+
+void TstPelimoSheet::readingTestMessage_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");  // as pdftotext gives the column, without its ◆よ
+    const QStringList answers{u"「やま：山」に"_qs};
+    QTest::newRow("reading test") << answers << QStringList{u"--reading"_qs} << u"みがなを書きましょう。"_qs;
+    QTest::newRow("its key") << answers << QStringList{u"--reading"_qs, u"--answers"_qs} << u"みがなを書きましょう。"_qs;
+    QTest::newRow("drawn from a pool") << QStringList{u"「かわ」"_qs, u"「やま：山」"_qs}
+                                       << QStringList{u"--reading"_qs, u"--pick"_qs, u"1"_qs, u"--seed"_qs, u"3"_qs}
+                                       << u"みがなを書きましょう。"_qs;
+    QTest::newRow("--message wins") << answers << QStringList{u"--reading"_qs, u"--message"_qs, u"よめるかな"_qs}
+                                    << u"よめるかな"_qs;
+    QTest::newRow("writing test") << answers << QStringList() << u"字を書きましょう。"_qs;
+    QTest::newRow("reading test without answers") << QStringList{u"「やま」に"_qs} << QStringList{u"--reading"_qs}
+                                                  << u"字を書きましょう。"_qs;
+}
+
+// A reading test tells the pupils to write readings, unless --message says otherwise; of a
+// file without answers it is the writing test, message and all.
+void TstPelimoSheet::readingTestMessage()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString questions = writeQuestions(u"message.txt"_qs, lines);
+    const QString pdf = m_dir.filePath(u"message.pdf"_qs);
+    QCOMPARE(run(QStringList{questions, u"-o"_qs, pdf} + options).exitCode, 0);
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages.first().contains(message), qPrintable(pages.first()));
+    const QString other = message.startsWith(u"字") ? u"みがなを"_qs : u"字を書き"_qs;
+    QVERIFY2(!pages.first().contains(other), qPrintable(pages.first()));
 }
 
 // With the same seed, numbers and shuffle, each key has the order of its sheet, whether the
