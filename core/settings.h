@@ -16,6 +16,8 @@ inline constexpr char kMessageFontSetting[] = "MivoUseFont2";
 inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
 // The message of a reading test; a store without it gives the program's reading default.
 inline constexpr char kReadingMessageSetting[] = "ReadingMes";
+// Large print in the window, "1" when chosen; a store without it reads as "0", today's layout.
+inline constexpr char kLargePrintSetting[] = "LargePrint";
 
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");

@@ -16,6 +16,7 @@ struct SheetDefaults {
     QByteArray messageFontName;
     QByteArray questionMessage;
     QByteArray readingMessage;  // the message of a reading test
+    bool largePrint = false;  // the window's 大きい文字
 };
 
 // The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。" and,

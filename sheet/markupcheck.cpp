@@ -4,6 +4,8 @@
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
+#include "sheet/extentcanvas.h"
+#include "sheet/largeprint.h"
 #include "sheet/markup.h"
 #include "sheet/sheetlayout.h"
 #include "sheet/tate.h"
@@ -23,48 +25,6 @@ QString MarkupProblem::text() const
 }
 
 namespace {
-
-// Measures with a real font and keeps only how far down the drawing reaches, to a little past
-// `bottom`: a column is drawn piece after piece, so whatever runs past the bottom crosses that
-// band first, and Tate need not draw the rest of a very long line.
-class ExtentCanvas : public Canvas {
-public:
-    ExtentCanvas(Canvas &fonts, int bottom, int band) : m_fonts(fonts), m_bottom(bottom), m_band(band) {}
-
-    QRect visibleArea() const override
-    {
-        const QRect all = unlimitedArea();
-        return QRect(all.topLeft(), QPoint(all.right(), m_bottom + m_band));
-    }
-    bool reachesPastBottom() const { return m_reach > m_bottom; }
-    int reach() const { return m_reach; }
-
-    void reset() { m_reach = INT_MIN; }
-
-    void setPenColor(QRgb) override {}
-    void setPenWidth(int) override {}
-    void setPenStyle(PenStyle) override {}
-    void setBrushColor(QRgb) override {}
-    void setBrushStyle(BrushStyle) override {}
-    void setTextColor(QRgb) override {}
-    void setFontName(const QByteArray &face) override { m_fonts.setFontName(face); }
-    void setFontHeight(int height) override { m_fonts.setFontHeight(height); }
-    int fontHeight() const override { return m_fonts.fontHeight(); }
-    int textWidth(const QByteArray &text) override { return m_fonts.textWidth(text); }
-    int textHeight(const QByteArray &text) override { return m_fonts.textHeight(text); }
-    void textOut(int, int y, const QByteArray &text) override { reach(y + m_fonts.textHeight(text)); }
-    void rectangle(int, int y1, int, int y2) override { reach(std::max(y1, y2)); }
-    void moveTo(int, int) override {}
-    void lineTo(int, int y) override { reach(y); }
-
-private:
-    void reach(int y) { m_reach = std::max(m_reach, y); }
-
-    Canvas &m_fonts;
-    const int m_bottom;
-    const int m_band;
-    int m_reach = INT_MIN;
-};
 
 // Columns are measured at four times the preview's size, near what a printed page uses, and
 // at the scale of an SVG or PNG: drawn in whole pixels, a column of many boxes comes out
@@ -229,6 +189,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
                                                          : countQuestions(questionText);
     const int onSheet = options.pick > 0 ? options.pick : static_cast<int>(std::min<qsizetype>(total, kMaxQuestions));
     const std::optional<QuestionColumns> columns = questionColumns(onSheet);
+    // Large print's smallest cells are today's, in tiers of this length.
+    const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
 
     QImage image(1, 1, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -280,9 +242,24 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
             const double slack = (4.0 * column.size() + 16) / std::min(1.0f, measures.back().scale);
             tooLong = reach + slack >= kSheetHeight && pastBottom(measures.back());
         }
-        if (tooLong)
+        if (tooLong) {
             problems.append({lineNumber, QStringLiteral("問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
+        } else if (tier) {
+            // Drawn from as far above the bottom as the tier is long.
+            Measure &m = measures.front();
+            const auto scaled = [&](double v) { return Scaled(m.scale, v); };
+            m.extent.reset();
+            m.extent.setFontHeight(scaled(columns->fontHeight));
+            Tate(m.extent, scaled(columns->left), scaled(kSheetHeight - *tier), scaled(columns->cell), column, true,
+                 options.reading ? SheetKind::Reading : SheetKind::Test);
+            if (m.extent.reachesPastBottom())
+                problems.append({lineNumber,
+                                 QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
+                                                "（シートは2段にならず、ふつうの大きさで印刷されます）")
+                                     .arg(onSheet),
+                                 MarkupProblem::Kind::TooLong});
+        }
     });
     return problems;
 }

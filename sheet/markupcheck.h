@@ -17,7 +17,7 @@ namespace pelimo {
 struct MarkupProblem {
     enum class Kind {
         Markup,       // brackets, side lines, separators
-        TooLong,      // a column past the bottom of the sheet
+        TooLong,      // a column past the bottom of the sheet, or of its tier in large print
         OnNoSheet,    // questions past the twentieth
         NoReading,    // a box with its answer and no reading: the pupil is not told what to write
         Grade,        // a kanji taught after the class's grade, or in no grade
@@ -37,6 +37,9 @@ struct MarkupCheckOptions {
     bool reading = false;         // columns measured as a reading test draws them
     qsizetype questionCount = -1; // the text's questions, where the caller has counted them
     double outputScale = 1;       // the scale a PNG is drawn at (an SVG always at 1)
+    // Large print: a sheet of 11 to 20 questions sets them in two tiers, each column measured
+    // against its tier at the smallest cells large print uses.
+    bool large = false;
     // With grades and a grade from 1 to 6: each kanji that the grade list teaches later, or
     // in no grade, in the question text (the pupil reads it) and in the answers (writes it).
     const KanjiGrades *grades = nullptr;

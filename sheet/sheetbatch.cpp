@@ -2,6 +2,7 @@
 
 #include "core/printnumber.h"
 #include "core/questionfile.h"
+#include "sheet/largeprint.h"
 
 #include <algorithm>
 #include <optional>
@@ -74,6 +75,14 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                            : static_cast<int>(std::min<qsizetype>(questionList.size(), kMaxQuestions));
     const SheetKind sheetKind = batch.reading ? SheetKind::Reading : SheetKind::Test;
     const SheetKind keyKind = batch.reading ? SheetKind::ReadingKey : SheetKind::Key;
+    // Large print sizes the cells by the longest question: one size for every order of the
+    // same questions, measured once; a sheet drawn from a pool is measured on its own.
+    auto largeLayout = [&](const QList<QByteArray> &lines) {
+        return largePrintLayout(count, lines.mid(0, count), batch.questionFontName, sheetKind);
+    };
+    std::optional<SheetLayout> large;
+    if (batch.large && !pool)
+        large = largeLayout(questionList);
     // One walk over the sheets, giving each one's page, its key, or both.
     auto walk = [&](RandomGenerator &generator, bool sheets, bool keys) {
         for (int i = 0; i < batch.sheets; ++i) {
@@ -84,6 +93,8 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
             SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
                                                  batch.questionMessage, batch.messageFontName, batch.questionFontName},
                                     batch.crossLines, batch.page);
+            if (batch.large)
+                job.layout = pool ? largeLayout(questionList) : large;
             job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
             if (sheets) {
                 job.kind = sheetKind;

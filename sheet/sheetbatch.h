@@ -33,6 +33,7 @@ struct SheetBatch {
     SheetPages pages = SheetPages::Sheets;
     QPageSize::PageSizeId page = QPageSize::A4;  // the paper of a printed or PDF page
     Furigana furigana;       // readings beside kanji of the questions, by line
+    bool large = false;      // large print (sheet/largeprint.h) instead of today's layout
 };
 
 // How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's

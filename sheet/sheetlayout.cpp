@@ -167,12 +167,15 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
         const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
         a = std::min(a, Scaled(layout.messageX - 2) - reach);
     }
-    // With one question there is no pitch to compute.
-    const int pitch = n > 1 ? (a - w * n) / (n - 1) + w : 0;
+    // The columns across one tier; with one there is no pitch to compute.
+    const int across = std::clamp(layout.perTier, 1, n);
+    const int pitch = across > 1 ? (a - w * across) / (across - 1) + w : 0;
     const int cell = Scaled(layout.cell);
     for (int i = 0; i < n; ++i) {
         const QByteArray &line = job.questionList.at(i);
-        Tate(canvas, a - pitch * i, Scaled(kTop), cell, circledNumber(i + 1), line, crossLines, job.kind,
+        const bool lower = i >= across;
+        Tate(canvas, a - pitch * (lower ? i - across : i), Scaled(lower ? layout.secondTop : kTop), cell,
+             circledNumber(i + 1), line, crossLines, job.kind,
              job.furigana ? job.furigana->value(line) : QList<Ruby>());
     }
 }

@@ -39,6 +39,7 @@ struct SheetContent {
 // message, the label "No." and the question columns.
 struct SheetFrame {
     int x1, y1, x2, y2;
+    bool operator==(const SheetFrame &) const = default;
 };
 struct SheetLayout {
     SheetFrame upper;
@@ -50,9 +51,14 @@ struct SheetLayout {
     int labelX;
     int questionHeight;
     int cell;
+    // Large print sets the columns in two tiers: the first perTier in the upper one, the rest
+    // below them from secondTop on, in the same places across. Today's layout has one tier.
+    int perTier = kMaxQuestions;
+    int secondTop = 0;
+    bool operator==(const SheetLayout &) const = default;
 };
-// Today's layout for a sheet of `count` questions, the only one there is; nothing for a count
-// outside 1 to 20 (such a sheet is left blank).
+// Today's layout for a sheet of `count` questions; nothing for a count outside 1 to 20 (such
+// a sheet is left blank). Large print (sheet/largeprint.h) is the other.
 std::optional<SheetLayout> sheetLayout(int count);
 
 // One sheet as it is drawn, printed or written: what it shows, with its guide lines, layout

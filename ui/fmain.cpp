@@ -4,12 +4,14 @@
 #include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "core/questionfile.h"
+#include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/shuffle.h"
 #include "output/printer.h"
 #include "output/printersink.h"
 #include "sheet/sheetbatch.h"
 #include "sheet/markup.h"
+#include "sheet/largeprint.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 #include "ui/chmhelp.h"
@@ -333,9 +335,26 @@ void TForm1::createSettingsPage()
     rgCrossLine->setFont(faceFont(u"System"_qs, 11));
     rgCrossLine->setItemIndex(0);
 
+    rgLargePrint = new TRadioGroup(u"大きい文字"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
+    rgLargePrint->setObjectName(u"rgLargePrint"_qs);
+    rgLargePrint->setGeometry(12, 144, 93, 65);
+    rgLargePrint->setFont(faceFont(u"System"_qs, 11));
+    rgLargePrint->setItemIndex(1);
+    for (int i = 0; i < rgLargePrint->count(); ++i)
+        connect(rgLargePrint->item(i), &QRadioButton::clicked, this, guard(this, &TForm1::rgLargePrintClick));
+
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
+    QWidget::setTabOrder(rgCrossLine->item(1), rgLargePrint->item(0));
+    QWidget::setTabOrder(rgLargePrint->item(0), rgLargePrint->item(1));
+}
+
+void TForm1::rgLargePrintClick(QObject *)
+{
+    // Kept at once, as the message and the faces are; the preview shows the new layout.
+    m_session.settings.WriteSetting(kLargePrintSetting, rgLargePrint->itemIndex() == 0 ? "1" : "0");
+    PaintBox1->update();
 }
 
 SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
@@ -349,7 +368,14 @@ SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
                        holdsAnswer))
         content.questionMessage = m_session.ReadingMessage;
     // Item 0 ("あり") draws the guide lines.
-    return pelimo::sheetJob(content, rgCrossLine->itemIndex() == 0);
+    SheetJob job = pelimo::sheetJob(content, rgCrossLine->itemIndex() == 0);
+    if (rgLargePrint->itemIndex() == 0) {
+        // A key is sized as its sheet, so that each answer stands where its box was.
+        const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
+        job.layout = largePrintLayout(content.questionCount, content.questionList.mid(0, content.questionCount),
+                                      content.questionFontName, reading ? SheetKind::Reading : SheetKind::Test);
+    }
+    return job;
 }
 
 void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
@@ -366,6 +392,7 @@ void TForm1::FormCreate(QObject *)
     m_session.MessageFontName = settings.messageFontName;
     m_session.QuestionMessage = settings.questionMessage;
     m_session.ReadingMessage = settings.readingMessage;
+    rgLargePrint->setItemIndex(settings.largePrint ? 0 : 1);
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
@@ -403,7 +430,9 @@ void TForm1::Button1Click(QObject *)
     m_fileQuestionCount = countQuestions(text);
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
-    m_problems = checkMarkup(text, {m_session.QuestionFontName, 0, false, m_fileQuestionCount});
+    MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_fileQuestionCount};
+    check.large = rgLargePrint->itemIndex() == 0;
+    m_problems = checkMarkup(text, check);
     BtnPreview->setEnabled(true);
     m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
@@ -534,6 +563,7 @@ void TForm1::PrintClassSetClick(QObject *)
     batch.sheets = ClassSetDlg->sheets();
     batch.shuffle = RadioGroup1->itemIndex() == 0;
     batch.crossLines = rgCrossLine->itemIndex() == 0;
+    batch.large = rgLargePrint->itemIndex() == 0;
     batch.pages = ClassSetDlg->keys() ? SheetPages::SheetsAndKeys : SheetPages::Sheets;
 
     PrinterSink sink(m_printer);

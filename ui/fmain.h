@@ -107,6 +107,7 @@ public:
     void PrintReadingKeyClick(QObject *Sender);
     void PrintClassSetClick(QObject *Sender);
     void PaintBox1DblClick(QObject *Sender);
+    void rgLargePrintClick(QObject *Sender);
 
     // Controls of the window.
     // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
@@ -129,6 +130,8 @@ public:
     QPushButton *QEdit;
     QPushButton *btnSetPrn;
     TRadioGroup *rgCrossLine;
+    // Large print (sheet/largeprint.h): item 0 あり, kept in the settings store.
+    TRadioGroup *rgLargePrint;
     QFileDialog *OpenDialog1;
     // The preview area's menu (right-click, the Menu key, Shift+F10): "解答を印刷", the
     // reading test and its key, and the class set.

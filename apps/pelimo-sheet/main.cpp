@@ -163,6 +163,10 @@ const QList<OptionRow> &optionTable()
          [](Options &o, const OptionValue &v) { o.furigana = v.intValue(1, 6); }},
         {{u"no-cross-lines"_qs}, nullptr, "writing boxes without the dotted cross guide lines",
          [](Options &o, const OptionValue &) { o.batch.crossLines = false; }},
+        {{u"large"_qs}, nullptr,
+         "large print: 11 to 20 questions in two tiers, and the boxes as\n"
+         "large as the longest question lets them be (never smaller)",
+         [](Options &o, const OptionValue &) { o.batch.large = true; }},
         // The page is looked up once all options are read: a bad name is refused after the
         // others' values.
         {{u"page"_qs}, "A4|A3|B4|B5|Letter", "paper of the PDF (default A4)",
@@ -356,6 +360,7 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     const double drawnScale = QFileInfo(o.output).suffix().toLower() != u"png" ? 1.0
         : sheetScale(std::max(1, qRound(kSheetWidth * o.scale)), std::max(1, qRound(kSheetHeight * o.scale)));
     MarkupCheckOptions checkOptions{o.batch.questionFontName, o.batch.pick, o.batch.reading, -1, drawnScale};
+    checkOptions.large = o.batch.large;
     checkOptions.grades = grades ? &*grades : nullptr;
     checkOptions.grade = o.grade;
     const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
@@ -393,7 +398,6 @@ int run(const QStringList &args)
     const QPageSize::PageSizeId page = checkOutputs(o, input, textOutput);
     SheetBatch &batch = o.batch;
     const QString output = o.output;
-    const QString suffix = QFileInfo(output).suffix().toLower();
 
     const SheetDefaults defaults = loadSheetDefaults();
     batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message") : defaults.questionMessage;

@@ -3,6 +3,7 @@
 #include "core/kanjigrades.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "sheet/largeprint.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 
@@ -70,6 +71,8 @@ private slots:
     void tooLongWhereverDrawnPastBottom_data();
     void tooLongWhereverDrawnPastBottom();
     void tooLongWhereverRandomLinesRunPastBottom();
+    void largePrintTier_data();
+    void largePrintTier();
     void grades_data();
     void grades();
 };
@@ -236,6 +239,59 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
     }
     // Both sides of the bottom were tried.
     QVERIFY(past > 40 && past < 360);
+}
+
+void TstMarkupCheck::largePrintTier_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("8 in one tier") << u"「やま」"_qs << 8 << false;
+    QTest::newRow("11, boxes") << u"「やま」"_qs << 11 << false;
+    QTest::newRow("16, characters") << u"山"_qs << 16 << false;
+    QTest::newRow("20, long boxes") << u"（がっこう）"_qs << 20 << false;
+    QTest::newRow("14, reading test") << u"「ちょうしょく：朝」"_qs << 14 << true;
+}
+
+// With large print a column is too long for its tier just where the sheet gives up its tiers
+// and is drawn as without large print; a sheet of one tier is checked as without it.
+void TstMarkupCheck::largePrintTier()
+{
+    QFETCH(QString, box);
+    QFETCH(int, questions);
+    QFETCH(bool, reading);
+    const QByteArray font = programDefaults().questionFontName;
+    int fitting = 0, notFitting = 0;
+    for (int n = 1; n <= 40; ++n) {
+        QList<QByteArray> sheet{sjisText(repeated(box, n))};
+        while (sheet.size() < questions)
+            sheet << sjisText(u"山"_qs);
+        const QByteArray text = sheet.join("\r\n");
+        MarkupCheckOptions options{font, 0, reading};
+        const Problems plain = checkMarkup(text, options);
+        options.large = true;
+        const Problems large = checkMarkup(text, options);
+        if (questions <= 10) {
+            QCOMPARE(large, plain);
+            continue;
+        }
+        if (!plain.isEmpty()) {
+            // Past the bottom of the page it is said once, as without large print.
+            QCOMPARE(large, plain);
+            break;
+        }
+        const bool fallsBack = largePrintLayout(questions, sheet, font, reading ? SheetKind::Reading : SheetKind::Test)
+                               == sheetLayout(questions);
+        const Problems tier{{1,
+                             QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
+                                            "（シートは2段にならず、ふつうの大きさで印刷されます）")
+                                 .arg(questions),
+                             MarkupProblem::Kind::TooLong}};
+        QCOMPARE(large, fallsBack ? tier : Problems{});
+        (fallsBack ? notFitting : fitting) += 1;
+    }
+    if (questions > 10)
+        QVERIFY(fitting > 0 && notFitting > 0);
 }
 
 void TstMarkupCheck::grades_data()

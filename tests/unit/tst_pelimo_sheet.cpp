@@ -120,6 +120,7 @@ private slots:
     void keysFollowTheSheets();
     void pickDrawsFromThePool();
     void check();
+    void largePrint();
     void fillReadings();
     void withoutTheDictionaries();
     void grades();
@@ -639,6 +640,27 @@ void TstPelimoSheet::check()
     const Run asReading = run({u"--check"_qs, u"--reading"_qs, longReadings});
     QCOMPARE(asReading.exitCode, 1);
     QCOMPARE(asReading.out, longReadings + u":1: 問題が長すぎて、1問のシートでは用紙の下にはみ出します\n"_qs);
+}
+
+// --large draws another sheet from the same file, and its check measures columns against
+// the tiers: the 12-question example has a line too long for one, the 20-question one none.
+void TstPelimoSheet::largePrint()
+{
+    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    const QString twenty = examples.filePath(u"20-mondai.txt"_qs);
+    const QString today = m_dir.filePath(u"today.png"_qs), large = m_dir.filePath(u"large.png"_qs);
+    QCOMPARE(run({twenty, u"-o"_qs, today}).exitCode, 0);
+    const Run drawn = run({twenty, u"-o"_qs, large, u"--large"_qs, u"--check"_qs});
+    QVERIFY2(drawn.exitCode == 0, qPrintable(drawn.out + drawn.err));
+    QCOMPARE(drawn.out, large + u'\n');
+    QVERIFY(md5(today) != md5(large));
+
+    const QString twelve = examples.filePath(u"12-mondai.txt"_qs);
+    QCOMPARE(run({u"--check"_qs, twelve}).exitCode, 0);
+    const Run checked = run({u"--check"_qs, u"--large"_qs, twelve});
+    QCOMPARE(checked.exitCode, 1);
+    QCOMPARE(checked.out, twelve + u":3: 問題が長すぎて、大きい文字の12問のシートでは段に収まりません"
+                                   "（シートは2段にならず、ふつうの大きさで印刷されます）\n"_qs);
 }
 
 void TstPelimoSheet::fillReadings()

@@ -56,6 +56,7 @@ private slots:
     void shuffleReachesEveryOrder();
     void refusedNumberInPreview();
     void repaintDrawsCurrentState();
+    void largePrintStoredAndDrawn();
 
     void otherWindowsShownModally_data();
     void otherWindowsShownModally();
@@ -127,6 +128,7 @@ void TestFmain::controlsAtStart_data()
     QTest::newRow("QEdit") << u"QEdit"_qs << u"問題文修正"_qs << QRect(8, 4, 97, 23) << false << 16;
     QTest::newRow("btnSetPrn") << u"btnSetPrn"_qs << u"印刷の設定"_qs << QRect(8, 36, 97, 25) << true << 16;
     QTest::newRow("rgCrossLine") << u"rgCrossLine"_qs << u"十字点線"_qs << QRect(12, 72, 93, 65) << true << 11;
+    QTest::newRow("rgLargePrint") << u"rgLargePrint"_qs << u"大きい文字"_qs << QRect(12, 144, 93, 65) << true << 11;
     QTest::newRow("PaintBox1") << u"PaintBox1"_qs << QString() << QRect(20, 48, 441, 321) << true << 13;
     QTest::newRow("Bevel1") << u"Bevel1"_qs << QString() << QRect(12, 40, 457, 337) << true << 13;
     QTest::newRow("Bevel2") << u"Bevel2"_qs << QString() << QRect(12, 8, 453, 25) << true << 13;
@@ -527,6 +529,51 @@ void TestFmain::refusedNumberInPreview()
     QCOMPARE(m_program->session.PreviewShown, 0);
     const QImage image = previewImage(*m_form);
     QCOMPARE(countPixels(image, m_form->palette().color(QPalette::Window).rgb()), 441 * 321);
+}
+
+// 大きい文字 is kept in the store as soon as it is chosen, read at the next start, and the
+// preview draws the sheet in two tiers with larger boxes; a store without it draws as before.
+void TestFmain::largePrintStoredAndDrawn()
+{
+    QCOMPARE(m_form->rgLargePrint->itemIndex(), 1);
+    QCOMPARE(m_form->rgLargePrint->item(0)->text(), u"あり"_qs);
+    QCOMPARE(m_form->rgLargePrint->item(1)->text(), u"なし"_qs);
+    QCOMPARE(ReadSetting(kLargePrintSetting), kAbsentSetting);
+
+    QList<QByteArray> lines;
+    for (int i = 0; i < 16; ++i)
+        lines << sjis::encode(u"「やま」にのぼる。");
+    loadLines(lines);
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    const QImage today = previewImage(*m_form);
+    const SheetJob todayJob = m_form->sheetJob();
+    QCOMPARE(todayJob.layout, sheetLayout(16));
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLargePrint->item(0)->click();
+    QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("1"));
+    const QImage large = previewImage(*m_form);
+    QVERIFY(large != today);
+    const SheetJob largeJob = m_form->sheetJob();
+    QCOMPARE(largeJob.layout->perTier, 8);
+    QVERIFY(largeJob.layout->cell * 10 >= todayJob.layout->cell * 14);
+    // The key of the preview's menu has the sheet's layout.
+    QCOMPARE(m_form->sheetJob(SheetKind::Key).layout, largeJob.layout);
+
+    {
+        Program again;
+        QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 0);
+    }
+    m_form->rgLargePrint->item(1)->click();
+    QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("0"));
+    QCOMPARE(previewImage(*m_form), today);
+    {
+        Program again;
+        QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 1);
+    }
+    QVERIFY(QFile::remove(settingsFilePath()));
 }
 
 void TestFmain::repaintDrawsCurrentState()

@@ -1,0 +1,246 @@
+// Large print: the box sizes it gives on paper against today's layout, and every column inside
+// its tier, from the drawing calls of the sheet recorded with real font sizes.
+#include "core/paintercanvas.h"
+#include "core/shuffle.h"
+#include "sheet/largeprint.h"
+#include "sheet/sheetbatch.h"
+#include "sheet/sheetlayout.h"
+#include "tests/support/linediff.h"
+#include "tests/support/recordingcanvas.h"
+
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace pelimo;
+using pelimo::test::sj;
+
+namespace {
+
+const QByteArray kQuestionFont = sj("ＭＳ 明朝");
+
+// Short sentences of the first grades: at most eight characters a column with the number,
+// a box counted as its answer.
+const char *const kShort[] = {
+    "「やま」にのぼる。", "「かわ」でおよぐ。", "「あか」いはな。",   "「そら」があおい。",
+    "（がっこう）へいく。", "「き」のしたで。",   "「あめ」がふる。",   "「ほん」をよむ。",
+    "「て」をあげる。",   "「いぬ」がなく。",   "「みみ」をすます。", "「くち」をあける。",
+    "「め」をとじる。",   "「ひ」がのぼる。",   "「つき」がでた。",   "「はな」がさく。",
+    "「おと」がする。",   "「むし」がいる。",   "「いし」をなげる。", "（せんせい）がいう。",
+};
+
+// Lines of a grade-5 file: up to fourteen characters and several boxes, long boxes too.
+const char *const kLong[] = {
+    "「にわ」の「き」の「は」が、おちる。",   "（しゅっぱつ）の「じかん」をきめる。",
+    "「たび」の（じゅんび）をする。",         "＜だれ＞が（しゅくだい）をしたのか。",
+    "（かんじ）の（れんしゅう）をする。",     "「ひつじ」が（ひゃっぴき）いる。",
+    "（びょういん）へ「い」く。",             "「みずうみ」で「およ」ぐ。",
+    "（ぶんしょう）を「か」く。",             "「さむ」い「あさ」に「はし」る。",
+};
+
+QList<QByteArray> questions(bool shortLines, int count)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < count; ++i)
+        list << (shortLines ? sj(kShort[i % std::size(kShort)]) : sj(kLong[i % std::size(kLong)]));
+    return list;
+}
+
+SheetJob job(const QList<QByteArray> &lines, bool large, QPageSize::PageSizeId page = QPageSize::A4,
+             bool reading = false)
+{
+    SheetBatch batch;
+    batch.fileOrderList = lines;
+    batch.questionMessage = sj("◆かん字を　書きましょう。");
+    batch.messageFontName = sj("ＭＳ ゴシック");
+    batch.questionFontName = kQuestionFont;
+    batch.large = large;
+    batch.page = page;
+    batch.reading = reading;
+    RandomGenerator random(1);
+    return firstSheetJob(batch, random);
+}
+
+// The printable area of a PDF page in pixels at 300 dpi, as the PDF is drawn.
+QSize pageArea(QPageSize::PageSizeId page)
+{
+    const QPageLayout layout(QPageSize(page), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                             QPageLayout::Millimeter);
+    return layout.paintRectPixels(300).size();
+}
+
+double millimetres(int pixels)
+{
+    return pixels * 25.4 / 300;
+}
+
+// A drawing recorded with the sizes of the real question font.
+struct Drawing {
+    int cell = 0;                  // width of the first writing box, in pixels
+    QList<int> columnTop;          // y of each circled number
+    QList<int> columnBottom;       // the lowest point each column reaches
+};
+
+Drawing draw(const SheetJob &job, QSize size)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterCanvas fonts(painter);
+    fonts.setFontName(job.questionFontName);
+    RecordingCanvas canvas([&](const QByteArray &ch, int height) {
+        fonts.setFontHeight(height);
+        return QSize(fonts.textWidth(ch), fonts.textHeight(ch));
+    });
+    PaintStuff(canvas, size.width(), size.height(), job);
+
+    static const QRegularExpression text(u"^(?:text|turn) (-?\\d+),(-?\\d+) (\\S*); font .* (\\d+)"_qs);
+    static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #\\w+ w2"_qs);
+    static const QRegularExpression line(u"^line -?\\d+,(-?\\d+) -?\\d+,(-?\\d+)"_qs);
+    const QString numbers = u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳"_qs;
+    Drawing d;
+    auto reach = [&](int y) {
+        if (!d.columnBottom.isEmpty())
+            d.columnBottom.last() = std::max(d.columnBottom.last(), y);
+    };
+    for (const QString &l : canvas.lines()) {
+        if (const auto t = text.match(l); t.hasMatch()) {
+            const int y = t.captured(2).toInt();
+            if (t.captured(3).size() == 1 && numbers.contains(t.captured(3))) {
+                d.columnTop << y;
+                d.columnBottom << y;
+            }
+            // The real height of the character, as the column advances by it.
+            fonts.setFontHeight(t.captured(4).toInt());
+            reach(y + fonts.textHeight(sj(t.captured(3).toUtf8().constData()).left(2)));
+        } else if (const auto r = rect.match(l); r.hasMatch() && !d.columnTop.isEmpty()) {
+            if (!d.cell)
+                d.cell = r.captured(3).toInt() - r.captured(1).toInt();
+            reach(std::max(r.captured(2).toInt(), r.captured(4).toInt()));
+        } else if (const auto m = line.match(l); m.hasMatch()) {
+            reach(std::max(m.captured(1).toInt(), m.captured(2).toInt()));
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+class TstLargePrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boxSizes_data();
+    void boxSizes();
+    void todaysLayoutByDefault();
+    void tooLongForATierFallsBack();
+    void readingTestMeasuredAsDrawn();
+};
+
+void TstLargePrint::boxSizes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("shortLines");
+    QTest::addColumn<QPageSize::PageSizeId>("page");
+    QTest::addColumn<double>("leastRatio");  // large box over today's box
+
+    for (const auto &[page, pageName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::JisB4, "B4"}}) {
+        for (const int count : {5, 10, 11, 12, 15, 16, 20}) {
+            // Two tiers only from eleven questions on; up to ten stay in one, at least as large.
+            const double shortRatio = count > 10 ? 1.4 : 1.0;
+            QTest::addRow("%s, %d short", pageName, count) << count << true << page << shortRatio;
+            QTest::addRow("%s, %d long", pageName, count) << count << false << page << 1.0;
+        }
+    }
+}
+
+void TstLargePrint::boxSizes()
+{
+    QFETCH(int, count);
+    QFETCH(bool, shortLines);
+    QFETCH(QPageSize::PageSizeId, page);
+    QFETCH(double, leastRatio);
+
+    const QList<QByteArray> lines = questions(shortLines, count);
+    const QSize size = pageArea(page);
+    const Drawing today = draw(job(lines, false, page), size);
+    const SheetJob largeJob = job(lines, true, page);
+    const Drawing large = draw(largeJob, size);
+    QVERIFY(today.cell > 0);
+    QVERIFY(large.cell > 0);
+    const double ratio = double(large.cell) / today.cell;
+    qInfo("%d questions, %s lines: box %.1f mm today, %.1f mm large (%.2f×)", count, shortLines ? "short" : "long",
+          millimetres(today.cell), millimetres(large.cell), ratio);
+    QVERIFY2(ratio >= leastRatio, qPrintable(QStringLiteral("%1×").arg(ratio)));
+
+    // Every column inside the page, and those of the upper tier above the lower one. Long
+    // lines of 11 to 15 questions fit no tier at today's size: those sheets are today's.
+    QCOMPARE(large.columnTop.size(), count);
+    const int perTier = std::min(largeJob.layout->perTier, count);
+    if (shortLines || count <= 10)
+        QCOMPARE(perTier, count > 10 ? (count + 1) / 2 : count);
+    else if (perTier == count)
+        QCOMPARE(largeJob.layout, sheetLayout(count));
+    for (int i = 0; i < count; ++i) {
+        QVERIFY2(large.columnBottom[i] <= size.height(), qPrintable(QString::number(i + 1)));
+        if (i < perTier && count > perTier)
+            QVERIFY2(large.columnBottom[i] < large.columnTop[perTier], qPrintable(QString::number(i + 1)));
+    }
+    if (perTier < count) {
+        QCOMPARE(large.columnTop[perTier] > large.columnTop[0], true);
+        // A lower tier starts below the middle of the page, and the upper one is full.
+        QVERIFY(large.columnTop[perTier] > size.height() / 2);
+    }
+}
+
+void TstLargePrint::todaysLayoutByDefault()
+{
+    // Without large print the job has today's layout for its count, and a sheet of up to ten
+    // whose columns already fill the page in large print is today's sheet.
+    for (const int count : {1, 10, 11, 20}) {
+        const QList<QByteArray> lines = questions(false, count);
+        QCOMPARE(job(lines, false).layout, sheetLayout(count));
+    }
+    const QList<QByteArray> ten = questions(false, 10);
+    QCOMPARE(job(ten, true).layout, sheetLayout(10));
+}
+
+void TstLargePrint::tooLongForATierFallsBack()
+{
+    // A column that fits no tier at today's size: the sheet is drawn as without large print,
+    // its boxes never smaller than today's.
+    QList<QByteArray> lines = questions(true, 16);
+    lines[3] = sj("「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。");
+    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(job(lines, true).layout, sheetLayout(16));
+    // A line far longer than any tier, ending in half a character, is measured by its start.
+    lines[3] = sj("山").repeated(40000) + "\x88";
+    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+}
+
+void TstLargePrint::readingTestMeasuredAsDrawn()
+{
+    // A reading test shows the answers as text, which may run longer or shorter than the
+    // boxes: its cells are measured as it draws them, and its columns stay in their tier.
+    const QList<QByteArray> lines = {
+        sj("「やま：山」に「のぼ：登」る。"), sj("（がっこう：学校）へ「い：行」く。"),
+        sj("「そら：空」が「あお：青」い。"), sj("「あさ：朝」「はや：早」く「お：起」きる。"),
+    };
+    QList<QByteArray> sheet;
+    for (int i = 0; i < 14; ++i)
+        sheet << lines[i % lines.size()];
+    const SheetJob reading = job(sheet, true, QPageSize::A4, true);
+    QCOMPARE(reading.layout->perTier, 7);
+    const QSize size = pageArea(QPageSize::A4);
+    const Drawing d = draw(reading, size);
+    QCOMPARE(d.columnTop.size(), 14);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY2(d.columnBottom[i] < d.columnTop[7], qPrintable(QString::number(i + 1)));
+    for (int i = 7; i < 14; ++i)
+        QVERIFY2(d.columnBottom[i] <= size.height(), qPrintable(QString::number(i + 1)));
+}
+
+QTEST_MAIN(TstLargePrint)
+#include "tst_largeprint.moc"
