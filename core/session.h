@@ -21,6 +21,7 @@ struct Session {
     QByteArray QuestionFontName;
     QByteArray MessageFontName;
     QByteArray QuestionMessage;
+    QByteArray ReadingMessage;        // the message of a reading test
 
     // The run's one generator, seeded anew by the main window's FormCreate.
     RandomGenerator Random;

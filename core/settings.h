@@ -14,6 +14,8 @@ namespace pelimo {
 inline constexpr char kQuestionFontSetting[] = "MivoUseFont";
 inline constexpr char kMessageFontSetting[] = "MivoUseFont2";
 inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
+// The message of a reading test; a store without it gives the program's reading default.
+inline constexpr char kReadingMessageSetting[] = "ReadingMes";
 // Large print in the window, "1" when chosen; a store without it reads as "0", today's layout.
 inline constexpr char kLargePrintSetting[] = "LargePrint";
 

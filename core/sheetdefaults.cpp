@@ -13,7 +13,9 @@ SheetDefaults programDefaults()
 {
     return {QByteArray("\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"),
             QByteArray("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"),
-            QByteArray("\x81\x9F\x82\xA9\x82\xF1\x8E\x9A\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42")};
+            QByteArray("\x81\x9F\x82\xA9\x82\xF1\x8E\x9A\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42"),
+            // ◆よみがなを　書きましょう。
+            QByteArray("\x81\x9F\x82\xE6\x82\xDD\x82\xAA\x82\xC8\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42")};
 }
 
 SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report)
@@ -53,6 +55,7 @@ SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(c
     result.questionFontName = settingOr(kQuestionFontSetting, defaults.questionFontName);
     result.messageFontName = settingOr(kMessageFontSetting, defaults.messageFontName);
     result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
+    result.readingMessage = settingOr(kReadingMessageSetting, defaults.readingMessage);
     result.largePrint = settingOr(kLargePrintSetting, QByteArray("0")) == "1";
     store.registry().keepForUpdate(std::move(doc));
     return result;

@@ -15,10 +15,12 @@ struct SheetDefaults {
     QByteArray questionFontName;
     QByteArray messageFontName;
     QByteArray questionMessage;
+    QByteArray readingMessage;  // the message of a reading test
     bool largePrint = false;  // the window's 大きい文字
 };
 
-// The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。".
+// The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。" and,
+// for a reading test, "◆よみがなを　書きましょう。".
 SheetDefaults programDefaults();
 
 // What the program starts from: each stored setting, or its default when it is absent or

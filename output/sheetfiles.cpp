@@ -17,7 +17,8 @@ QStringList writeSheets(const QString &path, const SheetBatch &batch, double sca
     if (!format)
         throw Failure(QCoreApplication::translate("English", "\"%1\": no format of sheet files has this suffix").arg(path));
     // Sheet and key would go to the same numbered file.
-    if (!format->pagesInOneFile && batch.pages == SheetPages::SheetsAndKeys)
+    if (!format->pagesInOneFile
+        && (batch.pages == SheetPages::SheetsAndKeys || batch.pages == SheetPages::SheetsThenKeys))
         throw Failure(QCoreApplication::translate("English", "sheets and their keys together go into one PDF, not into %1 files")
                           .arg(format->suffix.toString().toUpper()));
     const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale, keywords});

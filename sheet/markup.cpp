@@ -1,5 +1,7 @@
 #include "sheet/markup.h"
 
+#include "core/sjis.h"
+
 namespace pelimo {
 
 Mark markOf(QByteArrayView ch)
@@ -29,6 +31,33 @@ Mark markOf(QByteArrayView ch)
     case 0x46: return Mark::AnswerSeparator;  // ：
     default: return Mark::None;
     }
+}
+
+bool holdsAnswer(QByteArrayView line)
+{
+    // As Tate reads it: an answer runs from the separator to the box's end, and shows when
+    // it holds a character that is no bracket or side-line mark. Stops at the first.
+    bool inBox = false, inAnswer = false;
+    for (qsizetype pos = 0; pos < line.size();) {
+        const qsizetype len = sjis::isLeadByte(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
+        const Mark mark = markOf(line.sliced(pos, len));
+        pos += len;
+        switch (mark) {
+        case Mark::OpenSingle:
+        case Mark::OpenLong: inBox = true; inAnswer = false; break;
+        case Mark::CloseSingle:
+        case Mark::CloseLong: inBox = inAnswer = false; break;
+        case Mark::AnswerSeparator: inAnswer = inAnswer || inBox; break;
+        case Mark::SideOn:
+        case Mark::SideOff: break;
+        case Mark::None:
+        case Mark::LongVowel:
+            if (inAnswer)
+                return true;
+            break;
+        }
+    }
+    return false;
 }
 
 } // namespace pelimo

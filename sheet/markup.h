@@ -117,4 +117,8 @@ void forEachMarkupPiece(QByteArrayView line, Take &&take)
         openBox(size);
 }
 
+// True when a box of the Shift_JIS `line` holds an answer that shows: what a reading test
+// prints for its pupils to read.
+bool holdsAnswer(QByteArrayView line);
+
 } // namespace pelimo

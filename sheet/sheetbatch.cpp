@@ -83,31 +83,44 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
     std::optional<SheetLayout> large;
     if (batch.large && !pool)
         large = largeLayout(questionList);
-    for (int i = 0; i < batch.sheets; ++i) {
-        if (pool)
-            pool->sheet(i, questionList);
-        else if (batch.shuffle)
-            shuffleQuestions(questionList, batch.fileOrderList, count, random);
-        SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
-                                             batch.questionMessage, batch.messageFontName, batch.questionFontName},
-                                batch.crossLines, batch.page);
-        if (batch.large)
-            job.layout = pool ? largeLayout(questionList) : large;
-        job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
-        if (batch.pages != SheetPages::Keys) {
-            job.kind = sheetKind;
-            take(job);
+    // One walk over the sheets, giving each one's page, its key, or both.
+    auto walk = [&](RandomGenerator &generator, bool sheets, bool keys) {
+        for (int i = 0; i < batch.sheets; ++i) {
+            if (pool)
+                pool->sheet(i, questionList);
+            else if (batch.shuffle)
+                shuffleQuestions(questionList, batch.fileOrderList, count, generator);
+            SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
+                                                 batch.questionMessage, batch.messageFontName, batch.questionFontName},
+                                    batch.crossLines, batch.page);
+            if (batch.large)
+                job.layout = pool ? largeLayout(questionList) : large;
+            job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
+            if (sheets) {
+                job.kind = sheetKind;
+                take(job);
+            }
+            if (keys) {
+                job.kind = keyKind;
+                take(job);
+            }
         }
-        if (batch.pages != SheetPages::Sheets) {
-            job.kind = keyKind;
-            take(job);
-        }
+    };
+    if (batch.pages != SheetPages::SheetsThenKeys) {
+        walk(random, batch.pages != SheetPages::Keys, batch.pages != SheetPages::Sheets);
+        return;
     }
+    // The keys walk the sheets again from the generator as the sheets found it, and so get
+    // their orders without keeping them: a batch may be a hundred thousand sheets.
+    RandomGenerator again = random;
+    walk(random, true, false);
+    questionList = batch.fileOrderList;
+    walk(again, false, true);
 }
 
 SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random)
 {
-    if (batch.sheets != 1 || batch.pages == SheetPages::SheetsAndKeys)
+    if (batch.sheets != 1 || batch.pages == SheetPages::SheetsAndKeys || batch.pages == SheetPages::SheetsThenKeys)
         throw std::logic_error("firstSheetJob of a batch of more than one page");
     SheetJob first;
     forEachSheetJob(batch, random, [&](const SheetJob &job) { first = job; });

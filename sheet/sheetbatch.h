@@ -12,8 +12,10 @@
 
 namespace pelimo {
 
-// What each sheet of a batch gives: its page, its answer key, or both, one after the other.
-enum class SheetPages { Sheets, Keys, SheetsAndKeys };
+// What each sheet of a batch gives: its page, its answer key, or both, one after the other;
+// or all the sheets and then all their keys in the same order, which duplex copying keeps
+// off the backs of their own sheets.
+enum class SheetPages { Sheets, Keys, SheetsAndKeys, SheetsThenKeys };
 
 struct SheetBatch {
     QList<QByteArray> fileOrderList;  // the questions in file order; empty with pick
@@ -40,7 +42,8 @@ qsizetype questionsNeeded(const SheetBatch &batch);
 
 // The jobs of a batch in their order, each handed to `take` as it is made: for each sheet the
 // order of its questions and its number; with SheetsAndKeys the key follows its sheet with the
-// very same order and number. A pool's draws for every sheet are taken from `random` first.
+// very same order and number, and with SheetsThenKeys the keys come after all the sheets, in
+// their order. A pool's draws for every sheet are taken from `random` first.
 // Throws what `take` throws.
 void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                      const std::function<void(const SheetJob &)> &take);

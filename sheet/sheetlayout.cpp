@@ -1,5 +1,6 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/markup.h"
 #include "sheet/tate.h"
 
 #include <algorithm>
@@ -59,6 +60,28 @@ void drawFrame(Canvas &canvas, float scale, const SheetFrame &f)
 
 const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
 const QByteArray kKeyMark("\x89\xF0\x93\x9A");  // 解答
+
+// 解答 in the empty strip above the columns, left of the number and level with its bottom:
+// a quarter taller than a question's characters, so that it is seen first, and framed in
+// black, so that a copier that drops the red still tells the key from its sheet.
+void drawKeyMark(Canvas &canvas, float scale, const SheetLayout &band)
+{
+    const int markHeight = (band.questionHeight * 5 + 3) / 4;
+    const int bottom = kTop - 10 + band.labelHeight;
+    const int pad = Scaled(scale, 1.5);
+    canvas.setFontHeight(Scaled(scale, markHeight));
+    const int width = canvas.textWidth(kKeyMark);
+    const int height = canvas.textHeight(kKeyMark);
+    const int right = Scaled(scale, band.labelX - 3);
+    const int markX = right - pad - width;
+    const int markY = Scaled(scale, bottom) - height;
+    canvas.setTextColor(kKeyColor);
+    canvas.textOut(markX, markY, kKeyMark);
+    canvas.setTextColor(qRgb(0, 0, 0));
+    canvas.setPenWidth(std::max(2, Scaled(scale, 1)));
+    canvas.rectangle(markX - pad, markY - pad, right, markY + height + pad);
+    canvas.setPenWidth(1);
+}
 
 } // namespace
 
@@ -131,20 +154,19 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     canvas.setFontName(job.questionFontName);
     canvas.setFontHeight(Scaled(layout.labelHeight));
     canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
-    if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey) {
-        // Left of the number, on its baseline, in the empty strip above the columns.
-        // A little larger than the number, so that it is seen first.
-        const int markHeight = layout.labelHeight + 3;
-        canvas.setFontHeight(Scaled(markHeight));
-        canvas.setTextColor(kKeyColor);
-        const int markX = Scaled(layout.labelX - 2) - canvas.textWidth(kKeyMark);
-        canvas.textOut(markX, Scaled(kTop - 10 + layout.labelHeight - markHeight), kKeyMark);
-        canvas.setTextColor(qRgb(0, 0, 0));
-    }
+    if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
+        drawKeyMark(canvas, scale, layout);
 
     canvas.setFontHeight(Scaled(layout.questionHeight));
     const int w = canvas.textWidth(kColumnMeasure);
-    const int a = Scaled(layout.left);
+    int a = Scaled(layout.left);
+    const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
+    if (reading && std::any_of(job.questionList.cbegin(), job.questionList.cbegin() + n, holdsAnswer)) {
+        // The first column's reading boxes stay clear of the message at its right; a sheet
+        // without answers is its writing test.
+        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
+        a = std::min(a, Scaled(layout.messageX - 2) - reach);
+    }
     // The columns across one tier; with one there is no pitch to compute.
     const int across = std::clamp(layout.perTier, 1, n);
     const int pitch = across > 1 ? (a - w * across) / (across - 1) + w : 0;

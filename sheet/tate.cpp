@@ -319,6 +319,18 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
     return std::nullopt;
 }
 
+// A reading test's box for a reading beside an answer in cells of S and a font of fontHeight:
+// the gap of its double side line, the room between that and the box, its width and its
+// height for each kana, 0.6 of a writing box.
+struct ReadingBox {
+    int lineGap, gap, width, perKana;
+};
+ReadingBox readingBox(int S, int fontHeight)
+{
+    const int perKana = (3 * S + 4) / 5;
+    return {std::max(3, S / 10), std::max(2, S / 20), std::max(perKana, fontHeight * 4 / 9 + 4), perKana};
+}
+
 // Where a column goes on: a line of millions of characters printed large runs beyond the
 // range of int, and must stay beyond the device rather than wrap round into view.
 int clampToInt(qint64 v)
@@ -433,11 +445,20 @@ public:
     }
 
 private:
+    // A box or reading that comes after a reading box in the column starts below it, not
+    // beside it, as they would meet.
+    void clearReading()
+    {
+        if (y < readingBottom)
+            y = clampToInt(readingBottom);
+    }
+
     // A key writes the answer where the guide lines would be: they are left out of a box with
     // an answer, which reads better and keeps a key page no dearer than its sheet.
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
         boxMode = true;
+        clearReading();
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
@@ -475,12 +496,15 @@ private:
         boxMode = false;
     }
 
-    // On a reading sheet a box with an answer shows the answer as text, with a side line and
-    // a box at its right to write the reading into.
+    // On a reading sheet a box with an answer shows the answer as text, with a double side
+    // line (a ＜＞ side line is a single one) and a box at its right to write the reading
+    // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
+    // needs. It runs on beside the text that follows, which is not pushed apart.
     qsizetype turnBox(qsizetype readingFrom, qsizetype separator)
     {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
         const qsizetype answerTo = answerEnd(Text, answerFrom);
+        clearReading();
         const int fontHeight = canvas.fontHeight();
         qint64 length = 0;
         int width = 0;
@@ -489,13 +513,10 @@ private:
             length += th;
             width = std::max(width, tw);
         });
-        // The box takes the reading at the size of the readings on the test sheet: a long
-        // reading of a short answer makes it longer than the answer, and the column goes on
-        // below it, so that the next box cannot run into it.
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
         const int readingHeight = fontHeight * 4 / 9;
-        length = std::max(length, readingCount * std::abs(readingHeight) + 2);
+        length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -507,19 +528,22 @@ private:
         });
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
-        y = std::max(y, bottom);
         const int lineX = x + width;
-        canvas.setPenWidth(3);
+        const ReadingBox box = readingBox(S, fontHeight);
+        canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
-        const int boxLeft = lineX + std::max(2, fontHeight / 4);
-        const int boxRight = boxLeft + std::max(S * 2 / 5, readingHeight + 4);
+        canvas.line(lineX + box.lineGap, top, lineX + box.lineGap, textBottom);
+        const int boxLeft = lineX + box.lineGap + box.gap;
+        const int boxWidth = box.width;
+        const int boxRight = boxLeft + boxWidth;
         canvas.setPenWidth(2);
         canvas.rectangle(boxLeft, top, boxRight, bottom);
         canvas.setPenWidth(1);
+        readingBottom = qint64(bottom) + std::max(2, S / 8);
         if (kind == SheetKind::ReadingKey) {
             canvas.setTextColor(kKeyColor);
             writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
-                         readingHeight);
+                         std::max(readingHeight, boxWidth * 4 / 5));
             canvas.setTextColor(qRgb(0, 0, 0));
         }
         qsizetype next = answerTo;
@@ -596,6 +620,7 @@ private:
         while (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift < charStart)
             ++rubyIndex;
         if (rubyIndex < ruby.size() && ruby[rubyIndex].from + rubyShift == charStart) {
+            clearReading();
             inRuby = true;
             rubyLeft = x;
             rubyTop = y;
@@ -669,6 +694,8 @@ private:
     int boxCx = 0;
     int boxTop = 0;
     int boxLength = 0;
+    // The bottom of the last reading box, with a little room; the column's start before any.
+    qint64 readingBottom = INT_MIN;
     // A key's answers, written once the column is drawn: the text and the span of the box.
     struct Answer {
         qsizetype from, to;
@@ -691,6 +718,12 @@ void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView numbe
 }
 
 } // namespace
+
+int readingBoxReach(int CellSize, int fontHeight, int textWidth)
+{
+    const ReadingBox box = readingBox(CellSize, fontHeight);
+    return textWidth + box.lineGap + box.gap + box.width;
+}
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
           const QList<Ruby> &ruby)

@@ -50,4 +50,9 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bo
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
           bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {});
 
+// How far right of a column's X a reading test's box for a reading reaches, beside an answer
+// textWidth wide in cells of CellSize and a font of fontHeight: the room a sheet keeps free
+// at the right of its first column.
+int readingBoxReach(int CellSize, int fontHeight, int textWidth);
+
 } // namespace pelimo

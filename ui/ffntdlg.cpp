@@ -34,22 +34,30 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
       m_session(session)
 {
     setWindowTitle(u"問題文の編集"_qs);
-    setFixedSize(401, 178);
+    setFixedSize(401, 212);
     setFont(systemFont(13));
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 385, 129);
+    Bevel1->setGeometry(8, 8, 385, 163);
 
     Edit1 = new QLineEdit(this);
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(16, 24, 369, 26);
 
-    Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 56, 153, 25));
-    Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 56, 129, 25));
+    // The reading test's message, an edit of its own below the sheet's.
+    Label2 = new QLabel(u"読みのテスト"_qs, this);
+    Label2->setGeometry(16, 56, 92, 26);
+    Edit2 = new QLineEdit(this);
+    Edit2->setMaxLength(std::numeric_limits<int>::max());
+    Edit2->setGeometry(112, 56, 273, 26);
+    Label2->setBuddy(Edit2);
+
+    Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 90, 153, 25));
+    Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 90, 129, 25));
 
     Label1 = new QLabel(u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs, this);
-    Label1->setGeometry(24, 88, 350, 36);
+    Label1->setGeometry(24, 122, 350, 36);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(systemFont(19));
@@ -59,16 +67,17 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
     // Grown like an auto-sized label, so that the second line of the warning is not cut off.
     Label1->resize(350, qMax(36, Label1->heightForWidth(350)));
 
-    OKBtn = makeButton(this, u"OK"_qs, QRect(160, 148, 113, 27));
+    OKBtn = makeButton(this, u"OK"_qs, QRect(160, 182, 113, 27));
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setDefault(true);
-    CancelBtn = makeButton(this, u"キャンセル"_qs, QRect(280, 148, 113, 27));
+    CancelBtn = makeButton(this, u"キャンセル"_qs, QRect(280, 182, 113, 27));
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     CancelBtn->setFont(systemFont(11));
 
     setTabOrder(OKBtn, CancelBtn);
     setTabOrder(CancelBtn, Edit1);
-    setTabOrder(Edit1, Button1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button1);
     setTabOrder(Button1, Button2);
     OKBtn->setFocus();
 
@@ -100,9 +109,10 @@ int TFontDlg::ShowModal()
 
 void TFontDlg::FormCreate(QObject *)
 {
-    m_filledBytes = m_session.QuestionMessage;
-    m_filledText = sjis::toUnicode(m_filledBytes);
-    Edit1->setText(m_filledText);
+    m_filled1 = {m_session.QuestionMessage, sjis::toUnicode(m_session.QuestionMessage)};
+    Edit1->setText(m_filled1.text);
+    m_filled2 = {m_session.ReadingMessage, sjis::toUnicode(m_session.ReadingMessage)};
+    Edit2->setText(m_filled2.text);
 }
 
 void TFontDlg::Button1Click(QObject *)
@@ -123,8 +133,13 @@ void TFontDlg::Button2Click(QObject *)
 
 void TFontDlg::OKBtnClick(QObject *)
 {
-    m_session.QuestionMessage = editText();
+    // Both are checked before either is kept.
+    const QByteArray message = editText(*Edit1, m_filled1);
+    const QByteArray reading = editText(*Edit2, m_filled2);
+    m_session.QuestionMessage = message;
+    m_session.ReadingMessage = reading;
     m_session.settings.WriteSetting(kQuestionMessageSetting, m_session.QuestionMessage);
+    m_session.settings.WriteSetting(kReadingMessageSetting, m_session.ReadingMessage);
 }
 
 std::optional<QByteArray> TFontDlg::chooseFace()
@@ -147,12 +162,12 @@ std::optional<QByteArray> TFontDlg::chooseFace()
     return std::nullopt;
 }
 
-QByteArray TFontDlg::editText() const
+QByteArray TFontDlg::editText(const QLineEdit &edit, const Filled &filled)
 {
-    const QString text = Edit1->text();
+    const QString text = edit.text();
     // Untouched text keeps its bytes, even those that a round trip through Unicode would change.
-    if (text == m_filledText)
-        return m_filledBytes;
+    if (text == filled.text)
+        return filled.bytes;
     const sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0) {
         throw Failure(u"問題文の %1 は Shift_JIS で表せない文字なので、問題文を変更できません"_qs.arg(

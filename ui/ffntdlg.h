@@ -20,7 +20,8 @@ struct Session;
 class TFontDlg : public QDialog {
     Q_OBJECT
 public:
-    // Runs FormCreate: copies the session's question message into Edit1. The faces and the
+    // Runs FormCreate: copies the session's question message into Edit1, its reading test
+    // message into Edit2. The faces and the
     // message chosen go to the session and its settings store, which outlive the dialog.
     explicit TFontDlg(Session &session, QWidget *parent = nullptr);
     ~TFontDlg() override;
@@ -30,6 +31,8 @@ public:
 
     QFrame *Bevel1 = nullptr;
     QLineEdit *Edit1 = nullptr;
+    QLabel *Label2 = nullptr;       // names Edit2
+    QLineEdit *Edit2 = nullptr;     // the message of a reading test
     QPushButton *Button1 = nullptr; // face of the question message
     QPushButton *Button2 = nullptr; // face of the questions
     QLabel *Label1 = nullptr;
@@ -46,14 +49,18 @@ public:
 private:
     // The Shift_JIS face name confirmed in FontDialog1, or nothing when it was cancelled.
     std::optional<QByteArray> chooseFace();
+    // What an edit holds, and what FormCreate put into it, so that an untouched edit gives
+    // back the very bytes.
+    struct Filled {
+        QByteArray bytes;
+        QString text;
+    };
     // The edit's text as Shift_JIS; throws Failure for a character Shift_JIS lacks.
-    QByteArray editText() const;
+    static QByteArray editText(const QLineEdit &edit, const Filled &filled);
 
     Session &m_session;
     QFont m_confirmedFont;
-    // What FormCreate put into the edit, so that an untouched edit gives back the very bytes.
-    QByteArray m_filledBytes;
-    QString m_filledText;
+    Filled m_filled1, m_filled2;
 };
 
 } // namespace pelimo

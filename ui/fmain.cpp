@@ -10,6 +10,7 @@
 #include "output/printer.h"
 #include "output/printersink.h"
 #include "sheet/sheetbatch.h"
+#include "sheet/markup.h"
 #include "sheet/largeprint.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
@@ -362,6 +363,11 @@ SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
     SheetContent content{m_session.QuestionList,    m_session.QuestionCount,   number.value_or(m_session.PrintNumber),
                          m_session.QuestionMessage, m_session.MessageFontName, m_session.QuestionFontName};
     content.kind = kind;
+    // A reading test asks for readings; of questions without answers it is the writing test.
+    if ((kind == SheetKind::Reading || kind == SheetKind::ReadingKey)
+        && std::any_of(content.questionList.cbegin(), content.questionList.cbegin() + content.questionCount,
+                       holdsAnswer))
+        content.questionMessage = m_session.ReadingMessage;
     // Item 0 ("あり") draws the guide lines.
     SheetJob job = pelimo::sheetJob(content, rgCrossLine->itemIndex() == 0);
     if (rgLargePrint->itemIndex() == 0) {
@@ -386,6 +392,7 @@ void TForm1::FormCreate(QObject *)
     m_session.QuestionFontName = settings.questionFontName;
     m_session.MessageFontName = settings.messageFontName;
     m_session.QuestionMessage = settings.questionMessage;
+    m_session.ReadingMessage = settings.readingMessage;
     rgLargePrint->setItemIndex(settings.largePrint ? 0 : 1);
 
     m_session.QuestionList.clear();

@@ -9,6 +9,7 @@
 #include "language.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
+#include "sheet/markup.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 
@@ -62,7 +63,7 @@ struct Options {
     QString pageName = u"A4"_qs;
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
-    bool answers = false, withAnswers = false, check = false, fillReadings = false;
+    bool answers = false, withAnswers = false, keysAfter = false, check = false, fillReadings = false;
     int grade = 0, furigana = 0;
 };
 
@@ -136,6 +137,11 @@ const QList<OptionRow> &optionTable()
          [](Options &o, const OptionValue &) { o.answers = true; }},
         {{u"with-answers"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "each sheet followed by its key, in one PDF"),
          [](Options &o, const OptionValue &) { o.withAnswers = true; }},
+        {{u"keys-after"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "all the sheets, then all their keys in the same order, in one\n"
+                                      "PDF: copied on both sides, no key lands on the back of its own\n"
+                                      "sheet (with --answers or --with-answers too)"),
+         [](Options &o, const OptionValue &) { o.keysAfter = true; }},
         {{u"reading"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "a reading test: each answer printed with a side line and a box\n"
          "beside it for its reading (with --answers, the readings filled in)"),
@@ -178,7 +184,9 @@ const QList<OptionRow> &optionTable()
              if (!ok || !(o.scale > 0) || o.scale > 40)
                  throw UsageError{QCoreApplication::translate("English", "option --scale: '%1' is not a number above 0 and up to 40").arg(v.text)};
          }},
-        {{u"message"_qs}, "TEXT", QT_TRANSLATE_NOOP("English", "the question message (default: the program's setting)"),
+        {{u"message"_qs}, "TEXT",
+         QT_TRANSLATE_NOOP("English", "the question message (default: the program's setting; on a\n"
+                                      "reading test with answers, its reading test message)"),
          [](Options &o, const OptionValue &v) { o.message = v.text; }},
         {{u"question-font"_qs}, "FACE", QT_TRANSLATE_NOOP("English", "font face of the questions and the number"),
          [](Options &o, const OptionValue &v) { o.questionFont = v.text; }},
@@ -285,7 +293,8 @@ Options parseOptions(const QStringList &args, QString &input)
         if (result.show != Options::Show::Nothing)
             return result;
     }
-    result.batch.pages = result.withAnswers ? SheetPages::SheetsAndKeys
+    result.batch.pages = result.keysAfter   ? SheetPages::SheetsThenKeys
+                       : result.withAnswers ? SheetPages::SheetsAndKeys
                        : result.answers     ? SheetPages::Keys
                                             : SheetPages::Sheets;
     if (!parsed)
@@ -328,6 +337,8 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
         throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in .pdf, .png or .svg").arg(o.output)};
     if (o.furigana > 0 && o.output.isEmpty())
         throw UsageError{QCoreApplication::translate("English", "--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg")};
+    if (o.keysAfter && !o.output.isEmpty() && !format->pagesInOneFile)
+        throw UsageError{QCoreApplication::translate("English", "--keys-after writes sheets and keys into one PDF: '%1' must end in .pdf").arg(o.output)};
     if (o.withAnswers && !o.output.isEmpty() && !format->pagesInOneFile)
         throw UsageError{QCoreApplication::translate("English", "--with-answers writes sheets and keys into one PDF: '%1' must end in .pdf").arg(o.output)};
 
@@ -462,6 +473,17 @@ int run(const QStringList &args)
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    // A reading test asks for readings, not kanji: it has a message of its own. Of a file
+    // without answers it is the writing test, and keeps that message.
+    if (batch.reading && !o.message) {
+        bool answers = false;
+        if (batch.pick > 0)
+            forEachQuestion(text, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
+        else
+            answers = std::any_of(batch.fileOrderList.cbegin(), batch.fileOrderList.cend(), holdsAnswer);
+        if (answers)
+            batch.questionMessage = defaults.readingMessage;
+    }
     if (o.furigana > 0) {
         // A pool's lines are split for their readings only when these are asked for.
         const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;

@@ -329,5 +329,23 @@ are written with the same lines on standard error, exit status 0</source>
 終了状態 1。-o があればシートはそのまま書く。--check がなくても、
 シートを書き、同じ行を標準エラーに出す（終了状態 0）</translation>
     </message>
+    <message>
+        <source>all the sheets, then all their keys in the same order, in one
+PDF: copied on both sides, no key lands on the back of its own
+sheet (with --answers or --with-answers too)</source>
+        <translation>すべての用紙のあとに、同じ順番ですべての解答を一つの PDF に入れる。
+両面コピーしても、解答が自分の用紙の裏に来ない
+（--answers や --with-answers があっても）</translation>
+    </message>
+    <message>
+        <source>--keys-after writes sheets and keys into one PDF: &apos;%1&apos; must end in .pdf</source>
+        <translation>--keys-after は用紙と解答を一つの PDF に書きます。&apos;%1&apos; の終わりは .pdf にしてください</translation>
+    </message>
+    <message>
+        <source>the question message (default: the program&apos;s setting; on a
+reading test with answers, its reading test message)</source>
+        <translation>問題文（ふだんはプログラムの設定。答えのある読みのテストでは、
+読みのテストの問題文）</translation>
+    </message>
 </context>
 </TS>

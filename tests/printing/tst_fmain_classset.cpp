@@ -347,6 +347,11 @@ void TestFmainClassSet::readingTestAndItsKey()
         QVERIFY2(key.contains(reading), qPrintable(key));
     }
     QVERIFY2(key.contains(u"No.5"_qs) && key.contains(u"解答"_qs), qPrintable(key));
+    // Both with the reading test's own message, not the writing test's.
+    for (const QString &text : {test, key}) {
+        QVERIFY2(text.contains(u"みがなを書きましょう"_qs), qPrintable(text));
+        QVERIFY2(!text.contains(u"字を書きましょう"_qs), qPrintable(text));
+    }
 }
 
 void TestFmainClassSet::copiesToAFileArePages_data()

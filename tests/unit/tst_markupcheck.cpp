@@ -184,6 +184,9 @@ void TstMarkupCheck::tooLongWhereverDrawnPastBottom_data()
     QTest::newRow("reading test of 20, two-kana readings") << u"「やま：山」"_qs << 20 << true;
     QTest::newRow("reading test of 20, long readings") << u"「ちょうしょく：朝」"_qs << 20 << true;
     QTest::newRow("reading test of 12, three-kana readings") << u"「やまか：山」"_qs << 12 << true;
+    // Reading boxes that run on beside the text after them, the last past the column's end.
+    QTest::newRow("reading test of 10, readings longer than the text") << u"「しょうがっこう：小」へ"_qs << 10 << true;
+    QTest::newRow("reading test of 15, reading boxes and writing boxes") << u"「ぼうえき：貿易」「こ」"_qs << 15 << true;
     // And the other way round.
     QTest::newRow("test sheet of 20, boxes") << u"「や：山」"_qs << 20 << false;
     QTest::newRow("test sheet of 1, characters") << u"山"_qs << 1 << false;

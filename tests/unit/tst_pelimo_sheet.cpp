@@ -142,6 +142,8 @@ private slots:
     void kindsOfSheet_data();
     void kindsOfSheet();
     void answersLeaveTheSheetAlone();
+    void readingTestMessage_data();
+    void readingTestMessage();
     void keysFollowTheSheets();
     void pickDrawsFromThePool();
     void check();
@@ -366,6 +368,8 @@ void TstPelimoSheet::badInput_data()
     QTest::newRow("pick past a sheet") << QStringList{q, u"-o"_qs, u"x.pdf"_qs, u"--pick"_qs, u"21"_qs} << 2 << u"at least 1 and at most 20"_qs;
     QTest::newRow("sheets and keys into images") << QStringList{q, u"-o"_qs, u"x.png"_qs, u"--with-answers"_qs} << 2
                                                  << u"--with-answers writes sheets and keys into one PDF"_qs;
+    QTest::newRow("keys after the sheets into images") << QStringList{q, u"-o"_qs, u"x.svg"_qs, u"--keys-after"_qs} << 2
+                                                       << u"--keys-after writes sheets and keys into one PDF"_qs;
     QTest::newRow("grade without check") << QStringList{q, u"--grade"_qs, u"2"_qs} << 2 << u"--grade goes with --check"_qs;
     QTest::newRow("grade past 6") << QStringList{q, u"--check"_qs, u"--grade"_qs, u"7"_qs} << 2
                                   << u"'7' is not a whole number of at least 1 and at most 6"_qs;
@@ -527,6 +531,41 @@ void TstPelimoSheet::answersLeaveTheSheetAlone()
     QCOMPARE(md5(c), md5(b));
 }
 
+void TstPelimoSheet::readingTestMessage_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");  // as pdftotext gives the column, without its ◆よ
+    const QStringList answers{u"「やま：山」に"_qs};
+    QTest::newRow("reading test") << answers << QStringList{u"--reading"_qs} << u"みがなを書きましょう。"_qs;
+    QTest::newRow("its key") << answers << QStringList{u"--reading"_qs, u"--answers"_qs} << u"みがなを書きましょう。"_qs;
+    QTest::newRow("drawn from a pool") << QStringList{u"「かわ」"_qs, u"「やま：山」"_qs}
+                                       << QStringList{u"--reading"_qs, u"--pick"_qs, u"1"_qs, u"--seed"_qs, u"3"_qs}
+                                       << u"みがなを書きましょう。"_qs;
+    QTest::newRow("--message wins") << answers << QStringList{u"--reading"_qs, u"--message"_qs, u"よめるかな"_qs}
+                                    << u"よめるかな"_qs;
+    QTest::newRow("writing test") << answers << QStringList() << u"字を書きましょう。"_qs;
+    QTest::newRow("reading test without answers") << QStringList{u"「やま」に"_qs} << QStringList{u"--reading"_qs}
+                                                  << u"字を書きましょう。"_qs;
+}
+
+// A reading test tells the pupils to write readings, unless --message says otherwise; of a
+// file without answers it is the writing test, message and all.
+void TstPelimoSheet::readingTestMessage()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString questions = writeQuestions(u"message.txt"_qs, lines);
+    const QString pdf = m_dir.filePath(u"message.pdf"_qs);
+    QCOMPARE(run(QStringList{questions, u"-o"_qs, pdf} + options).exitCode, 0);
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages.first().contains(message), qPrintable(pages.first()));
+    const QString other = message.startsWith(u"字") ? u"みがなを"_qs : u"字を書き"_qs;
+    QVERIFY2(!pages.first().contains(other), qPrintable(pages.first()));
+}
+
 // With the same seed, numbers and shuffle, each key has the order of its sheet, whether the
 // keys are written with the sheets or on their own.
 void TstPelimoSheet::keysFollowTheSheets()
@@ -537,12 +576,15 @@ void TstPelimoSheet::keysFollowTheSheets()
     const QString questions = writeQuestions(u"keys.txt"_qs, lines);
     const QStringList batch{questions, u"--shuffle"_qs, u"--seed"_qs, u"11"_qs, u"--sheets"_qs, u"4"_qs, u"--number"_qs, u"3"_qs};
     const QString both = m_dir.filePath(u"both.pdf"_qs), sheets = m_dir.filePath(u"sheets.pdf"_qs),
-                  keys = m_dir.filePath(u"keys.pdf"_qs);
+                  keys = m_dir.filePath(u"keys.pdf"_qs), after = m_dir.filePath(u"after.pdf"_qs);
+    QCOMPARE(run(batch + QStringList{u"-o"_qs, after, u"--keys-after"_qs}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, both, u"--with-answers"_qs}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, sheets}).exitCode, 0);
     QCOMPARE(run(batch + QStringList{u"-o"_qs, keys, u"--answers"_qs}).exitCode, 0);
-    const QStringList bothPages = pdfPages(both), sheetPages = pdfPages(sheets), keyPages = pdfPages(keys);
+    const QStringList bothPages = pdfPages(both), sheetPages = pdfPages(sheets), keyPages = pdfPages(keys),
+                      afterPages = pdfPages(after);
     QCOMPARE(bothPages.size(), 8);
+    QCOMPARE(afterPages.size(), 8);
     QCOMPARE(sheetPages.size(), 4);
     QCOMPARE(keyPages.size(), 4);
     QSet<QString> orders;
@@ -552,6 +594,9 @@ void TstPelimoSheet::keysFollowTheSheets()
         QCOMPARE(order(bothPages[2 * i]), order(sheetPages[i]));
         QCOMPARE(order(bothPages[2 * i + 1]), order(sheetPages[i]));
         QCOMPARE(order(keyPages[i]), order(sheetPages[i]));
+        // --keys-after: the four sheets, then their four keys.
+        QCOMPARE(afterPages[i], sheetPages[i]);
+        QCOMPARE(afterPages[4 + i], keyPages[i]);
         QVERIFY(sheetPages[i].contains(number) && keyPages[i].contains(number) && bothPages[2 * i + 1].contains(number));
         QVERIFY(!sheetPages[i].contains(u'漢') && keyPages[i].contains(u'漢') && bothPages[2 * i + 1].contains(u'漢'));
         orders.insert(order(sheetPages[i]));

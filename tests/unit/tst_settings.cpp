@@ -131,28 +131,31 @@ private slots:
     void sheetDefaults_data()
     {
         QTest::addColumn<QByteArray>("store");
-        QTest::addColumn<QByteArrayList>("expected"); // question face, message face, message
+        QTest::addColumn<QByteArrayList>("expected"); // question face, message face, message, reading test message
 
         const SheetDefaults d = programDefaults();
         QTest::newRow("nothing stored") << kMissing
-                                        << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage};
+                                        << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage, d.readingMessage};
         QTest::newRow("question face only")
             << mivo(u"\"MivoUseFont\"=\"IPA明朝\""_qs)
-            << QByteArrayList{sj(u"IPA明朝"), d.messageFontName, d.questionMessage};
+            << QByteArrayList{sj(u"IPA明朝"), d.messageFontName, d.questionMessage, d.readingMessage};
         QTest::newRow("message face only")
             << mivo(u"\"MivoUseFont2\"=\"IPAゴシック\""_qs)
-            << QByteArrayList{d.questionFontName, sj(u"IPAゴシック"), d.questionMessage};
+            << QByteArrayList{d.questionFontName, sj(u"IPAゴシック"), d.questionMessage, d.readingMessage};
         QTest::newRow("empty message stays empty")
-            << mivo(u"\"QuestionMes\"=\"\""_qs) << QByteArrayList{d.questionFontName, d.messageFontName, ""};
+            << mivo(u"\"QuestionMes\"=\"\""_qs) << QByteArrayList{d.questionFontName, d.messageFontName, "", d.readingMessage};
+        QTest::newRow("reading message beside the message")
+            << mivo(u"\"QuestionMes\"=\"かん字\"\n\"ReadingMes\"=\"よみ\""_qs)
+            << QByteArrayList{d.questionFontName, d.messageFontName, sj(u"かん字"), sj(u"よみ")};
         QTest::newRow("Erorr gives the default")
             << mivo(u"\"MivoUseFont\"=\"Erorr\"\n\"QuestionMes\"=\"Erorr\""_qs)
-            << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage};
+            << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage, d.readingMessage};
         QTest::newRow("failed read gives the default")
             << mivo(u"\"MivoUseFont\"=\"A\"\n\"MivoUseFont2\"=\"B\"\n\"QuestionMes\"=dword:00000001"_qs)
-            << QByteArrayList{"A", "B", d.questionMessage};
+            << QByteArrayList{"A", "B", d.questionMessage, d.readingMessage};
         QTest::newRow("broken file gives all defaults")
             << reg(u"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Mivo]\n\"MivoUseFont\"=\"A\"\nbroken\n"_qs)
-            << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage};
+            << QByteArrayList{d.questionFontName, d.messageFontName, d.questionMessage, d.readingMessage};
     }
     void sheetDefaults()
     {
@@ -166,13 +169,14 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^設定を読めないため.*設定ファイル \".*registry.reg\" の 4 行目"_qs));
 
         const SheetDefaults got = loadSheetDefaults();
-        QCOMPARE((QByteArrayList{got.questionFontName, got.messageFontName, got.questionMessage}), expected);
+        QCOMPARE((QByteArrayList{got.questionFontName, got.messageFontName, got.questionMessage, got.readingMessage}), expected);
         // A broken file is told of once, however many settings it holds.
         QStringList told;
         loadSheetDefaults([&](const QString &message) { told.append(message); });
         QCOMPARE(told.size(), QTest::currentDataTag() == QByteArray("failed read gives the default")
                                       || QTest::currentDataTag() == QByteArray("broken file gives all defaults"));
         QCOMPARE(programDefaults().questionMessage.size(), 26);
+        QCOMPARE(sjis::toUnicode(programDefaults().readingMessage), u"◆よみがなを　書きましょう。"_qs);
     }
 
     void roundTrip_data()

@@ -149,6 +149,55 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, firstSheetJob(batch, again));
     }
 
+    // All sheets, then all keys in the same order with the same questions, shuffled or drawn;
+    // the sheets are those of a batch without keys.
+    void keysAfterTheSheets_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("shuffled") << false << false;
+        QTest::newRow("drawn") << true << false;
+        QTest::newRow("shuffled reading test") << false << true;
+    }
+    void keysAfterTheSheets()
+    {
+        QFETCH(bool, pick);
+        QFETCH(bool, reading);
+        SheetBatch batch;
+        if (pick) {
+            batch.poolText = questions(30).join("\n");
+            batch.pick = 6;
+        } else {
+            batch.fileOrderList = questions(8);
+            batch.shuffle = true;
+        }
+        batch.reading = reading;
+        batch.sheets = 5;
+        batch.firstNumber = 7;
+        batch.pages = SheetPages::SheetsThenKeys;
+        const QList<SheetJob> jobs = jobsOf(batch, 42);
+        QCOMPARE(jobs.size(), 10);
+        batch.pages = SheetPages::Sheets;
+        const QList<SheetJob> sheets = jobsOf(batch, 42);
+        QSet<QList<QByteArray>> orders;
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(int(jobs[i].kind), int(reading ? SheetKind::Reading : SheetKind::Test));
+            QCOMPARE(int(jobs[5 + i].kind), int(reading ? SheetKind::ReadingKey : SheetKind::Key));
+            QCOMPARE(jobs[i].printNumber, 7 + i);
+            QCOMPARE(jobs[5 + i].printNumber, 7 + i);
+            QCOMPARE(jobs[i].questionList, sheets[i].questionList);
+            QCOMPARE(jobs[5 + i].questionList, jobs[i].questionList);
+            orders.insert(jobs[i].questionList);
+        }
+        // The sheets differ, so a key in another sheet's order would be caught.
+        QVERIFY(orders.size() > 1);
+        SheetBatch one = batch;
+        one.sheets = 1;
+        one.pages = SheetPages::SheetsThenKeys;
+        RandomGenerator random(1);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, firstSheetJob(one, random));
+    }
+
     void pickedBatch()
     {
         SheetBatch batch;

@@ -3,6 +3,7 @@
 #include "tests/support/linediff.h"
 #include "tests/support/recordingcanvas.h"
 
+#include <QPageLayout>
 #include <QRegularExpression>
 #include <QTest>
 #include <climits>
@@ -109,6 +110,10 @@ private slots:
     void keyMark_data();
     void keyMark();
     void kindReachesQuestionsOnly();
+    void readingBoxes_data();
+    void readingBoxes();
+    void readingColumnsClearTheMessage_data();
+    void readingColumnsClearTheMessage();
 };
 
 void TstSheetLayout::previewExample()
@@ -357,15 +362,22 @@ void TstSheetLayout::keyMark_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("frame");
 
-    // Left of the number, 2 clear of it, the bottoms level: the number is 6 high at
-    // 420,18 in the first band, the mark 9 high and 18 wide.
-    QTest::newRow("key, 1") << 1 << int(SheetKind::Key) << "text 400,15 解答; font ＭＳ 明朝 9; color #c80000";
-    QTest::newRow("reading key, 1") << 1 << int(SheetKind::ReadingKey) << "text 400,15 解答; font ＭＳ 明朝 9; color #c80000";
-    QTest::newRow("key, 12") << 12 << int(SheetKind::Key) << "text 407,15 解答; font ＭＳ 明朝 8; color #c80000";
-    QTest::newRow("key, 20") << 20 << int(SheetKind::Key) << "text 416,15 解答; font ＭＳ 明朝 6; color #c80000";
-    QTest::newRow("test") << 10 << int(SheetKind::Test) << "";
-    QTest::newRow("reading") << 10 << int(SheetKind::Reading) << "";
+    // Left of the number, its bottom level with the number's, a quarter taller than the
+    // questions' characters (14 in the first band, 12, 7), in a black frame that reads on a
+    // copy without the red.
+    QTest::newRow("key, 1") << 1 << int(SheetKind::Key) << "text 379,6 解答; font ＭＳ 明朝 18; color #c80000"
+                            << "rect 377,4 417,26; pen #000000 w2 solid; brush #ffffff clear";
+    QTest::newRow("reading key, 1") << 1 << int(SheetKind::ReadingKey)
+                                    << "text 379,6 解答; font ＭＳ 明朝 18; color #c80000"
+                                    << "rect 377,4 417,26; pen #000000 w2 solid; brush #ffffff clear";
+    QTest::newRow("key, 12") << 12 << int(SheetKind::Key) << "text 390,8 解答; font ＭＳ 明朝 15; color #c80000"
+                             << "rect 388,6 422,25; pen #000000 w2 solid; brush #ffffff clear";
+    QTest::newRow("key, 20") << 20 << int(SheetKind::Key) << "text 407,12 解答; font ＭＳ 明朝 9; color #c80000"
+                             << "rect 405,10 427,23; pen #000000 w2 solid; brush #ffffff clear";
+    QTest::newRow("test") << 10 << int(SheetKind::Test) << "" << "";
+    QTest::newRow("reading") << 10 << int(SheetKind::Reading) << "" << "";
 }
 
 void TstSheetLayout::keyMark()
@@ -373,6 +385,7 @@ void TstSheetLayout::keyMark()
     QFETCH(int, count);
     QFETCH(int, kind);
     QFETCH(QString, mark);
+    QFETCH(QString, frame);
     Sheet s = sheetOf(count, sj("「や：山」"));
     s.kind = SheetKind(kind);
     s.message = sj("「問」の字");
@@ -383,6 +396,12 @@ void TstSheetLayout::keyMark()
     QVERIFY2(!state.contains(u"color"_qs), qPrintable(state));
     if (mark.isEmpty())
         return;
+    QCOMPARE(lines.value(lines.indexOf(mark) + 1), frame);
+
+    // At least 1.2 times as high as a question's characters.
+    const int questionHeight = questionColumns(count)->fontHeight;
+    static const QRegularExpression height(u"font ＭＳ 明朝 (\\d+);"_qs);
+    QVERIFY(height.match(mark).captured(1).toInt() >= 1.2 * questionHeight);
 
     // It overlaps nothing else drawn, by the recording canvas's measure: a two-byte
     // character as wide as high, a one-byte one half as wide.
@@ -402,10 +421,10 @@ void TstSheetLayout::keyMark()
                                     QPoint(r.captured(3).toInt() - 1, r.captured(4).toInt() - 1))
                             : QRect();
     };
-    const QRect markArea = extent(mark);
-    QVERIFY(!markArea.isEmpty());
+    const QRect markArea = extent(frame);
+    QVERIFY(extent(frame).contains(extent(mark)));
     for (const QString &line : lines.mid(1)) {  // after the background
-        if (line != mark)
+        if (line != mark && line != frame)
             QVERIFY2(!extent(line).intersects(markArea), qPrintable(line));
     }
 }
@@ -419,6 +438,109 @@ void TstSheetLayout::kindReachesQuestionsOnly()
     const QStringList answers = s.paint(441, 321).filter(u"; color #c80000"_qs);
     QCOMPARE(answers.size(), 2);
     QVERIFY2(answers.last().contains(u" 山; font ＭＳ 明朝 22;"_qs), qPrintable(answers.last()));
+}
+
+void TstSheetLayout::readingBoxes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<double>("cellMm");     // the writing box of the writing test
+    QTest::addColumn<double>("widthMm");    // the reading box of the reading test
+    QTest::addColumn<double>("heightMm");   // for the four kana of ぼうえき
+
+    // Measured on the printed page: 300 dpi, landscape, 6.35 mm margins, as a PDF is written.
+    QTest::newRow("A4, 10") << 10 << int(QPageSize::A4) << 17.10 << 10.33 << 41.49;
+    QTest::newRow("A4, 12") << 12 << int(QPageSize::A4) << 13.55 << 8.13 << 32.68;
+    QTest::newRow("A4, 15") << 15 << int(QPageSize::A4) << 12.19 << 7.37 << 29.63;
+    QTest::newRow("A4, 20") << 20 << int(QPageSize::A4) << 7.96 << 4.83 << 19.47;
+    QTest::newRow("B4, 10") << 10 << int(QPageSize::JisB4) << 21.34 << 12.87 << 51.65;
+    QTest::newRow("B4, 12") << 12 << int(QPageSize::JisB4) << 16.76 << 10.08 << 40.47;
+    QTest::newRow("B4, 15") << 15 << int(QPageSize::JisB4) << 15.24 << 9.14 << 36.75;
+    QTest::newRow("B4, 20") << 20 << int(QPageSize::JisB4) << 9.82 << 6.01 << 24.21;
+}
+
+// A reading box is big enough for a child's hand: 0.6 of the writing box wide and 0.6 of
+// one high for each kana, measured in millimetres on the page from the recorded calls.
+void TstSheetLayout::readingBoxes()
+{
+    QFETCH(int, count);
+    QFETCH(int, page);
+    QFETCH(double, cellMm);
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    constexpr int kDpi = 300;
+    const QRect area = QPageLayout(QPageSize(QPageSize::PageSizeId(page)), QPageLayout::Landscape,
+                                   QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter)
+                           .paintRectPixels(kDpi);
+    const auto mm = [](int pixels) { return pixels * 25.4 / kDpi; };
+    static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
+    // The first box of the first column: the rectangles before it are the frames, filled white.
+    auto firstBox = [&](SheetKind kind) {
+        Sheet s;
+        for (int i = 0; i < count; ++i)
+            s.questions << sj("「ぼうえき：貿易」の国");
+        s.count = count;
+        s.kind = kind;
+        s.message = sj("よみ");
+        for (const QString &line : s.paint(area.width(), area.height())) {
+            if (const QRegularExpressionMatch r = rect.match(line); r.hasMatch())
+                return QRect(QPoint(r.captured(1).toInt(), r.captured(2).toInt()),
+                             QPoint(r.captured(3).toInt(), r.captured(4).toInt()));
+        }
+        return QRect();
+    };
+    const QRect cell = firstBox(SheetKind::Test);
+    const QRect box = firstBox(SheetKind::Reading);
+    QVERIFY(!cell.isEmpty() && !box.isEmpty());
+    const int side = cell.width() - 1;
+    const int width = box.width() - 1, height = box.height() - 1;
+    qInfo("%d questions: writing box %.2f mm, reading box %.2f × %.2f mm", count, mm(side), mm(width), mm(height));
+    QVERIFY2(width >= 0.6 * side, qPrintable(u"%1 of %2"_qs.arg(width).arg(side)));
+    QVERIFY2(height >= 4 * 0.6 * side, qPrintable(u"%1 of %2"_qs.arg(height).arg(side)));
+    // To the hundredth of a millimetre the table states.
+    const auto near = [](double got, double expected) { return std::abs(got - expected) <= 0.006; };
+    QVERIFY2(near(mm(side), cellMm), qPrintable(QString::number(mm(side))));
+    QVERIFY2(near(mm(width), widthMm), qPrintable(QString::number(mm(width))));
+    QVERIFY2(near(mm(height), heightMm), qPrintable(QString::number(mm(height))));
+}
+
+void TstSheetLayout::readingColumnsClearTheMessage_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<bool>("moved");  // moved where the boxes need it; else where they are
+    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true;
+    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true;
+    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true;
+    QTest::newRow("no answer") << sj("「ぼうえき」") << false;
+    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false;
+    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false;
+}
+
+// The first column's reading boxes stay left of the message; a reading test of questions
+// without answers is drawn where its writing test is.
+void TstSheetLayout::readingColumnsClearTheMessage()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(bool, moved);
+    for (const int count : {1, 10, 12, 15, 17, 20}) {
+        Sheet s = sheetOf(count, question);
+        const Layout test = parse(s.paint(441 * 4, 321 * 4));
+        s.kind = SheetKind::Reading;
+        const QStringList lines = s.paint(441 * 4, 321 * 4);
+        const Layout reading = parse(lines);
+        if (!moved) {
+            QCOMPARE(reading.columns, test.columns);
+            continue;
+        }
+        static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
+        int right = INT_MIN;
+        for (const QString &line : lines) {
+            if (const QRegularExpressionMatch r = rect.match(line); r.hasMatch())
+                right = std::max(right, r.captured(3).toInt());
+        }
+        const int messageX = reading.message.section(u'@', 1).toInt();
+        QVERIFY2(right < messageX, qPrintable(u"%1 questions: box to %2, message at %3"_qs.arg(count).arg(right).arg(messageX)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSheetLayout)

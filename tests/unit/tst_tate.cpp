@@ -446,9 +446,10 @@ void TstTate::verticalForms_data()
     QTest::newRow("in a reading test's answer") << sj("「よ：四―」") << SheetKind::ReadingKey << uR"(
         text 100,20 四; font System 14
         turn 100,34 ―; font System 14
-        line 114,20 114,48; pen #000000 w3 solid
-        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid
-        text 119,31 よ; font System 6; color #c80000)"_qs;
+        line 114,20 114,48; pen #000000 w1 solid
+        line 117,20 117,48; pen #000000 w1 solid
+        rect 119,20 136,48; pen #000000 w2 solid; brush #ffffff solid
+        text 121,27 よ; font System 13; color #c80000)"_qs;
 }
 
 void TstTate::verticalForms()

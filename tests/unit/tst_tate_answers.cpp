@@ -217,63 +217,97 @@ void TstTateAnswers::reading_data()
     QTest::addColumn<QString>("reading");
     QTest::addColumn<QString>("readingKey");
 
-    // The answer as text of the line; a side line at its right (x = 100 + 14) and a box
-    // 3 further on, 11 wide (2/5 of the cell) and as tall as the answer.
+    // The answer as text of the line; a double side line at its right (x = 100 + 14 and 3
+    // on), and 2 further on a box 17 wide (0.6 of the cell of 28) and 17 high for each kana
+    // of the reading, 2 more for its outline. The text that follows runs on beside the box.
+    // A key writes the reading in red, at 4/5 of the box's width.
     QTest::newRow("square") << sj("「やま：山」に") << uR"(
         text 100,20 山; font System 14
-        line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,34; pen #000000 w2 solid; brush #ffffff solid
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,56; pen #000000 w2 solid; brush #ffffff solid
         text 100,34 に; font System 14)"_qs
         << uR"(
         text 100,20 山; font System 14
-        line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,34; pen #000000 w2 solid; brush #ffffff solid
-        text 119,21 や; font System 6; color #c80000
-        text 119,27 ま; font System 6; color #c80000
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,56; pen #000000 w2 solid; brush #ffffff solid
+        text 121,25 や; font System 13; color #c80000
+        text 121,38 ま; font System 13; color #c80000
         text 100,34 に; font System 14)"_qs;
-    // A long box the same: it is the answer that sets the length. The reading is centred.
+    // A long box the same: the answer is longer than the reading needs, and sets the length.
+    // The reading is centred.
     QTest::newRow("long, half-width") << sj("(か:学校)") << uR"(
         text 100,20 学; font System 14
         text 100,34 校; font System 14
-        line 114,20 114,48; pen #000000 w3 solid
-        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid)"_qs
+        line 114,20 114,48; pen #000000 w1 solid
+        line 117,20 117,48; pen #000000 w1 solid
+        rect 119,20 136,48; pen #000000 w2 solid; brush #ffffff solid)"_qs
         << uR"(
         text 100,20 学; font System 14
         text 100,34 校; font System 14
-        line 114,20 114,48; pen #000000 w3 solid
-        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid
-        text 119,31 か; font System 6; color #c80000)"_qs;
+        line 114,20 114,48; pen #000000 w1 solid
+        line 117,20 117,48; pen #000000 w1 solid
+        rect 119,20 136,48; pen #000000 w2 solid; brush #ffffff solid
+        text 121,27 か; font System 13; color #c80000)"_qs;
     // Shown as text outside a box: small kana and ー as everywhere in the line.
     QTest::newRow("kana in the answer") << sj("「ら：ラー」") << uR"(
         text 100,20 ラ; font System 14
         text 100,34 ｜; font System 14
-        line 114,20 114,48; pen #000000 w3 solid
-        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid)"_qs
+        line 114,20 114,48; pen #000000 w1 solid
+        line 117,20 117,48; pen #000000 w1 solid
+        rect 119,20 136,48; pen #000000 w2 solid; brush #ffffff solid)"_qs
         << uR"(
         text 100,20 ラ; font System 14
         text 100,34 ｜; font System 14
-        line 114,20 114,48; pen #000000 w3 solid
-        rect 117,20 128,48; pen #000000 w2 solid; brush #ffffff solid
-        text 119,31 ら; font System 6; color #c80000)"_qs;
-    // A reading longer than its answer: the box takes it at the test sheet's reading size,
-    // and the column goes on below the box.
+        line 114,20 114,48; pen #000000 w1 solid
+        line 117,20 117,48; pen #000000 w1 solid
+        rect 119,20 136,48; pen #000000 w2 solid; brush #ffffff solid
+        text 121,27 ら; font System 13; color #c80000)"_qs;
+    // A reading far longer than its answer: the box runs on beside the text that follows,
+    // which is not pushed apart.
     QTest::newRow("long reading") << sj("「しょうがっこう：小」に") << uR"(
         text 100,20 小; font System 14
-        line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,64; pen #000000 w2 solid; brush #ffffff solid
-        text 100,64 に; font System 14)"_qs
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,141; pen #000000 w2 solid; brush #ffffff solid
+        text 100,34 に; font System 14)"_qs
         << uR"(
         text 100,20 小; font System 14
-        line 114,20 114,34; pen #000000 w3 solid
-        rect 117,20 128,64; pen #000000 w2 solid; brush #ffffff solid
-        text 119,21 し; font System 6; color #c80000
-        text 120,26 ょ; font System 6; color #c80000
-        text 119,33 う; font System 6; color #c80000
-        text 119,39 が; font System 6; color #c80000
-        text 120,44 っ; font System 6; color #c80000
-        text 119,51 こ; font System 6; color #c80000
-        text 119,57 う; font System 6; color #c80000
-        text 100,64 に; font System 14)"_qs;
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,141; pen #000000 w2 solid; brush #ffffff solid
+        text 121,35 し; font System 13; color #c80000
+        text 124,45 ょ; font System 13; color #c80000
+        text 121,61 う; font System 13; color #c80000
+        text 121,74 が; font System 13; color #c80000
+        text 124,84 っ; font System 13; color #c80000
+        text 121,100 こ; font System 13; color #c80000
+        text 121,113 う; font System 13; color #c80000
+        text 100,34 に; font System 14)"_qs;
+    // A second answer that would meet the first one's box starts 3 below it (56 + 28/8),
+    // and so does a writing box; text between them stays where it is.
+    QTest::newRow("answer after a reading box") << sj("「やま：山」に「かわ：川」") << uR"(
+        text 100,20 山; font System 14
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,56; pen #000000 w2 solid; brush #ffffff solid
+        text 100,34 に; font System 14
+        text 100,59 川; font System 14
+        line 114,59 114,73; pen #000000 w1 solid
+        line 117,59 117,73; pen #000000 w1 solid
+        rect 119,59 136,95; pen #000000 w2 solid; brush #ffffff solid)"_qs
+        << QString();
+    QTest::newRow("writing box after a reading box") << sj("「やま：山」「か」") << uR"(
+        text 100,20 山; font System 14
+        line 114,20 114,34; pen #000000 w1 solid
+        line 117,20 117,34; pen #000000 w1 solid
+        rect 119,20 136,56; pen #000000 w2 solid; brush #ffffff solid
+        rect 93,59 121,87; pen #000000 w2 solid; brush #ffffff solid
+        line 107,59 107,87; pen #000000 w1 dot
+        line 93,73 121,73; pen #000000 w1 dot
+        text 121,62 か; font System 6)"_qs
+        << QString();
     // A box without an answer is the test sheet's, on both; so is one whose answer is
     // nothing but markup.
     QTest::newRow("answer of markup only") << sj("「つ：＜」") << uR"(
@@ -307,6 +341,9 @@ void TstTateAnswers::reading()
     QFETCH(QString, readingKey);
     QString state, keyState;
     COMPARE_LINES(draw(text, SheetKind::Reading, &state), reading);
+    // A row without a key's lines is about where things go, which the key shares.
+    if (readingKey.isEmpty())
+        return;
     COMPARE_LINES(draw(text, SheetKind::ReadingKey, &keyState), readingKey);
     // Black text again, the line's own font height: the next call draws as ever.
     QVERIFY2(!keyState.contains(u"color"_qs), qPrintable(keyState));

@@ -41,6 +41,7 @@ QByteArray sj(const QString &text)
 const QByteArray kQuestionFace = sj(u"ＭＳ 明朝"_qs);
 const QByteArray kMessageFace = sj(u"ＭＳ ゴシック"_qs);
 const QByteArray kMessage = sj(u"◆かん字を　書きましょう。"_qs);
+const QByteArray kReadingMessage = sj(u"◆よみがなを　書きましょう。"_qs);
 // IPA Mincho as the font dialog lists it: under its Japanese name in a Japanese locale.
 QString otherFace()
 {
@@ -190,16 +191,18 @@ void TstFontDlg::init()
     m_session->QuestionFontName = kQuestionFace;
     m_session->MessageFontName = kMessageFace;
     m_session->QuestionMessage = kMessage;
+    m_session->ReadingMessage = kReadingMessage;
 }
 
 void TstFontDlg::firstShowing()
 {
     TFontDlg dialog(*m_session);
     QCOMPARE(dialog.windowTitle(), u"問題文の編集"_qs);
-    QCOMPARE(dialog.minimumSize(), QSize(401, 178));
-    QCOMPARE(dialog.maximumSize(), QSize(401, 178));
+    QCOMPARE(dialog.minimumSize(), QSize(401, 212));
+    QCOMPARE(dialog.maximumSize(), QSize(401, 212));
     QCOMPARE(dialog.Label1->text(), u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs);
     QCOMPARE(dialog.Edit1->text(), u"◆かん字を　書きましょう。"_qs);
+    QCOMPARE(dialog.Edit2->text(), u"◆よみがなを　書きましょう。"_qs);
 
     QWidget *focused = nullptr;
     ModalAnswers script({inDialog(dialog, [&] {
@@ -264,8 +267,14 @@ void TstFontDlg::okStoresTheEditText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Press>("how");
     QTest::addColumn<QByteArray>("expected");
+    // Rows named "reading test's" type into the edit of the reading test's message.
 
     QTest::newRow("untouched") << kMessage << false << QString() << Press::OK << kMessage;
+    QTest::newRow("reading test's, untouched") << kReadingMessage << false << QString() << Press::OK
+                                               << kReadingMessage;
+    QTest::newRow("reading test's, typed") << kReadingMessage << true << u"◆読みがなを書こう"_qs << Press::OK
+                                           << sj(u"◆読みがなを書こう"_qs);
+    QTest::newRow("reading test's, emptied") << kReadingMessage << true << QString() << Press::OK << QByteArray("");
     QTest::newRow("typed") << kMessage << true << u"  漢字の読みを書こう "_qs << Press::OK
                            << sj(u"  漢字の読みを書こう "_qs);
     QTest::newRow("typed, Enter") << kMessage << true << u"読みを書こう"_qs << Press::Enter << sj(u"読みを書こう"_qs);
@@ -285,21 +294,25 @@ void TstFontDlg::okStoresTheEditText()
     QFETCH(QString, typed);
     QFETCH(Press, how);
     QFETCH(QByteArray, expected);
+    const bool reading = QTest::currentDataTag() && QByteArray(QTest::currentDataTag()).startsWith("reading test's");
 
-    m_session->QuestionMessage = message;
+    (reading ? m_session->ReadingMessage : m_session->QuestionMessage) = message;
     TFontDlg dialog(*m_session);
     ModalAnswers script({
         inDialog(dialog, [&] {
         if (type)
-            dialog.Edit1->setText(typed);
+            (reading ? dialog.Edit2 : dialog.Edit1)->setText(typed);
         press(dialog, how);
     }),
     });
     QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(m_session->QuestionMessage, expected);
-    QCOMPARE(stored("QuestionMes"), expected);
+    // Both messages are kept; the one not typed in as it was.
+    QCOMPARE(m_session->QuestionMessage, reading ? kMessage : expected);
+    QCOMPARE(stored("QuestionMes"), reading ? kMessage : expected);
+    QCOMPARE(m_session->ReadingMessage, reading ? expected : kReadingMessage);
+    QCOMPARE(stored("ReadingMes"), reading ? expected : kReadingMessage);
     QCOMPARE(stored("MivoUseFont"), kAbsentSetting);
     QCOMPARE(stored("MivoUseFont2"), kAbsentSetting);
     QCOMPARE(m_session->QuestionFontName, kQuestionFace);
