@@ -6,6 +6,7 @@
 #include "tests/support/printerseam.h"
 #include "ui/fmain.h"
 
+#include "tests/support/cupsjobs.h"
 #include "tests/support/tst_fmain_common.h"
 
 #include <QAction>
@@ -28,35 +29,6 @@ using namespace pelimo::testing;
 
 #ifndef PELIMO_NO_QUEUE
 namespace {
-
-// Where the scheduler's queue keeps the jobs it was given.
-QString jobsFolder()
-{
-    return qEnvironmentVariable("PELIMO_CUPS_JOBS");
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The job's PDF once the backend has written it whole (its title file comes last).
-QString waitForJob(int id)
-{
-    const QString pdf = jobsFolder() + u'/' + QString::number(id) + u".pdf"_qs;
-    const QString title = jobsFolder() + u'/' + QString::number(id) + u".title"_qs;
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (QFile::exists(pdf) && QFile::exists(title))
-            return pdf;
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
 QByteArray readAll(const QString &path)
 {
