@@ -3,8 +3,6 @@
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
-#include "output/sheetfilewrite.h"
-#include "output/sheetnames.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -23,27 +21,19 @@ public:
     {
         const int width = std::max(1, qRound(kSheetWidth * m_options.scale));
         const int height = std::max(1, qRound(kSheetHeight * m_options.scale));
-        try {
-            jobs([&](const SheetJob &job) {
-                QImage image(width, height, QImage::Format_RGB32);
-                if (image.isNull())
-                    throw Failure(QCoreApplication::translate("English", "an image of %1 × %2 pixels is too large").arg(width).arg(height));
-                image.fill(Qt::white);
-                {
-                    QPainter painter(&image);
-                    PainterCanvas canvas(painter);
-                    PaintStuff(canvas, width, height, job);
-                }
-                const QString name = numberedPath(m_path, job.printNumber, m_options.sheets);
-                writeSheetBytes(name, [&](QIODevice &file) {
-                    if (!image.save(&file, "PNG"))
-                        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the image could not be encoded").arg(name));
-                });
-                m_written << name;
-            });
-        } catch (const Failure &e) {
-            failAfter(e, m_written);
-        }
+        renderFileASheet(jobs, m_path, m_options.sheets, [&](const SheetJob &job, const QString &name, QIODevice &file) {
+            QImage image(width, height, QImage::Format_RGB32);
+            if (image.isNull())
+                throw Failure(QCoreApplication::translate("English", "an image of %1 × %2 pixels is too large").arg(width).arg(height));
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                PainterCanvas canvas(painter);
+                PaintStuff(canvas, width, height, job);
+            }
+            if (!image.save(&file, "PNG"))
+                throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the image could not be encoded").arg(name));
+        });
     }
 
 private:

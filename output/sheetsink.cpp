@@ -1,5 +1,9 @@
 #include "output/sheetsink.h"
 
+#include "core/failure.h"
+#include "output/sheetfilewrite.h"
+#include "output/sheetnames.h"
+
 #include <QFileInfo>
 
 namespace pelimo {
@@ -27,6 +31,20 @@ void render(const SheetBatch &batch, RandomGenerator &random, SheetSink &sink)
 void render(const SheetJob &job, SheetSink &sink)
 {
     sink.render([&](const std::function<void(const SheetJob &)> &take) { take(job); });
+}
+
+void SheetFileSink::renderFileASheet(const SheetJobs &jobs, const QString &path, int sheets,
+                                     const std::function<void(const SheetJob &, const QString &name, QIODevice &)> &encode)
+{
+    try {
+        jobs([&](const SheetJob &job) {
+            const QString name = numberedPath(path, job.printNumber, sheets);
+            writeSheetBytes(name, [&](QIODevice &file) { encode(job, name, file); });
+            m_written << name;
+        });
+    } catch (const Failure &e) {
+        failAfter(e, m_written);
+    }
 }
 
 const SheetFormat *sheetFormat(const QString &path)

@@ -4,6 +4,7 @@
 
 #include "sheet/sheetbatch.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,6 +34,11 @@ public:
     QStringList written() const { return m_written; }
 
 protected:
+    // A file a sheet: each job's file, `path` numbered among `sheets`, made whole in memory by
+    // `encode` and then written; a batch that fails part way names the files it left in place.
+    void renderFileASheet(const SheetJobs &jobs, const QString &path, int sheets,
+                          const std::function<void(const SheetJob &, const QString &name, QIODevice &)> &encode);
+
     QStringList m_written;
 };
 

@@ -3,8 +3,6 @@
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
-#include "output/sheetfilewrite.h"
-#include "output/sheetnames.h"
 
 #include <QPainter>
 #include <QSvgGenerator>
@@ -19,24 +17,16 @@ public:
 
     void render(const SheetJobs &jobs) override
     {
-        try {
-            jobs([&](const SheetJob &job) {
-                const QString name = numberedPath(m_path, job.printNumber, m_options.sheets);
-                writeSheetBytes(name, [&](QIODevice &file) {
-                    QSvgGenerator generator;
-                    generator.setOutputDevice(&file);
-                    generator.setSize(QSize(kSheetWidth, kSheetHeight));
-                    generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-                    generator.setTitle(u"Pelimo"_qs);
-                    QPainter painter(&generator);
-                    PainterCanvas canvas(painter);
-                    PaintStuff(canvas, 0, 0, job);
-                });
-                m_written << name;
-            });
-        } catch (const Failure &e) {
-            failAfter(e, m_written);
-        }
+        renderFileASheet(jobs, m_path, m_options.sheets, [](const SheetJob &job, const QString &, QIODevice &file) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&file);
+            generator.setSize(QSize(kSheetWidth, kSheetHeight));
+            generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
+            generator.setTitle(u"Pelimo"_qs);
+            QPainter painter(&generator);
+            PainterCanvas canvas(painter);
+            PaintStuff(canvas, 0, 0, job);
+        });
     }
 
 private:
