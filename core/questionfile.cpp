@@ -42,6 +42,25 @@ sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding)
 
 namespace {
 
+bool isUtf16File(QByteArrayView file, FileEncoding encoding)
+{
+    return encoding == FileEncoding::Auto && (file.startsWith(sjis::kUtf16LeBom) || file.startsWith(sjis::kUtf16BeBom));
+}
+
+} // namespace
+
+sjis::Encoding fileEncodingOf(QByteArrayView file, FileEncoding encoding)
+{
+    if (!isUtf16File(file, encoding)) {
+        const qsizetype nul = file.indexOf('\0');
+        if (nul >= 0)
+            file = file.first(nul);
+    }
+    return encodingOf(file, encoding);
+}
+
+namespace {
+
 // The number of the line, counted from 1 with the empty ones, that text[index] is on.
 qsizetype lineNumberAt(QStringView text, qsizetype index)
 {
@@ -116,9 +135,7 @@ void refuseMixedLines(QByteArrayView bytes, const QString &path)
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
 {
     // UTF-16 is full of NUL bytes: it is told by its byte order mark before the text is cut.
-    const bool utf16 = encoding == FileEncoding::Auto
-        && (file.startsWith(sjis::kUtf16LeBom) || file.startsWith(sjis::kUtf16BeBom));
-    if (!utf16) {
+    if (!isUtf16File(file, encoding)) {
         // Truncated in place: a Shift_JIS file of 100 MB is not copied.
         const qsizetype nul = file.indexOf('\0');
         if (nul >= 0)

@@ -225,6 +225,18 @@ Encoded fromUnicode(QStringView original)
     return result;
 }
 
+qsizetype unicodeIndex(QStringView text, QByteArrayView encoded, qsizetype bytePos)
+{
+    qsizetype b = 0, u = 0;
+    while (b < bytePos && b < encoded.size() && u < text.size()) {
+        b += charLength(encoded, b);
+        u += text[u].isHighSurrogate() && u + 1 < text.size() ? 2 : 1;
+        while (u < text.size() && isMark(text[u]))
+            ++u;
+    }
+    return u;
+}
+
 QString describeCharacter(QStringView text, qsizetype index)
 {
     const bool pair = text[index].isHighSurrogate() && index + 1 < text.size();

@@ -39,6 +39,11 @@ struct Encoded {
 // still indexes the text as given.
 Encoded fromUnicode(QStringView text);
 
+// The index in `text` of the byte offset `bytePos` of its encoding (fromUnicode(text).bytes,
+// all of it encodable): a character and the combining marks composed into it (か + U+3099)
+// are one character of the encoding.
+qsizetype unicodeIndex(QStringView text, QByteArrayView encoded, qsizetype bytePos);
+
 // The character at text[index] (a surrogate pair whole) and its code point, as messages
 // name a character that code page 932 lacks: 「😀」(U+1F600).
 QString describeCharacter(QStringView text, qsizetype index);

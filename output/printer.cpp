@@ -236,6 +236,7 @@ struct Printer::Impl {
     // end, and only when no file has it: a failed print leaves nothing, and nothing is replaced.
     std::unique_ptr<QTemporaryFile> fileTemp;
     QString targetFile;
+    bool fileWritten = false;
     QString lastFile;
     // Keywords for the file being printed, and the creator the printer had before their stand-in.
     PdfKeywords keywords;
@@ -272,6 +273,20 @@ struct Printer::Impl {
         }
     }
 
+    // Qt's PDF engine writes through a stream that keeps its first write error for good: once
+    // a print to a file has failed (a full disk), every later one would fail the same. A print
+    // that did not make its file leaves a fresh engine, the printer's settings carried over,
+    // as choosing a printer in the set-up dialog does.
+    void renewEngine()
+    {
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        const QString name = printer.printerName();
+        printer.setOutputFormat(format == QPrinter::PdfFormat ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+        printer.setOutputFormat(format);
+        if (format == QPrinter::NativeFormat)
+            printer.setPrinterName(name);
+    }
+
     // Leaves no document open and no spool file behind, however the document ended.
     void close()
     {
@@ -286,6 +301,8 @@ struct Printer::Impl {
         if (fileTemp) {
             printer.setOutputFileName(userFile);
             fileTemp.reset();
+            if (!fileWritten)
+                renewEngine();
         }
         if (!keywords.isEmpty()) {
             printer.setCreator(creator);
@@ -293,6 +310,7 @@ struct Printer::Impl {
         }
         userFile.clear();
         targetFile.clear();
+        fileWritten = false;
         open = false;
         handingOver = false;
     }
@@ -444,6 +462,7 @@ void Printer::endDoc()
             throw Failure(error == EEXIST ? kFileExists.arg(shown) : kFileNotWritten.arg(shown, qt_error_string(error)));
         }
         d->lastFile = d->targetFile;
+        d->fileWritten = true;
         return;
     }
     // A document cut short by a full disk would print as a blank or broken page.

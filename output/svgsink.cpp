@@ -4,12 +4,35 @@
 #include "core/failure.h"
 #include "core/paintercanvas.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+
+#include <algorithm>
 
 namespace pelimo {
 
 namespace {
+
+// The generator writes the text it is given as it is, and XML has no control characters
+// but tab and the line ends: a question's bytes that are none of Shift_JIS (read as U+001A)
+// would make a file no program can open. Each becomes U+FFFD, as a reader shows a bad byte.
+// In UTF-8 they are bytes of their own, never part of a longer character.
+QByteArray withoutControlCharacters(const QByteArray &svg)
+{
+    const auto bad = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    if (std::none_of(svg.begin(), svg.end(), bad))
+        return svg;
+    QByteArray out;
+    out.reserve(svg.size() + 64);
+    for (const char c : svg) {
+        if (bad(c))
+            out += "&#xFFFD;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 class SvgSink : public SheetFileSink {
 public:
@@ -18,14 +41,20 @@ public:
     void render(const SheetJobs &jobs) override
     {
         renderFileASheet(jobs, m_path, m_options.sheets, [](const SheetJob &job, const QString &, QIODevice &file) {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&file);
-            generator.setSize(QSize(kSheetWidth, kSheetHeight));
-            generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-            generator.setTitle(u"Pelimo"_qs);
-            QPainter painter(&generator);
-            PainterCanvas canvas(painter);
-            PaintStuff(canvas, 0, 0, job);
+            QByteArray svg;
+            {
+                QBuffer buffer(&svg);
+                buffer.open(QIODevice::WriteOnly);
+                QSvgGenerator generator;
+                generator.setOutputDevice(&buffer);
+                generator.setSize(QSize(kSheetWidth, kSheetHeight));
+                generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
+                generator.setTitle(u"Pelimo"_qs);
+                QPainter painter(&generator);
+                PainterCanvas canvas(painter);
+                PaintStuff(canvas, 0, 0, job);
+            }
+            file.write(withoutControlCharacters(svg));
         });
     }
 

@@ -15,10 +15,10 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
 {
     Morphology morphology;
     if (!morphology.isAvailable()) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(missingMorphologyMessage()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(morphology.problem()));
         return std::nullopt;
     }
-    const sjis::Encoding fileEncoding = encodingOf(file, encoding);
+    const sjis::Encoding fileEncoding = fileEncodingOf(file, encoding);
     const FileEncoding told = fileEncoding == sjis::Encoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis;
     // Refuses bad UTF-8, or characters Shift_JIS lacks, before anything is filled.
     questionTextInShiftJis(file, told, input);
@@ -44,7 +44,7 @@ std::optional<Furigana> furiganaAbove(const QList<QByteArray> &lines, int grade)
 {
     Morphology morphology;
     if (!morphology.isAvailable()) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(missingMorphologyMessage()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(morphology.problem()));
         return std::nullopt;
     }
     const std::optional<KanjiGrades> grades = loadKanjiGrades();

@@ -484,16 +484,14 @@ int run(const QStringList &args)
         if (answers)
             batch.questionMessage = defaults.readingMessage;
     }
+    const QByteArray keywords = keepSeed(o);
+    RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     if (o.furigana > 0) {
-        // A pool's lines are split for their readings only when these are asked for.
-        const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;
-        const std::optional<Furigana> readings = furiganaAbove(lines, o.furigana);
+        // Only the questions drawn get their readings: a pool may hold millions of lines.
+        const std::optional<Furigana> readings = furiganaAbove(drawnQuestions(batch, random), o.furigana);
         done = done && readings.has_value();
         batch.furigana = readings.value_or(Furigana());
     }
-
-    const QByteArray keywords = keepSeed(o);
-    RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     batch.page = page;
     reportWritten(writeSheets(output, batch, o.scale, random, keywords));
     if (!clean || !done)

@@ -1027,7 +1027,9 @@ void TstEditor::withoutTheDictionary()
         m_editor->statusBar()->clearMessage();
         command->trigger();
         QCOMPARE(text(), before);
-        QCOMPARE(m_editor->statusBar()->currentMessage(), missingMorphologyMessage());
+        // The folder named, and the rc that names it: the package is there.
+        const QString said = m_editor->statusBar()->currentMessage();
+        QVERIFY2(said.contains(path(u"none"_qs)) && said.contains(rc) && !said.contains(u"apt install"_qs), qPrintable(said));
     }
     if (had)
         qputenv("MECABRC", old);
