@@ -85,7 +85,7 @@ MecabDictionary findMecabDictionary(const QString &dictionaryDir)
         if (system && dictionaryDir.isEmpty())
             found.problem = missingMorphologyMessage();
         else
-            found.problem = QCoreApplication::translate("Japanese", "MeCab の辞書のフォルダ \"%1\"（\"%2\" の dicdir）がありません")
+            found.problem = QCoreApplication::translate("Japanese", "MeCab の辞書のフォルダ \"%1\" がありません（\"%2\" が指すフォルダです）")
                                 .arg(found.dictionaryDir, dictionaryDir.isEmpty() ? found.rcFile : u"-d"_qs);
         return found;
     }

@@ -42,10 +42,10 @@ Morphology::Morphology(const QString &dictionaryDir)
     const MeCab::DictionaryInfo *info = d->model->dictionary_info();
     const QByteArray charset = info && info->charset ? QByteArray(info->charset).toLower() : QByteArray();
     if (charset != "utf-8" && charset != "utf8") {
-        d->model.reset();
         d->problem = QCoreApplication::translate("Japanese", "MeCab の辞書のフォルダ \"%1\" の辞書は %2 で書かれています。"
                                                              "UTF-8 の辞書がいります（Debian のパッケージ mecab-ipadic-utf8）")
-                         .arg(dictionary.dictionaryDir, QString::fromLatin1(info && info->charset ? info->charset : "?"));
+                         .arg(dictionary.dictionaryDir, QString::fromLatin1(charset.toUpper()));
+        d->model.reset();
         return;
     }
     d->tagger.reset(d->model->createTagger());

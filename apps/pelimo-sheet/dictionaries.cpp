@@ -1,6 +1,8 @@
 #include "dictionaries.h"
 
+#include "core/failure.h"
 #include "core/morphology.h"
+#include "oneline.h"
 #include "output/sheetfiles.h"
 #include "sheet/readings.h"
 
@@ -33,9 +35,13 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
                          qPrintable(reading.answer), qPrintable(reading.reading));
     }
     std::fflush(stderr);
-    if (!textOutput.isEmpty()) {
+    if (textOutput == u"-") {
+        if (std::fwrite(filled.bytes.constData(), 1, size_t(filled.bytes.size()), stdout) != size_t(filled.bytes.size())
+            || std::fflush(stdout) != 0)
+            throw Failure(QCoreApplication::translate("English", "cannot write the question file to standard output"));
+    } else if (!textOutput.isEmpty()) {
         writeWholeFile(textOutput, filled.bytes);
-        std::printf("%s\n", qPrintable(textOutput));
+        std::printf("%s\n", qPrintable(shownName(textOutput)));
     }
     return questionTextInShiftJis(filled.bytes, told, input);
 }

@@ -7,6 +7,7 @@
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "language.h"
+#include "oneline.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/markup.h"
@@ -331,7 +332,9 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
     if (o.fillReadings && !o.output.isEmpty() && !sheetSuffix) {
         textOutput = o.output;
         o.output.clear();
-        files::checkWriteTarget(textOutput);
+        // "-" is standard output, as tools have it; a file of that name is "./-".
+        if (textOutput != u"-")
+            files::checkWriteTarget(textOutput);
     }
     if (!o.output.isEmpty() && !sheetSuffix)
         throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in .pdf, .png or .svg").arg(o.output)};
@@ -378,12 +381,13 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     // Named as compilers name lines, so that editors can jump to them; a problem of the whole
     // file without a line.
     std::FILE *to = o.check ? stdout : stderr;
+    const QString shownInput = shownName(input);
     for (const MarkupProblem &problem : problems) {
         if (problem.lineNumber > 0)
-            std::fprintf(to, "%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
+            std::fprintf(to, "%s:%lld: %s\n", qPrintable(shownInput), static_cast<long long>(problem.lineNumber),
                          qPrintable(problem.message));
         else
-            std::fprintf(to, "%s: %s\n", qPrintable(input), qPrintable(problem.message));
+            std::fprintf(to, "%s: %s\n", qPrintable(shownInput), qPrintable(problem.message));
     }
     std::fflush(to);
     return problems.isEmpty();
@@ -411,10 +415,11 @@ QByteArray keepSeed(Options &o)
 void reportWritten(const QStringList &written)
 {
     if (written.size() == 1)
-        std::printf("%s\n", qPrintable(written.first()));
+        std::printf("%s\n", qPrintable(shownName(written.first())));
     else
         std::printf("%s\n", qPrintable(QCoreApplication::translate("English", "%1 … %2 (%3 files)")
-                                            .arg(written.first(), written.last()).arg(written.size())));
+                                            .arg(shownName(written.first()), shownName(written.last()))
+                                            .arg(written.size())));
 }
 
 int run(const QStringList &args)
@@ -539,10 +544,10 @@ int main(int argc, char **argv)
     try {
         return run(QCoreApplication::arguments());
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(oneLine(e.message)));
         return 2;
     } catch (const Failure &e) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(oneLine(e.message())));
         return 1;
     } catch (const std::bad_alloc &) {
         // As the window says it; an abort would leave a core and no word of why.
