@@ -59,6 +59,19 @@ sjis::Encoding fileEncodingOf(QByteArrayView file, FileEncoding encoding)
     return encodingOf(file, encoding);
 }
 
+QString closeEncodingNote(QByteArrayView file, FileEncoding encoding)
+{
+    if (encoding != FileEncoding::Auto || isUtf16File(file, encoding))
+        return QString();
+    const qsizetype nul = file.indexOf('\0');
+    const sjis::Detection found = sjis::detect(nul >= 0 ? file.first(nul) : file);
+    if (!found.close)
+        return QString();
+    return found.encoding == sjis::Encoding::Utf8
+        ? QCoreApplication::translate("Japanese", "UTF-8 として読みました（Shift_JIS としても読めるファイルです）")
+        : QCoreApplication::translate("Japanese", "Shift_JIS として読みました（UTF-8 としても読めるファイルです）");
+}
+
 namespace {
 
 // The number of the line, counted from 1 with the empty ones, that text[index] is on.

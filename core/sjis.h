@@ -73,6 +73,14 @@ inline constexpr QByteArrayView kUtf16BeBom{"\xFE\xFF", 2};
 // plausible Shift_JIS; Shift_JIS otherwise (and for ASCII, where the two agree).
 Encoding detectEncoding(QByteArrayView bytes);
 
+// detectEncoding, and whether the choice was close: the bytes read plausibly either way
+// (じABC is also two kanji and "BC" in Shift_JIS), so that the reader can say which was taken.
+struct Detection {
+    Encoding encoding;
+    bool close = false;
+};
+Detection detect(QByteArrayView bytes);
+
 // For bytes that detectEncoding takes for Shift_JIS: when they are not valid UTF-8 as a whole
 // yet at least half of their lines with characters beyond ASCII read as UTF-8, the text is
 // UTF-8 with lines of another encoding (a Shift_JIS line pasted in), and this is the number,

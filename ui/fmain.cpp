@@ -1,6 +1,7 @@
 #include "ui/fmain.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "core/questionfile.h"
@@ -425,8 +426,12 @@ void TForm1::Button1Click(QObject *)
     m_fileQuestionCount = 0;
     m_problems.clear();
     m_printAnyway = false;
+    m_encodingNote.clear();
     showLoadedFile(QString());
-    const QByteArray text = readQuestionText(path);
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    const QByteArray file = files::readUserFile(fullPath);
+    const QByteArray text = questionTextInShiftJis(file, FileEncoding::Auto, fullPath);
+    m_encodingNote = closeEncodingNote(file, FileEncoding::Auto);
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_fileQuestionCount = countQuestions(text);
@@ -468,6 +473,8 @@ void TForm1::showLoadedFile(const QString &path)
     const auto shown = firstShownProblem(m_problems);
     if (shown != m_problems.cend())
         after += u"　"_qs + shown->text();
+    if (!m_encodingNote.isEmpty())
+        after += u"　"_qs + m_encodingNote;
     // A long name loses its middle rather than what follows it; the tip has the path and
     // every problem.
     const QFontMetrics metrics = Bevel2->fontMetrics();

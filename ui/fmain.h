@@ -180,6 +180,7 @@ private:
     // The seed the order shown was shuffled with, recorded in a PDF printed to a file.
     std::optional<std::uint32_t> m_previewSeed;
     bool m_printAnyway = false;       // 印刷 of the file loaded was told to go on past its problems
+    QString m_encodingNote;           // the encoding the file was read in, where it reads both ways
 };
 
 } // namespace pelimo

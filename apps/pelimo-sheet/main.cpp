@@ -446,6 +446,10 @@ int run(const QStringList &args)
     const QString fullInput = QFileInfo(input).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullInput);
     QByteArray text = questionTextInShiftJis(file, o.encoding, fullInput);
+    if (const QString note = closeEncodingNote(file, o.encoding); !note.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(shownName(input)), qPrintable(note));
+        std::fflush(stderr);
+    }
     // A dictionary that is missing has said so; the rest is done all the same, and the exit
     // status tells that not everything was.
     bool done = true;

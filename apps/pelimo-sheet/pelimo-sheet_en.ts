@@ -251,5 +251,13 @@
         <source>&quot;%1&quot; に書き込めません。名前が %2 バイトありますが、ここでは %3 バイトまでです（ファイルはまず、%4 バイト長い名前でその横に書き込まれます）</source>
         <translation>cannot write &quot;%1&quot;: its name is %2 bytes long, and at most %3 are possible here (the file is first written beside it under a name %4 bytes longer)</translation>
     </message>
+    <message>
+        <source>UTF-8 として読みました（Shift_JIS としても読めるファイルです）</source>
+        <translation>read as UTF-8 (the file reads as Shift_JIS too)</translation>
+    </message>
+    <message>
+        <source>Shift_JIS として読みました（UTF-8 としても読めるファイルです）</source>
+        <translation>read as Shift_JIS (the file reads as UTF-8 too)</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // Bad input end to end: files no question file should look like, and awkward file names,
 // given to the main window (open and preview) and to pelimo-sheet (run as a child whose time
 // and peak memory are measured). The big inputs are made here, in a temporary folder.
+#include "core/morphology.h"
 #include "core/sjis.h"
 #include "ui/chmhelp.h"
 #include "ui/fmain.h"
@@ -579,6 +580,15 @@ void TestBadInput::sheetUnderMemoryLimit_data()
         << QString();
     QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << QStringList() << 1
                                                 << u"pelimo-sheet: out of memory"_qs;
+    // The dictionary reads only what is drawn, and a long line a piece at a time.
+    QTest::newRow("20 million one-byte lines, 20 drawn a sheet with furigana")
+        << QByteArray("x\n") << 20'000'000 << QStringList{u"--pick"_qs, u"20"_qs, u"--seed"_qs, u"1"_qs, u"--furigana-above"_qs, u"1"_qs}
+        << 0 << QString();
+    QTest::newRow("furigana beside a line of 4 MB") << sjis::encode(u"山に登る"_qs) << 500'000
+                                                    << QStringList{u"--furigana-above"_qs, u"1"_qs} << 0 << QString();
+    QTest::newRow("the reading of one box in a line of 20 MB")
+        << sjis::encode(u"「：山」"_qs) + sjis::encode(u"に登る"_qs).repeated(3'400'000) << 1 << QStringList{u"--fill-readings"_qs}
+        << 0 << u"1: 山 → やま"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()
@@ -588,6 +598,8 @@ void TestBadInput::sheetUnderMemoryLimit()
     QFETCH(QByteArray, line);
     QFETCH(int, lines);
     QFETCH(QStringList, options);
+    if ((options.contains(u"--furigana-above"_qs) || options.contains(u"--fill-readings"_qs)) && !Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8)");
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir work;

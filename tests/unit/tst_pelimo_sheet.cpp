@@ -514,6 +514,16 @@ void TstPelimoSheet::utf8QuestionFiles()
         QCOMPARE(mixed.err.count(u'\n'), 1);
     }
     QVERIFY(!QFile::exists(out));
+
+    // A short file that reads both ways is read as the likelier and said to be so: a word
+    // after a kana is UTF-8 (as Shift_JIS it would be a rare kanji and letters).
+    const QString close = m_dir.filePath(u"close.txt"_qs), closePng = m_dir.filePath(u"close.png"_qs);
+    QVERIFY(pelimo::test::writeBytes(close, u"じABC\n"_qs.toUtf8()));
+    const Run told = run({close, u"-o"_qs, closePng});
+    QCOMPARE(told.exitCode, 0);
+    QCOMPARE(told.err, close + u": read as UTF-8 (the file reads as Shift_JIS too)\n"_qs);
+    const Run asked = run({close, u"-o"_qs, closePng, u"--encoding"_qs, u"utf-8"_qs});
+    QCOMPARE(asked.err, QString());
 }
 
 // What each kind of sheet prints of 「やま：山」: the test the reading, the key the answer too;
