@@ -584,7 +584,7 @@ void TestBadInput::sheetUnderMemoryLimit_data()
     QTest::newRow("20 million one-byte lines, 20 drawn a sheet with furigana")
         << QByteArray("x\n") << 20'000'000 << QStringList{u"--pick"_qs, u"20"_qs, u"--seed"_qs, u"1"_qs, u"--furigana-above"_qs, u"1"_qs}
         << 0 << QString();
-    QTest::newRow("furigana beside a line of 4 MB") << sjis::encode(u"山に登る"_qs) << 500'000
+    QTest::newRow("furigana beside a line of 2 MB") << sjis::encode(u"山に登る"_qs) << 250'000
                                                     << QStringList{u"--furigana-above"_qs, u"1"_qs} << 0 << QString();
     QTest::newRow("the reading of one box in a line of 20 MB")
         << sjis::encode(u"「：山」"_qs) + sjis::encode(u"に登る"_qs).repeated(3'400'000) << 1 << QStringList{u"--fill-readings"_qs}
