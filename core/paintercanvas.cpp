@@ -202,7 +202,8 @@ PainterCanvas::FontEntry &PainterCanvas::font()
             }
             cache.fonts.erase(oldest);
         }
-        auto entry = std::make_shared<FontEntry>();
+        // Not make_shared: its tag is a variable of the whole process in the library.
+        std::shared_ptr<FontEntry> entry(new FontEntry);
         QFont f;
         f.setFamilies(familiesForFace(sjis::toUnicode(m_state.fontName)));
         f.setStyleStrategy(QFont::PreferOutline);

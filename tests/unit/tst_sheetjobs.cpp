@@ -1,6 +1,7 @@
 // Sheet jobs: the layout they carry, the one function that makes a batch's jobs, the table of
 // file formats and the names of numbered files.
 #include "core/failure.h"
+#include "core/printnumber.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/sheetbatch.h"
@@ -321,6 +322,9 @@ private slots:
         QTest::newRow("key") << u"sheet.pdf"_qs << 5 << u"解答"_qs << u"sheet-5-解答.pdf"_qs;
         QTest::newRow("negative key") << u"sheet.pdf"_qs << -1 << u"解答"_qs << u"sheet-No-1-解答.pdf"_qs;
         QTest::newRow("no extension") << u"/t/a.b/sheet"_qs << -2 << QString() << u"/t/a.b/sheet-No-2"_qs;
+        // The number after 2147483647 is -2147483648, as the window counts it up, and its file
+        // is named as any number below 0.
+        QTest::newRow("after 2147483647") << u"x.png"_qs << printNumberAfter(2147483647, 1) << QString() << u"x-No-2147483648.png"_qs;
     }
 
     void numberedNames()
