@@ -17,6 +17,7 @@
 
 #include "tests/support/peakmemory.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testpaths.h"
 
 using pelimo::test::readBytes;
 using pelimo::test::failureOf;
@@ -494,7 +495,7 @@ private slots:
     void lockOfACrashedCopyIsTakenOver()
     {
         QProcess crashed;
-        crashed.start(QStringLiteral(SETTINGS_WRITER), {u"--die-locked"_qs});
+        crashed.start(testpaths::settingsWriter(), {u"--die-locked"_qs});
         QVERIFY(crashed.waitForFinished(10000));
         QCOMPARE(crashed.exitCode(), 0);
         QVERIFY(QFile::exists(file() + u".lock"_qs));
@@ -512,8 +513,8 @@ private slots:
         QProcess a, b;
         a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        a.start(QStringLiteral(SETTINGS_WRITER), {u"A"_qs, QString::number(kWrites)});
-        b.start(QStringLiteral(SETTINGS_WRITER), {u"B"_qs, QString::number(kWrites)});
+        a.start(testpaths::settingsWriter(), {u"A"_qs, QString::number(kWrites)});
+        b.start(testpaths::settingsWriter(), {u"B"_qs, QString::number(kWrites)});
         QVERIFY(a.waitForStarted() && b.waitForStarted());
 
         // Meanwhile the file is read again and again: it must parse every time, and a value
