@@ -24,6 +24,7 @@ using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <sys/stat.h>
@@ -475,7 +476,10 @@ private slots:
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
             QCOMPARE(writer.exitCode(), 1);
-            failure = QString::fromLocal8Bit(writer.readAllStandardError()).trimmed();
+            const QStringList said = QString::fromLocal8Bit(writer.readAllStandardError()).split(u'\n')
+                                         .filter(QRegularExpression(u"^settings_writer: "_qs));
+            QCOMPARE(said.size(), 1);
+            failure = said.first().mid(int(std::strlen("settings_writer: ")));
         } else {
             failure = failureOf([] { WriteSetting("QuestionMes", QByteArray(100000, 'v')); });
         }
