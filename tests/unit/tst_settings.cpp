@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "core/storelock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -505,6 +506,19 @@ private slots:
         WriteSetting("QuestionMes", "x");
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(ReadSetting("QuestionMes"), QByteArray("x"));
+    }
+
+    // Another copy lets go of its lock while the store looks at it, after seeing a file there
+    // and before checking that it may be read and written: that is a lock to wait for, not one
+    // without permission (access() says ENOENT).
+    void lockRemovedWhileLookedAtIsNoProblem()
+    {
+        const QString lock = file() + u".lock"_qs;
+        QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+        QVERIFY(writeBytes(lock, "12345\nsettings_writer\n"));
+        bool removed = false;
+        QCOMPARE(registry::lockProblem(lock, [&] { removed = QFile::remove(lock); }), QString());
+        QVERIFY(removed);
     }
 
     void twoCopiesWritingLoseNothing()
