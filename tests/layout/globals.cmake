@@ -55,7 +55,9 @@ foreach(library ${LIBRARIES})
        OR name MATCHES "^\\(anonymous namespace\\)::(dummy|qt_meta_)"
        OR name MATCHES "^\\."
        # What the sanitizers add beside each global, in a build with them.
-       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)")
+       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)"
+       # clang's undefined-behaviour checks: the descriptions of types and places they report.
+       OR name MATCHES "^__unnamed_[0-9]+$")
       continue()
     endif()
     if(name MATCHES "^${allowed_locals_re}$")

@@ -427,6 +427,8 @@ private slots:
         values.squeeze();
         SettingsStore store;
         QCOMPARE(store.ReadSetting("QuestionMes"), kAbsentSetting);
+        if (pelimo::test::kSanitized)
+            QSKIP("the sanitizers' shadow memory and quarantine make the peak meaningless");
         if (!pelimo::test::resetPeak())
             QSKIP("this system cannot reset the peak of resident memory");
         const long base = pelimo::test::peakKbSinceReset();
