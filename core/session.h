@@ -8,6 +8,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
 
 namespace pelimo {
 
@@ -22,6 +27,25 @@ struct Session {
     QByteArray MessageFontName;
     QByteArray QuestionMessage;
     QByteArray ReadingMessage;        // the message of a reading test
+
+    // The window's choices, as its radio buttons last set them.
+    bool Shuffle = false;     // ﾗﾝﾀﾞﾑ指定: each preview a new order
+    bool CrossLines = true;   // 十字点線: the dotted guide lines in writing boxes
+    bool LargePrint = false;  // 大きい文字, kept in the settings store
+    // The seed QuestionList was shuffled with, which `pelimo-sheet --shuffle --seed` takes to
+    // make the same order; none while it is in file order.
+    std::optional<std::uint32_t> Seed;
+    // The number a key printed now carries: that of the sheet last printed, or shown.
+    qint32 KeyNumber = 0;
+
+    // The file loaded: all its questions, of which FileOrderList keeps the first 20, and what
+    // its markup check found, each problem told in a line.
+    qsizetype FileQuestionCount = 0;
+    QStringList Problems;
+    // The first of them on a sheet (the rest only say that a question is on none), or -1: what
+    // a print asks about before the first sheet of the file.
+    qsizetype FirstProblemOnSheet = -1;
+    bool PrintAnyway = false;  // told to print the file all the same
 
     // The run's one generator, seeded anew by the main window's FormCreate.
     RandomGenerator Random;

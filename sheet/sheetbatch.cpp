@@ -3,6 +3,7 @@
 #include "core/printnumber.h"
 #include "core/questionfile.h"
 #include "sheet/largeprint.h"
+#include "sheet/markup.h"
 
 #include <algorithm>
 #include <optional>
@@ -116,6 +117,21 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
     walk(random, true, false);
     questionList = batch.fileOrderList;
     walk(again, false, true);
+}
+
+void useReadingMessage(SheetBatch &batch, const QByteArray &readingMessage)
+{
+    if (!batch.reading)
+        return;
+    bool answers = false;
+    if (batch.pick > 0)
+        forEachQuestion(batch.poolText, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
+    else
+        answers = std::any_of(batch.fileOrderList.cbegin(),
+                              batch.fileOrderList.cbegin() + std::min<qsizetype>(batch.fileOrderList.size(), kMaxQuestions),
+                              holdsAnswer);
+    if (answers)
+        batch.questionMessage = readingMessage;
 }
 
 SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random)

@@ -1,6 +1,6 @@
 #include "ui/previewsink.h"
 
-#include "ui/fmain.h"
+#include "ui/paintbox.h"
 
 namespace pelimo {
 

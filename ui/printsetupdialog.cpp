@@ -81,6 +81,9 @@ void printSetupDialog(Printer &printer, QWidget *parent)
     printer.setup([parent](QPrinter &qprinter) {
         // Every sheet is printed landscape; the dialog shows the page as it will come out.
         qprinter.setPageOrientation(QPageLayout::Landscape);
+        // The file the dialog offers is named after the document: the program's, not that of
+        // the last print (a key's "Pelimo 解答" would name every sheet after it a key).
+        qprinter.setDocName(QStringLiteral("Pelimo"));
         QPrintDialog dialog(&qprinter, parent);
         dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
         // One sheet is printed at a time: no page ranges or selections to offer.

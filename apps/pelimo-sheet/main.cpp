@@ -473,17 +473,8 @@ int run(const QStringList &args)
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
-    // A reading test asks for readings, not kanji: it has a message of its own. Of a file
-    // without answers it is the writing test, and keeps that message.
-    if (batch.reading && !o.message) {
-        bool answers = false;
-        if (batch.pick > 0)
-            forEachQuestion(text, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
-        else
-            answers = std::any_of(batch.fileOrderList.cbegin(), batch.fileOrderList.cend(), holdsAnswer);
-        if (answers)
-            batch.questionMessage = defaults.readingMessage;
-    }
+    if (!o.message)
+        useReadingMessage(batch, defaults.readingMessage);
     if (o.furigana > 0) {
         // A pool's lines are split for their readings only when these are asked for.
         const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;

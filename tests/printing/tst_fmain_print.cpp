@@ -10,6 +10,7 @@
 #include "tests/support/tst_fmain_common.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -309,7 +310,7 @@ void TestFmainPrint::negativeSheetToAFile()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"sheet-No-3-解答.pdf"_qs, u"sheet-No-3.pdf"_qs}));
     QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-No-3.pdf"_qs), u"-"_qs}).contains(u"No.-3"_qs));
-    QCOMPARE(printer.lastFile(), out.filePath(u"sheet-No-3-解答.pdf"_qs));
+    QCOMPARE(m_form->Bevel2->text(), u"sheet-No-3-解答.pdf に印刷しました"_qs);
 }
 
 // "解答を印刷" prints the order on the preview with its answers, numbered as the sheet last
@@ -435,7 +436,8 @@ void TestFmainPrint::printToFileOnFullDisk()
     const QString sheet = folder + u"/sheet-1.pdf"_qs;
     const QString cause = u"ディスクがいっぱいか、ファイルが大きすぎます."_qs;
     if (toFile) {
-        QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。"_qs.arg(sheet) + cause});
+        // Written as pelimo-sheet writes its PDFs, and said as it says it.
+        QCOMPARE(shown, QStringList{u"cannot write \"%1\": the disk is full or the file is too large."_qs.arg(sheet)});
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith(u"印刷データを作成できませんでした。"_qs + QDir::tempPath())
@@ -463,21 +465,25 @@ void TestFmainPrint::printToFileOnFullDisk()
 // again at once: to a file, then to the queue.
 void TestFmainPrint::printerUsableAfterFailedFile_data()
 {
-    QTest::addColumn<QString>("name");  // in a fresh folder, as chosen in the set-up dialog
-    QTest::addColumn<QString>("cause"); // after the message naming sheet number 3; empty: printed
+    QTest::addColumn<QString>("name");     // in a fresh folder, as chosen in the set-up dialog
+    QTest::addColumn<QString>("message");  // as the error box shows it, of sheet 3 ("%1"); empty: printed
 
-    // "-3" makes the name of the sheet 2 bytes longer than the one chosen.
+    // "-3" makes the name of the sheet 2 bytes longer than the one chosen; the sheet is written
+    // beside it first, under a name 7 bytes longer than its own.
     const QString cut = u".pdf"_qs;
-    QTest::newRow("name of 250 bytes") << QString(246 - 2, u'n') + cut << QString();
-    QTest::newRow("name of 255 bytes") << QString(251 - 2, u'n') + cut << QString();
-    QTest::newRow("name of 256 bytes") << QString(252 - 2, u'n') + cut << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
-    QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("name of 248 bytes") << QString(244 - 2, u'n') + cut << QString();
+    QTest::newRow("name of 249 bytes")
+        << QString(245 - 2, u'n') + cut
+        << u"cannot write \"%1\": its name is 249 bytes long, and at most 248 are possible here "
+           "(the file is first written beside it under a name 7 bytes longer)"_qs;
+    QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs
+                                    << u"cannot write \"%1\": "_qs + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'.';
 }
 
 void TestFmainPrint::printerUsableAfterFailedFile()
 {
     QFETCH(QString, name);
-    QFETCH(QString, cause);
+    QFETCH(QString, message);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
@@ -491,17 +497,17 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     {
         ModalAnswers answers({acknowledgeError(&shown)});
         m_form->btnPrint->click();
-        if (!cause.isEmpty())
+        if (!message.isEmpty())
             QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
-    if (cause.isEmpty()) {
+    if (message.isEmpty()) {
         QCOMPARE(shown, QStringList());
         QCOMPARE(m_form->Edit1->text(), u"4"_qs);
         QVERIFY(run(u"pdftotext"_qs, {sheet, u"-"_qs}).contains(u"No.3"_qs));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(sheet).fileName()});
         return;
     }
-    QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。%2."_qs.arg(sheet, cause)});
+    QCOMPARE(shown, QStringList{message.arg(sheet)});
     QCOMPARE(m_form->Edit1->text(), u"3"_qs);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 

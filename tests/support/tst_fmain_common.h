@@ -29,6 +29,13 @@ inline QImage previewImage(TForm1 &form)
     return form.grab(form.PaintBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The sheet the window shows now, or prints of another kind, as the window makes it.
+inline SheetJob windowSheet(const TForm1 &form, SheetKind kind = SheetKind::Test)
+{
+    RandomGenerator unused(0);
+    return firstSheetJob(form.sheetBatch(kind), unused);
+}
+
 inline int countPixels(const QImage &image, QRgb color)
 {
     int n = 0;
