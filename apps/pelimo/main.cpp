@@ -2,6 +2,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QHashSeed>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -9,6 +10,9 @@ using namespace pelimo;
 
 int main(int argc, char *argv[])
 {
+    // A print to a file is the PDF pelimo-sheet writes of the same sheet, byte for byte: Qt's
+    // PDF engine lists the embedded fonts in the order of a hash, whose seed is fixed as there.
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication app(argc, argv);
 
     // Qt's own dialogs (file, print, message boxes) speak Japanese like the rest.
