@@ -312,6 +312,17 @@ void TForm1::repaintSheets()
         SheetView->PaintBox->update();
 }
 
+namespace {
+
+// The one job of a batch of the order shown, which draws nothing from a generator.
+SheetJob orderedJob(const SheetBatch &batch)
+{
+    RandomGenerator none(0);
+    return firstSheetJob(batch, none);
+}
+
+} // namespace
+
 SheetBatch TForm1::sheetBatch(SheetKind kind) const
 {
     SheetBatch batch;
@@ -476,8 +487,7 @@ void TForm1::PaintBox1Paint(QObject *)
     if (m_session.PreviewShown != 1)
         return;
     PreviewSink sink(*PaintBox1);
-    RandomGenerator unused(0);
-    pelimo::render(sheetBatch(), unused, sink);
+    pelimo::render(orderedJob(sheetBatch()), sink);
 }
 
 void TForm1::btnPrintClick(QObject *)
@@ -581,8 +591,7 @@ void TForm1::PaintBox1DblClick(QObject *)
         SheetView = std::make_unique<SheetWindow>([this]() -> std::optional<SheetJob> {
             if (m_session.PreviewShown != 1)
                 return std::nullopt;
-            RandomGenerator unused(0);
-            return firstSheetJob(sheetBatch(), unused);
+            return orderedJob(sheetBatch());
         });
     SheetView->showSheet();
 }
@@ -639,8 +648,7 @@ void TForm1::printSheet(SheetKind kind, int number)
     batch.firstNumber = number;
     // The order printed is the one the seed made, or the file's.
     PrinterSink sink(m_printer, seedKeywords(m_session.Seed));
-    RandomGenerator unused(0);
-    pelimo::render(batch, unused, sink);
+    pelimo::render(orderedJob(batch), sink);
     showWrittenFiles(sink.written());
 }
 
