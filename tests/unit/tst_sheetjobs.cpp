@@ -237,6 +237,44 @@ private slots:
         QCOMPARE(sink.kept.size(), 5);
     }
 
+    // The message a reading test asks with: its own where the questions a sheet is made of
+    // hold an answer, the writing test's otherwise; a pool's every question counts, of a file
+    // only the twenty a sheet can show.
+    void readingMessage_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<int>("answerAt");  // the one question with an answer, -1 for none
+        QTest::addColumn<bool>("own");
+        QTest::newRow("writing test") << false << 0 << 0 << false;
+        QTest::newRow("an answer") << true << 0 << 3 << true;
+        QTest::newRow("no answer: the writing test") << true << 0 << -1 << false;
+        QTest::newRow("answer past the twentieth") << true << 0 << 24 << false;
+        QTest::newRow("pool, answer past the twentieth") << true << 5 << 24 << true;
+        QTest::newRow("pool without an answer") << true << 5 << -1 << false;
+    }
+
+    void readingMessage()
+    {
+        QFETCH(bool, reading);
+        QFETCH(int, pick);
+        QFETCH(int, answerAt);
+        QFETCH(bool, own);
+        QList<QByteArray> lines = questions(25);
+        if (answerAt >= 0)
+            lines[answerAt] = sj("「やま：山」");
+        SheetBatch batch;
+        batch.reading = reading;
+        batch.questionMessage = "writing";
+        batch.pick = pick;
+        if (pick > 0)
+            batch.poolText = lines.join("\r\n");
+        else
+            batch.fileOrderList = lines;
+        useReadingMessage(batch, "reading");
+        QCOMPARE(batch.questionMessage, QByteArray(own ? "reading" : "writing"));
+    }
+
     void formatBySuffix_data()
     {
         QTest::addColumn<QString>("path");
