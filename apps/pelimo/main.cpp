@@ -2,6 +2,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHashSeed>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -19,6 +20,17 @@ int main(int argc, char *argv[])
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // What is written as pelimo-sheet writes it (a print to a file) says what pelimo-sheet says
+    // when it fails, in its Japanese, from where the help files are.
+    QTranslator sheetMessages;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {programFolder, QDir::cleanPath(programFolder + u'/' + QStringLiteral(PELIMO_HELPDIR_FROM_BINDIR))}) {
+        if (sheetMessages.load(QStringLiteral("pelimo-sheet_ja"), folder)) {
+            QApplication::installTranslator(&sheetMessages);
+            break;
+        }
+    }
 
     // The application title "Pelimo" is the error box's caption (kApplicationTitle). It is not
     // set as Qt's display name: Qt would append it to every window's caption on screen.
