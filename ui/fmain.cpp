@@ -539,9 +539,9 @@ void TForm1::PrintClassSetClick(QObject *)
         return;
     if (!printDespiteProblems())
         return;
-    // The sheets pelimo-sheet --sheets K makes of the file, numbered on from the field. Each
-    // sheet in an order of its own when the order is random, from a seed of its own, so that
-    // `pelimo-sheet --shuffle --seed N --number M` makes any one of them again, its key too.
+    // The file's sheets numbered on from the field. Shuffled, each sheet has an order of its
+    // own from a seed of its own, so that `pelimo-sheet --shuffle --seed N --number M` makes
+    // any one of them again, its key too.
     SheetBatch batch = sheetBatch(ClassSetDlg->reading() ? SheetKind::Reading : SheetKind::Test);
     batch.fileOrderList = m_session.FileOrderList;
     batch.shuffle = m_session.Shuffle;
