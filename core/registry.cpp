@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/files.h"
 #include "core/sjis.h"
+#include "core/storelock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pelimo::registry {
@@ -412,28 +412,6 @@ private:
     QByteArrayView m_name;
     bool m_ascii;
 };
-
-// What is wrong with the lock's path, looked at before it is opened: a FIFO would block the
-// open for ever, and a folder, a link or an unreadable file would only fail after the wait.
-QString lockProblem(const QString &lockPath)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0)
-        return {}; // none yet: QLockFile makes it
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("はシンボリックリンクです");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("は名前付きパイプ（FIFO）です");
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("はフォルダです");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("はデバイスです");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("は通常のファイルではありません");
-    if (::access(QFile::encodeName(lockPath).constData(), R_OK | W_OK) != 0)
-        return QStringLiteral("を読み書きする権限がありません");
-    return {};
-}
 
 } // namespace
 

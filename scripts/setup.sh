@@ -5,8 +5,8 @@ set -euo pipefail
 
 PELIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PELIMO_PACKAGES=(
-  # build
-  g++ cmake ninja-build
+  # build; ccache lets the builds of the test command share what they compile
+  g++ cmake ninja-build ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcups2-dev
   # build: lrelease and lupdate (qt6-l10n-tools) and their CMake functions (qt6-tools-dev), for
   # pelimo-sheet's Japanese and English
@@ -44,11 +44,21 @@ pelimo_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# pelimo_build DIR [cmake options...]
+# pelimo_build DIR [cmake options...]: configures DIR and builds all of it, or only the targets
+# named in PELIMO_BUILD_TARGETS. Compiled through ccache where it is installed: paths below the
+# checkout are taken relative to it, so a checkout elsewhere reuses what another compiled.
 pelimo_build() {
   local dir="$1"; shift
-  cmake -S "$PELIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local launcher=
+  if command -v ccache > /dev/null; then
+    launcher=ccache
+    export CCACHE_BASEDIR="$PELIMO_ROOT" CCACHE_NOHASHDIR=true
+  fi
+  cmake -S "$PELIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "$@" >/dev/null
+  local targets=()
+  for t in ${PELIMO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
 
 pelimo_install_packages

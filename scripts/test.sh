@@ -58,5 +58,6 @@ if [ "$fuzz_seconds" -eq 0 ]; then
 else
   echo "== build the fuzz targets with clang and libFuzzer, replay their corpus and fuzz each for $fuzz_seconds s"
 fi
-CC=clang CXX=clang++ pelimo_build "$PELIMO_ROOT/build-fuzz" -DPELIMO_FUZZ=ON -DPELIMO_BUILD_TESTS=OFF
+CC=clang CXX=clang++ PELIMO_BUILD_TARGETS=pelimo_fuzz \
+  pelimo_build "$PELIMO_ROOT/build-fuzz" -DPELIMO_FUZZ=ON -DPELIMO_BUILD_TESTS=OFF
 "$PELIMO_ROOT/tests/fuzz/run-fuzzers.sh" "$PELIMO_ROOT/build-fuzz" "$fuzz_seconds"

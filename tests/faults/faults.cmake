@@ -4,7 +4,6 @@
 
 pelimo_add_test(tst_settings_faults tst_settings_faults.cpp)
 add_dependencies(tst_settings_faults settings_writer)
-target_compile_definitions(tst_settings_faults PRIVATE SETTINGS_WRITER="$<TARGET_FILE:settings_writer>")
 set_tests_properties(tst_settings_faults PROPERTIES TIMEOUT 300)
 
 # Printing while the spooler fails, against a scheduler the test starts, stops and kills

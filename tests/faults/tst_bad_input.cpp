@@ -6,6 +6,8 @@
 
 #include "tests/support/peakmemory.h"
 #include "tests/support/tst_fmain_common.h"
+#include "tests/support/pelimosaid.h"
+#include "tests/support/testpaths.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -49,7 +52,7 @@ QString besidesTheCheck(const QString &err, const QStringList &args)
     return kept.join(QString());
 }
 
-const QString kSheet = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
+const QString kSheet = testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs;
 // Stands for commands a shell would run if a name ever went through one.
 const QString kAwkward = u"-q $(touch pwned) `touch pwned2` \"x\" 'y' ; &"_qs;
 // The same without the double quotes, which Qt's file dialog takes as quoting several names.
@@ -61,14 +64,33 @@ struct Child {
     int code = -1;
     long peakKb = 0;
     qint64 ms = 0;
-    QString err;
+    QString err;    // what pelimo-sheet said there, without the libraries' words
+    QString allErr; // all of standard error
 };
 
 // Runs a program in `dir` with a bound on its time, and optionally on the size of the files
-// it writes (a full disk); returns how it ended and its peak resident memory.
+// it writes (a full disk) and with variables of its own (NAME=VALUE); returns how it ended and
+// its peak resident memory.
 Child runChild(const QString &program, const QStringList &args, const QString &dir, int seconds,
-               rlim_t fileSizeLimit = RLIM_INFINITY)
+               rlim_t fileSizeLimit = RLIM_INFINITY, const QStringList &environment = {})
 {
+    // The child's environment is made before the fork: the child only calls what is safe there.
+    QList<QByteArray> variables;
+    // Qt's PNG writer leaks its buffer when libpng gives up on a full disk; that report would
+    // hide the program's own last line. Other tests look for leaks of pelimo-sheet.
+    if (kSanitized)
+        variables << "ASAN_OPTIONS=detect_leaks=0";
+    for (const QString &v : environment)
+        variables << QFile::encodeName(v);
+    std::vector<char *> envp;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray name = QByteArray(*e, std::strcspn(*e, "=")) + '=';
+        if (std::none_of(variables.begin(), variables.end(), [&](const QByteArray &v) { return v.startsWith(name); }))
+            envp.push_back(*e);
+    }
+    for (QByteArray &v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     const QByteArray errPath = QFile::encodeName(dir + u"/.stderr"_qs);
     QList<QByteArray> argBytes{QFile::encodeName(program)};
     for (const QString &a : args)
@@ -89,14 +111,10 @@ Child runChild(const QString &program, const QStringList &args, const QString &d
         ::dup2(null, 1);
         ::dup2(err, 2);
         std::signal(SIGXFSZ, SIG_IGN);
-        // Qt's PNG writer leaks its buffer when libpng gives up on a full disk; that report
-        // would hide the program's own last line. Other tests look for leaks of pelimo-sheet.
-        if (kSanitized)
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         if (::chdir(dirBytes.constData()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(126);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     Child child;
@@ -118,7 +136,8 @@ Child runChild(const QString &program, const QStringList &args, const QString &d
     child.peakKb = usage.ru_maxrss;
     QFile err(QFile::decodeName(errPath));
     if (err.open(QIODevice::ReadOnly))
-        child.err = QString::fromUtf8(err.readAll());
+        child.allErr = QString::fromUtf8(err.readAll());
+    child.err = pelimo::test::pelimoSaid(child.allErr, args);
     err.remove();
     return child;
 }
@@ -163,6 +182,7 @@ private slots:
     void sheet();
     void sheetBatchOnFullDisk_data();
     void sheetBatchOnFullDisk();
+    void librariesWordsAreNotTheSheets();
     void sheetTargets_data();
     void sheetTargets();
     void sheetUnderMemoryLimit_data();
@@ -446,6 +466,32 @@ void TestBadInput::sheetBatchOnFullDisk()
     QCOMPARE(readFile(work.filePath(second)), old);
     QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{first, second, u"q.txt"_qs}));
+}
+
+// What a library prints beside the program's own line is not compared as the program's: on a
+// machine where fonts are being installed, fontconfig reads a font folder that has no cache
+// yet and says "write cache: …" when it cannot write one, here under the file-size limit.
+void TestBadInput::librariesWordsAreNotTheSheets()
+{
+    const QString font = u"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"_qs;
+    if (!QFileInfo::exists(font))
+        QSKIP("no IPA Gothic (fonts-ipafont-gothic) to put in a font folder without a cache");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString home = work.filePath(u"home"_qs);
+    QVERIFY(QDir().mkpath(home + u"/.local/share/fonts"_qs));
+    QVERIFY(QFile::copy(font, home + u"/.local/share/fonts/new.ttf"_qs));
+    QVERIFY(writeFile(work.filePath(u"q.txt"_qs), u"「かん」字\n"_qs.toUtf8()));
+
+    const Child child = runChild(kSheet, {u"q.txt"_qs, u"-o"_qs, u"out.png"_qs}, work.path(), 60, 4096,
+                                 {u"HOME="_qs + home, u"XDG_DATA_HOME="_qs + home + u"/.local/share"_qs,
+                                  u"XDG_CACHE_HOME="_qs + work.filePath(u"cache"_qs)});
+    QVERIFY2(child.finished && child.exited, qPrintable(child.allErr));
+    QCOMPARE(child.code, 1);
+    if (child.allErr == child.err)
+        QSKIP("fontconfig said nothing of its cache here, so there was nothing to leave out");
+    QCOMPARE(child.err, u"pelimo-sheet: cannot write \"out.png\": the disk is full or the file is too large\n"_qs);
+    QVERIFY2(child.allErr.contains(child.err), qPrintable(child.allErr));
 }
 
 // pelimo-sheet against outputs that are, or link to, what must not be written: the question

@@ -8,6 +8,7 @@
 #include "ui/fmain.h"
 
 #include "tests/support/tst_fmain_common.h"
+#include "tests/support/testpaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -30,9 +31,9 @@ using namespace pelimo::testing;
 
 namespace {
 
-const QString kFixture = QStringLiteral(PELIMO_SOURCE_DIR "/tests/cups/cupsd-fixture.sh");
+const QString kFixture = testpaths::sourceDir() + u"/tests/cups/cupsd-fixture.sh"_qs;
 // Where the fixture writes the folder of the scheduler it started; each start makes a new one.
-const QString kRecord = QStringLiteral(PELIMO_BINARY_DIR "/tests/print-faults-scheduler.path");
+const QString kRecord = testpaths::binaryDir() + u"/tests/print-faults-scheduler.path"_qs;
 const QString kQueue = u"pelimo-test"_qs;
 constexpr int kFixtureSkipped = 77;
 

@@ -17,12 +17,14 @@
 #include <QTest>
 
 #include "tests/support/testfiles.h"
+#include "tests/support/testpaths.h"
 
 using pelimo::test::readBytes;
 using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <sys/stat.h>
@@ -160,7 +162,7 @@ private slots:
         QProcess writers[2];
         for (int w = 0; w < 2; ++w) {
             writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(kWrites)});
+            writers[w].start(testpaths::settingsWriter(), {QString(QChar(u'A' + w)), QString::number(kWrites)});
         }
         QVERIFY(writers[0].waitForStarted() && writers[1].waitForStarted());
 
@@ -224,7 +226,7 @@ private slots:
         for (int trial = 0; trial < kTrials; ++trial) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::SeparateChannels);
-            writer.start(QStringLiteral(SETTINGS_WRITER), {u"--rewrite"_qs, u"QuestionMes"_qs, QString::number(kLength)});
+            writer.start(testpaths::settingsWriter(), {u"--rewrite"_qs, u"QuestionMes"_qs, QString::number(kLength)});
             QVERIFY(writer.waitForStarted());
             // Half the trials wait for the first write, so that the kill falls among writes.
             // Most trials wait for the first write, so that the kill falls among writes (the
@@ -282,7 +284,7 @@ private slots:
     void liveLockIsWaitedFor()
     {
         QProcess holder;
-        holder.start(QStringLiteral(SETTINGS_WRITER), {u"--hold-lock"_qs, u"2500"_qs});
+        holder.start(testpaths::settingsWriter(), {u"--hold-lock"_qs, u"2500"_qs});
         QVERIFY(holder.waitForReadyRead(10000));
         QElapsedTimer timer;
         timer.start();
@@ -327,7 +329,7 @@ private slots:
                 env.insert(u"XDG_CONFIG_HOME"_qs, w == 0 ? linked.path() : real.path());
                 writers[w].setProcessEnvironment(env);
                 writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                writers[w].start(QStringLiteral(SETTINGS_WRITER), {QString(QChar(u'A' + w)), QString::number(writes)});
+                writers[w].start(testpaths::settingsWriter(), {QString(QChar(u'A' + w)), QString::number(writes)});
             }
             for (QProcess &writer : writers) {
                 QVERIFY(writer.waitForFinished(60000));
@@ -470,11 +472,14 @@ private slots:
         QString failure;
         if (fault == Fault::FileSizeLimit) {
             QProcess writer;
-            writer.start(QStringLiteral(SETTINGS_WRITER), {u"--file-size-limit"_qs, u"4096"_qs, u"QuestionMes"_qs, u"100000"_qs});
+            writer.start(testpaths::settingsWriter(), {u"--file-size-limit"_qs, u"4096"_qs, u"QuestionMes"_qs, u"100000"_qs});
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
             QCOMPARE(writer.exitCode(), 1);
-            failure = QString::fromLocal8Bit(writer.readAllStandardError()).trimmed();
+            const QStringList said = QString::fromLocal8Bit(writer.readAllStandardError()).split(u'\n')
+                                         .filter(QRegularExpression(u"^settings_writer: "_qs));
+            QCOMPARE(said.size(), 1);
+            failure = said.first().mid(int(std::strlen("settings_writer: ")));
         } else {
             failure = failureOf([] { WriteSetting("QuestionMes", QByteArray(100000, 'v')); });
         }

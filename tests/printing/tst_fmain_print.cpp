@@ -9,6 +9,7 @@
 
 #include "tests/support/cupsjobs.h"
 #include "tests/support/tst_fmain_common.h"
+#include "tests/support/testpaths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -305,7 +306,7 @@ void TestFmainPrint::printToFileKeepsTheSeed()
 
     const QString again = out.filePath(u"again.pdf"_qs);
     QProcess sheetCommand;
-    sheetCommand.start(QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet"),
+    sheetCommand.start(testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs,
                        {m_dir.filePath(u"q.txt"_qs), u"--shuffle"_qs, u"--seed"_qs, seed, u"--number"_qs, u"3"_qs,
                         u"-o"_qs, again});
     QVERIFY(sheetCommand.waitForFinished(60000));

@@ -5,4 +5,3 @@ set_target_properties(settings_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 
 pelimo_add_test(tst_settings tst_settings.cpp)
 add_dependencies(tst_settings settings_writer)
-target_compile_definitions(tst_settings PRIVATE SETTINGS_WRITER="$<TARGET_FILE:settings_writer>")

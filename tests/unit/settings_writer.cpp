@@ -94,7 +94,8 @@ int main(int argc, char **argv)
             store.WriteSetting(name, writerValue(name));
         }
     } catch (const Failure &f) {
-        std::fprintf(stderr, "%s\n", qPrintable(f.message()));
+        // Named, so that the tests tell it from what a library may print beside it.
+        std::fprintf(stderr, "settings_writer: %s\n", qPrintable(f.message()));
         return 1;
     }
     return 0;

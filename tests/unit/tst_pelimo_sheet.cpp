@@ -4,6 +4,8 @@
 #include "core/sjis.h"
 #include "tests/support/linediff.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/pelimosaid.h"
+#include "tests/support/testpaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,7 +21,7 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
+const QString kProgram = testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs;
 
 struct Run {
     int exitCode = -1;
@@ -38,7 +40,7 @@ Run run(const QStringList &args, const QString &workDir = QString(),
     p.start(kProgram, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+            pelimo::test::pelimoSaid(QString::fromUtf8(p.readAllStandardError()), args)};
 }
 
 // The PDF tools answer in the caller's locale; what the tests read from them, in UTF-8.
@@ -415,7 +417,7 @@ void TstPelimoSheet::failureLeavesOutputAlone()
 // The version is the project's, as CMake was configured with it.
 void TstPelimoSheet::version()
 {
-    QFile cache(QStringLiteral(PELIMO_BINARY_DIR "/CMakeCache.txt"));
+    QFile cache(testpaths::binaryDir() + u"/CMakeCache.txt"_qs);
     QVERIFY(cache.open(QIODevice::ReadOnly | QIODevice::Text));
     const QRegularExpression entry(u"^CMAKE_PROJECT_VERSION:STATIC=(.+)$"_qs, QRegularExpression::MultilineOption);
     const QString projectVersion = entry.match(QString::fromUtf8(cache.readAll())).captured(1);
@@ -661,7 +663,7 @@ void TstPelimoSheet::check()
     QVERIFY(rendered.out.startsWith(r.out) && rendered.out.endsWith(out + u'\n'));
     QVERIFY(QFile::exists(out));
 
-    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    const QDir examples(testpaths::sourceDir() + u"/examples"_qs);
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
         for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
             const Run clean = run(how + QStringList{examples.filePath(name)});
@@ -692,7 +694,7 @@ void TstPelimoSheet::check()
 // the tiers: the 12-question example has a line too long for one, the 20-question one none.
 void TstPelimoSheet::largePrint()
 {
-    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    const QDir examples(testpaths::sourceDir() + u"/examples"_qs);
     const QString twenty = examples.filePath(u"20-mondai.txt"_qs);
     const QString today = m_dir.filePath(u"today.png"_qs), large = m_dir.filePath(u"large.png"_qs);
     QCOMPARE(run({twenty, u"-o"_qs, today}).exitCode, 0);

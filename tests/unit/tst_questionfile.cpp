@@ -2,6 +2,7 @@
 #include "core/failure.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
+#include "tests/support/testpaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -289,7 +290,7 @@ void TstQuestionFile::refusedUtf8()
 // The examples, written again in UTF-8 as an editor would save them, give the same questions.
 void TstQuestionFile::examplesInUtf8ReadTheSame()
 {
-    const QDir examples(QStringLiteral(PELIMO_SOURCE_DIR "/examples"));
+    const QDir examples(testpaths::sourceDir() + u"/examples"_qs);
     const QStringList names = examples.entryList({u"*.txt"_qs}, QDir::Files);
     QVERIFY(names.size() >= 3);
     for (const QString &name : names) {

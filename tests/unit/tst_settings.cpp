@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "core/storelock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 #include "tests/support/peakmemory.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testpaths.h"
 
 using pelimo::test::readBytes;
 using pelimo::test::failureOf;
@@ -494,7 +496,7 @@ private slots:
     void lockOfACrashedCopyIsTakenOver()
     {
         QProcess crashed;
-        crashed.start(QStringLiteral(SETTINGS_WRITER), {u"--die-locked"_qs});
+        crashed.start(testpaths::settingsWriter(), {u"--die-locked"_qs});
         QVERIFY(crashed.waitForFinished(10000));
         QCOMPARE(crashed.exitCode(), 0);
         QVERIFY(QFile::exists(file() + u".lock"_qs));
@@ -506,14 +508,27 @@ private slots:
         QCOMPARE(ReadSetting("QuestionMes"), QByteArray("x"));
     }
 
+    // Another copy lets go of its lock while the store looks at it, after seeing a file there
+    // and before checking that it may be read and written: that is a lock to wait for, not one
+    // without permission (access() says ENOENT).
+    void lockRemovedWhileLookedAtIsNoProblem()
+    {
+        const QString lock = file() + u".lock"_qs;
+        QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+        QVERIFY(writeBytes(lock, "12345\nsettings_writer\n"));
+        bool removed = false;
+        QCOMPARE(registry::lockProblem(lock, [&] { removed = QFile::remove(lock); }), QString());
+        QVERIFY(removed);
+    }
+
     void twoCopiesWritingLoseNothing()
     {
         constexpr int kWrites = 200;
         QProcess a, b;
         a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        a.start(QStringLiteral(SETTINGS_WRITER), {u"A"_qs, QString::number(kWrites)});
-        b.start(QStringLiteral(SETTINGS_WRITER), {u"B"_qs, QString::number(kWrites)});
+        a.start(testpaths::settingsWriter(), {u"A"_qs, QString::number(kWrites)});
+        b.start(testpaths::settingsWriter(), {u"B"_qs, QString::number(kWrites)});
         QVERIFY(a.waitForStarted() && b.waitForStarted());
 
         // Meanwhile the file is read again and again: it must parse every time, and a value

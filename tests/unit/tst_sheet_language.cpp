@@ -3,6 +3,8 @@
 // texts alike.
 #include "core/sjis.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/pelimosaid.h"
+#include "tests/support/testpaths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet");
+const QString kProgram = testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs;
 
 // A locale as the environment gives it: LANG, and LC_ALL or LC_MESSAGES over it.
 struct Locale {
@@ -204,7 +206,8 @@ void TstSheetLanguage::wholeInOneLanguage()
     p.setWorkingDirectory(m_folder);
     p.start(kProgram, args.replaceInStrings(u"@"_qs, m_folder));
     QVERIFY(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()), err = QString::fromUtf8(p.readAllStandardError());
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = pelimo::test::pelimoSaid(QString::fromUtf8(p.readAllStandardError()), args);
     const QString all = out + err;
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(!all.isEmpty(), "nothing said");
@@ -232,12 +235,12 @@ void TstSheetLanguage::translationsWhereInstalled()
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(bin + u"/pelimo-sheet"_qs, {u"--pick"_qs, u"0"_qs, u"x.txt"_qs});
-        return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardError()) : QString();
+        return p.waitForFinished(60000) ? pelimo::test::pelimoSaid(QString::fromUtf8(p.readAllStandardError()), {}) : QString();
     };
     // Without its translations the program speaks the texts as written, the English ones here.
     QCOMPARE(pickZero(), u"pelimo-sheet: option --pick: '0' is not a whole number of at least 1 and at most 20\n"_qs);
     for (const char *name : {"pelimo-sheet_ja.qm", "pelimo-sheet_en.qm"})
-        QVERIFY(QFile::copy(QStringLiteral(PELIMO_BINARY_DIR "/bin/") + QLatin1String(name), data + u'/' + QLatin1String(name)));
+        QVERIFY(QFile::copy(testpaths::binaryDir() + u"/bin/"_qs + QLatin1String(name), data + u'/' + QLatin1String(name)));
     QCOMPARE(pickZero(), u"pelimo-sheet: オプション --pick: '0' は 1 以上 20 以下の整数ではありません\n"_qs);
 }
 
