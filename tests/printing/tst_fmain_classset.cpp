@@ -7,6 +7,7 @@
 #include "ui/fmain.h"
 
 #include "tests/support/cupsjobs.h"
+#include "tests/support/testpaths.h"
 #include "tests/support/tst_fmain_common.h"
 
 #include <QAction>
@@ -210,7 +211,7 @@ void TestFmainClassSet::classSetToFiles()
         if (shuffled) {
             const QString again = m_out->filePath(u"again.pdf"_qs);
             QProcess sheetCommand;
-            sheetCommand.start(QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet"),
+            sheetCommand.start(testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs,
                                {m_dir.filePath(u"q.txt"_qs), u"--shuffle"_qs, u"--seed"_qs, keywords.section(u'=', 1),
                                 u"--number"_qs, QString::number(number), u"-o"_qs, again});
             QVERIFY(sheetCommand.waitForFinished(60000));

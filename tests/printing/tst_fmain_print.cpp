@@ -626,7 +626,7 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     if (shuffled)
         arguments << u"--seed"_qs << keywords.section(u'=', 1);
     QProcess sheetCommand;
-    sheetCommand.start(QStringLiteral(PELIMO_BINARY_DIR "/bin/pelimo-sheet"), arguments);
+    sheetCommand.start(testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs, arguments);
     QVERIFY(sheetCommand.waitForFinished(60000));
     QCOMPARE(sheetCommand.exitCode(), 0);
     QVERIFY(readAll(again) == window);
