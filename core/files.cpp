@@ -120,24 +120,79 @@ void checkWriteTarget(const QString &path)
                           .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
-void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
+AtomicFile::AtomicFile(const QString &path) : m_file(path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WriteError{WriteError::Open, file.errorString()};
-    // Should `fill` throw, the uncommitted QSaveFile removes its temporary file.
-    fill(file);
+    if (!m_file.open(QIODevice::WriteOnly))
+        throw WriteError{WriteError::Open, m_file.errorString()};
+}
+
+void AtomicFile::commit()
+{
     // A full disk or a size limit can cut a write short without an error being set: what
     // reached the disk must be all that was written.
-    if (!file.flush() || file.size() != file.pos())
-        throw WriteError{WriteError::Write, writeFailureCause(file)};
-    if (!file.commit())
-        throw WriteError{WriteError::Commit, file.errorString()};
+    if (!m_file.flush() || m_file.size() != m_file.pos())
+        throw WriteError{WriteError::Write, writeFailureCause(m_file)};
+    if (!m_file.commit())
+        throw WriteError{WriteError::Commit, m_file.errorString()};
+}
+
+void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
+{
+    AtomicFile file(path);
+    // Should `fill` throw, the uncommitted QSaveFile removes its temporary file.
+    fill(file.device());
+    file.commit();
 }
 
 void writeAtomically(const QString &path, QByteArrayView bytes)
 {
     writeAtomically(path, [&](QIODevice &file) { writeAll(file, bytes); });
+}
+
+namespace {
+
+[[noreturn]] void failUserWrite(const QString &path, const WriteError &e)
+{
+    if (e.stage == WriteError::Write)
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the disk is full or the file is too large").arg(path));
+    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": %2").arg(path, e.cause));
+}
+
+} // namespace
+
+UserFile::UserFile(const QString &path) : m_path(path)
+{
+    checkWriteTarget(path);
+    try {
+        m_file.emplace(path);
+    } catch (const WriteError &e) {
+        failUserWrite(path, e);
+    }
+}
+
+void UserFile::commit()
+{
+    try {
+        m_file->commit();
+    } catch (const WriteError &e) {
+        failUserWrite(m_path, e);
+    }
+}
+
+void writeUserFile(const QString &path, const std::function<void(QIODevice &)> &fill)
+{
+    UserFile file(path);
+    try {
+        fill(file.device());
+    } catch (const WriteError &e) {
+        failUserWrite(path, e);
+    }
+    file.commit();
+}
+
+void writeUserFile(const QString &path, QByteArrayView bytes)
+{
+    writeUserFile(path, [&](QIODevice &file) { writeAll(file, bytes); });
 }
 
 } // namespace pelimo::files

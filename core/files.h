@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -87,6 +89,35 @@ void checkWriteTarget(const QString &path);
 // committed and the old file stays. Throws WriteError, or whatever `fill` throws.
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill);
 void writeAtomically(const QString &path, QByteArrayView bytes);
+
+// The same for a writer that goes on past one call (a document written page by page): the file
+// takes the old one's place at commit() only; dropped before it, it leaves the old file as it
+// was. Throws WriteError.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path);
+    QIODevice &device() { return m_file; }
+    void commit();
+
+private:
+    QSaveFile m_file;
+};
+
+// A file of the user's (a sheet, a question file with its readings filled in), checked by
+// checkWriteTarget and written whole or not at all, a full disk said to be one. Throws Failure
+// ("cannot write "<path>": ...").
+class UserFile {
+public:
+    explicit UserFile(const QString &path);
+    QIODevice &device() { return m_file->device(); }
+    void commit();
+
+private:
+    QString m_path;
+    std::optional<AtomicFile> m_file;
+};
+void writeUserFile(const QString &path, const std::function<void(QIODevice &)> &fill);
+void writeUserFile(const QString &path, QByteArrayView bytes);
 
 // For use inside `fill`: writes all of `bytes` or throws WriteError with the system's reason
 // (a full disk, a file size limit), which Qt does not give for a write cut short. The file is

@@ -12,6 +12,9 @@
 namespace pelimo {
 
 struct Session {
+    // The settings kept in the file at settingsPath (settingsFilePath of core/settings.h).
+    explicit Session(const QString &settingsPath) : settings(settingsPath) {}
+
     // All text is Shift_JIS bytes.
     QList<QByteArray> QuestionList;   // the questions in the order they are drawn
     QList<QByteArray> FileOrderList;  // the same lines in file order: the file's first 20

@@ -2,40 +2,43 @@
 
 namespace pelimo {
 
-void PrinterSink::render(const SheetJobs &jobs)
+int PrinterSink::startSheet(const SheetJob &job)
 {
-    jobs([this](const SheetJob &job) {
-        Printer &printer = m_printer;
-        printer.setLandscape();
-        const int H = printer.pageHeight();
-        const int W = printer.pageWidth();
-        const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
-        const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
-        // Each kind of paper of one number keeps a file of its own: "sheet-5-よみ-解答.pdf".
-        QStringList tag;
-        if (reading)
-            tag << u"よみ"_qs;
-        if (key)
-            tag << u"解答"_qs;
-        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, tag.join(u'-'), m_keywords);
-        // A document left open would make every later print fail as "already printing".
-        try {
-            // A file gets its copies as pages of its own; the queue's copies are CUPS's.
-            const int pages = printer.pagesPerSheet();
-            for (int page = 0; page < pages; ++page) {
-                if (page > 0)
-                    printer.newPage();
-                PaintStuff(printer.canvas(), W, H, job);
-            }
-            printer.endDoc();
-            if (!printer.lastFile().isEmpty())
-                m_written << printer.lastFile();
-        } catch (...) {
-            if (printer.printing())
-                printer.abort();
-            throw;
-        }
-    });
+    m_printer.setLandscape();
+    m_height = m_printer.pageHeight();
+    m_width = m_printer.pageWidth();
+    const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
+    const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
+    // Each kind of paper of one number keeps a file of its own: "sheet-5-よみ-解答.pdf".
+    QStringList tag;
+    if (reading)
+        tag << u"よみ"_qs;
+    if (key)
+        tag << u"解答"_qs;
+    m_printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs, job.printNumber, tag.join(u'-'), m_keywords);
+    // A file gets its copies as pages of its own; the queue's copies are CUPS's.
+    return m_printer.pagesPerSheet();
+}
+
+SheetPage PrinterSink::page(const SheetJob &, int index)
+{
+    if (index > 0)
+        m_printer.newPage();
+    return {m_printer.canvas(), m_width, m_height};
+}
+
+void PrinterSink::endSheet(const SheetJob &)
+{
+    m_printer.endDoc();
+    if (!m_printer.lastFile().isEmpty())
+        m_written << m_printer.lastFile();
+}
+
+// A document left open would make every later print fail as "already printing".
+void PrinterSink::abort() noexcept
+{
+    if (m_printer.printing())
+        m_printer.abort();
 }
 
 } // namespace pelimo

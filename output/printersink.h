@@ -14,15 +14,21 @@ public:
     // Keywords ("seed=N") go into the PDF of a print to a file.
     explicit PrinterSink(Printer &printer, const QByteArray &keywords = QByteArray())
         : m_printer(printer), m_keywords(keywords) {}
-    // Stops at the first print that fails (Failure), with no document left open.
-    void render(const SheetJobs &jobs) override;
     // The files written so far, in order; none for prints handed to the queue.
     QStringList written() const { return m_written; }
+
+    // Stops at the first print that fails (Failure), with no document left open.
+    int startSheet(const SheetJob &job) override;
+    SheetPage page(const SheetJob &job, int index) override;
+    void endSheet(const SheetJob &job) override;
+    void abort() noexcept override;
 
 private:
     Printer &m_printer;
     QStringList m_written;
     QByteArray m_keywords;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 } // namespace pelimo

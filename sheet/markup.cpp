@@ -33,6 +33,11 @@ Mark markOf(QByteArrayView ch)
     }
 }
 
+bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count)
+{
+    return std::any_of(lines.cbegin(), lines.cbegin() + std::min(count, lines.size()), holdsAnswer);
+}
+
 bool holdsAnswer(QByteArrayView line)
 {
     // As Tate reads it: an answer runs from the separator to the box's end, and shows when

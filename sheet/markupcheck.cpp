@@ -139,8 +139,8 @@ void checkGrades(qsizetype lineNumber, QByteArrayView text, const KanjiGrades &g
             if (len == 2 && static_cast<unsigned char>(part[pos]) >= 0x88) {
                 const QString ch = sjis::toUnicode(part.sliced(pos, len));
                 const char32_t c = ch.toUcs4().value(0);
-                const int g = grades.gradeOf(c);
-                if (isKanji(c) && (g == 0 || g > grade) && !named[answer].contains(c)) {
+                if (grades.taughtAfter(c, grade) && !named[answer].contains(c)) {
+                    const int g = grades.gradeOf(c);
                     named[answer].insert(c);
                     // Whole sentences, so that each can be translated as one.
                     const char *const sentences[2][2] = {

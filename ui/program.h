@@ -10,6 +10,9 @@
 namespace pelimo {
 
 struct Program {
+    // The settings kept in the file at settingsPath (settingsFilePath of core/settings.h).
+    explicit Program(const QString &settingsPath) : session(settingsPath) {}
+
     // In this order: the window reads the settings into the session as it is made.
     Session session;
     Printer printer;

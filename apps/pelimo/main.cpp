@@ -1,4 +1,5 @@
 // Pelimo: kanji writing test sheets from question files.
+#include "core/settings.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
     // set as Qt's display name: Qt would append it to every window's caption on screen.
     QApplication::setApplicationName(QStringLiteral("pelimo"));
 
-    Program program;
+    Program program(settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME")));
     program.Form1.show();
     return QApplication::exec();
 }

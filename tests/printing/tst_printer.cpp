@@ -127,7 +127,7 @@ void drawSheet(Printer &printer, int number)
     const SheetContent content{sheet.questions, int(sheet.questions.size()), number,
                                sheet.defaults.questionMessage, sheet.defaults.messageFontName,
                                sheet.defaults.questionFontName};
-    PaintStuff(printer.canvas(), width, height, content, true);
+    PaintStuff(printer.canvas(), width, height, sheetJob(content, true));
 }
 
 int printSheet(int number)

@@ -2,6 +2,7 @@
 // its tier, from the drawing calls of the sheet recorded with real font sizes.
 #include "core/paintercanvas.h"
 #include "core/shuffle.h"
+#include "output/pdfpage.h"
 #include "sheet/largeprint.h"
 #include "sheet/sheetbatch.h"
 #include "sheet/sheetlayout.h"
@@ -64,17 +65,9 @@ SheetJob job(const QList<QByteArray> &lines, bool large, QPageSize::PageSizeId p
     return firstSheetJob(batch, random);
 }
 
-// The printable area of a PDF page in pixels at 300 dpi, as the PDF is drawn.
-QSize pageArea(QPageSize::PageSizeId page)
-{
-    const QPageLayout layout(QPageSize(page), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                             QPageLayout::Millimeter);
-    return layout.paintRectPixels(300).size();
-}
-
 double millimetres(int pixels)
 {
-    return pixels * 25.4 / 300;
+    return pixels * 25.4 / kPdfResolution;
 }
 
 // A drawing recorded with the sizes of the real question font.
@@ -164,7 +157,7 @@ void TstLargePrint::boxSizes()
     QFETCH(double, leastRatio);
 
     const QList<QByteArray> lines = questions(shortLines, count);
-    const QSize size = pageArea(page);
+    const QSize size = pdfPageArea(page);
     const Drawing today = draw(job(lines, false, page), size);
     const SheetJob largeJob = job(lines, true, page);
     const Drawing large = draw(largeJob, size);
@@ -233,7 +226,7 @@ void TstLargePrint::readingTestMeasuredAsDrawn()
         sheet << lines[i % lines.size()];
     const SheetJob reading = job(sheet, true, QPageSize::A4, true);
     QCOMPARE(reading.layout->perTier, 7);
-    const QSize size = pageArea(QPageSize::A4);
+    const QSize size = pdfPageArea(QPageSize::A4);
     const Drawing d = draw(reading, size);
     QCOMPARE(d.columnTop.size(), 14);
     for (int i = 0; i < 7; ++i)

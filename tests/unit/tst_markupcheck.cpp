@@ -55,7 +55,7 @@ bool drawnPastBottom(const QList<QByteArray> &questions, bool reading, float sca
     SheetContent content{questions, int(questions.size()), 1, defaults.questionMessage, defaults.messageFontName,
                          defaults.questionFontName};
     content.kind = reading ? SheetKind::Reading : SheetKind::Test;
-    PaintStuff(canvas, Scaled(scale, kSheetWidth), Scaled(scale, kSheetHeight), content, true);
+    PaintStuff(canvas, Scaled(scale, kSheetWidth), Scaled(scale, kSheetHeight), sheetJob(content, true));
     return canvas.reach > Scaled(scale, kSheetHeight);
 }
 

@@ -25,6 +25,9 @@
 
 using namespace pelimo;
 using namespace pelimo::testing;
+using pelimo::test::ReadSetting;
+using pelimo::test::WriteSetting;
+using pelimo::test::settingsFilePath;
 
 class TestFmain : public QObject {
     Q_OBJECT
@@ -201,7 +204,7 @@ void TestFmain::storedSettingsAreRead()
     WriteSetting("MivoUseFont", "IPAGothic");
     WriteSetting("MivoUseFont2", "IPAMincho");
     WriteSetting("QuestionMes", sjis::encode(u"よく読んで"));
-    Program program;
+    Program program(settingsFilePath());
     QCOMPARE(program.session.QuestionFontName, QByteArray("IPAGothic"));
     QCOMPARE(program.session.MessageFontName, QByteArray("IPAMincho"));
     QCOMPARE(program.session.QuestionMessage, sjis::encode(u"よく読んで"));
@@ -214,7 +217,7 @@ void TestFmain::unreadableSettingsFallBackToDefaults()
     QVERIFY(QDir().mkpath(settingsFilePath()));
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<Program>(settingsFilePath());
     QVERIFY(QDir(settingsFilePath()).removeRecursively());
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown.size(), 1);
@@ -563,14 +566,14 @@ void TestFmain::largePrintStoredAndDrawn()
     QCOMPARE(m_form->sheetJob(SheetKind::Key).layout, largeJob.layout);
 
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 0);
     }
     m_form->rgLargePrint->item(1)->click();
     QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("0"));
     QCOMPARE(previewImage(*m_form), today);
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 1);
     }
     QVERIFY(QFile::remove(settingsFilePath()));

@@ -9,6 +9,7 @@
 #include "ui/windowhelpers.h"
 
 #include "tests/support/modalwindows.h"
+#include "tests/support/testsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 
 using namespace pelimo;
 using namespace pelimo::testing;
+using pelimo::test::ReadSetting;
 
 namespace {
 
