@@ -1,6 +1,7 @@
 #include "output/pdfpage.h"
 
 #include <QMarginsF>
+#include <QRect>
 
 namespace pelimo {
 

@@ -6,8 +6,6 @@
 #include "sheet/extentcanvas.h"
 #include "sheet/sheetlayout.h"
 
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -74,9 +72,8 @@ std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lin
     const int perTier = twoTiers ? (count + 1) / 2 : count;
     const int secondTop = twoTiers ? today->top + (kSheetHeight - today->top + kLargeTierGap) / 2 : 0;
 
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
+    MeasuringCanvas measuring;
+    Canvas &fonts = measuring.canvas();
     const int scale = kMeasureScale;
     const int room = twoTiers ? *largeTierLength(count) : kSheetHeight - today->top - kSlack;
     ExtentCanvas extent(fonts, room * scale, 4 * kLargestCell * scale);

@@ -2,6 +2,8 @@
 
 #include "core/sjis.h"
 
+#include <algorithm>
+
 namespace pelimo {
 
 Mark markOf(QByteArrayView ch)

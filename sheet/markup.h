@@ -11,6 +11,7 @@
 #include "core/sjis.h"
 
 #include <QByteArrayView>
+#include <QList>
 
 namespace pelimo {
 

@@ -11,8 +11,6 @@
 #include "sheet/tate.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <QSet>
 
 #include <algorithm>
@@ -197,9 +195,8 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     // Large print's smallest cells are today's, in tiers of this length.
     const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
 
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
+    MeasuringCanvas measuring;
+    Canvas &fonts = measuring.canvas();
     struct Measure {
         float scale;
         ExtentCanvas extent;

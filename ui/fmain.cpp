@@ -596,12 +596,12 @@ void TForm1::PrintClassSetClick(QObject *)
             showWrittenFiles(sink.written());
     };
     try {
-        sink.render([&](const std::function<void(const SheetJob &)> &take) {
+        pelimo::render([&](const std::function<void(const SheetJob &)> &take) {
             forEachSheetJob(batch, m_session.Random, [&](const SheetJob &job) {
                 take(job);
                 printed += job.kind == SheetKind::Test;
             });
-        });
+        }, sink);
     } catch (const Failure &failure) {
         // Counted up by the sheets that came out only, so that the next print takes the first
         // number no paper has; the box says which those were.

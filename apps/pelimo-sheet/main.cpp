@@ -219,7 +219,7 @@ QString usageText()
 {
     QStringList outputs;
     for (const SheetFormat &format : sheetFormats())
-        outputs << u"OUT."_qs + format.suffix;
+        outputs << u"OUT."_qs + format.suffix.toString();
     QString text = QCoreApplication::translate("English", kUsageHead).arg(outputs.join(u'|'));
     for (const SheetFormat &format : sheetFormats())
         text += u"  ."_qs + format.suffix.toString().leftJustified(6) + QCoreApplication::translate("English", format.description) + u'\n';
@@ -246,7 +246,7 @@ QString sheetOutputs(const QString &prefix)
     QString list;
     const std::span<const SheetFormat> formats = sheetFormats();
     for (size_t i = 0; i < formats.size(); ++i) {
-        const QString output = prefix + u'.' + formats[i].suffix;
+        const QString output = prefix + u'.' + formats[i].suffix.toString();
         list = i == 0 ? output
             : i + 1 < formats.size() ? QCoreApplication::translate("English", "%1, %2").arg(list, output)
                                      : QCoreApplication::translate("English", "%1 or %2").arg(list, output);

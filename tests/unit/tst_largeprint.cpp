@@ -79,9 +79,8 @@ struct Drawing {
 
 Drawing draw(const SheetJob &job, QSize size)
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
+    MeasuringCanvas measuring;
+    Canvas &fonts = measuring.canvas();
     fonts.setFontName(job.questionFontName);
     RecordingCanvas canvas([&](const QByteArray &ch, int height) {
         fonts.setFontHeight(height);

@@ -173,8 +173,8 @@ private slots:
         if (QTest::currentDataTag() == QByteArray("broken file gives all defaults"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^設定を読めないため.*設定ファイル \".*registry.reg\" の 4 行目"_qs));
 
-        SettingsStore store(file());
-        const SheetDefaults got = loadSheetDefaults(store);
+        SettingsStore settings(file());
+        const SheetDefaults got = loadSheetDefaults(settings);
         QCOMPARE((QByteArrayList{got.questionFontName, got.messageFontName, got.questionMessage, got.readingMessage}), expected);
         // A broken file is told of once, however many settings it holds.
         QStringList told;

@@ -189,7 +189,7 @@ void TstFontDlg::init()
 {
     clearStore();
     // The dialog's session, as the main window hands it on.
-    m_session = std::make_unique<Session>();
+    m_session = std::make_unique<Session>(pelimo::test::settingsFilePath());
     m_session->QuestionFontName = kQuestionFace;
     m_session->MessageFontName = kMessageFace;
     m_session->QuestionMessage = kMessage;
