@@ -103,9 +103,11 @@ struct OptionRow {
     void (*read)(Options &, const OptionValue &);
 };
 
-const QList<OptionRow> &optionTable()
+// Made where it is read, once for the help and once for the command line: the program keeps
+// no table of its own for the whole process.
+QList<OptionRow> optionTable()
 {
-    static const QList<OptionRow> table = {
+    return {
         {{u"o"_qs, u"output"_qs}, "OUT", QT_TRANSLATE_NOOP("English", "the file to write (required)"),
          [](Options &o, const OptionValue &v) { o.output = v.text; }},
         {{u"number"_qs}, "N", QT_TRANSLATE_NOOP("English", "the sheet number printed after \"No.\" (default 1)"),
@@ -197,7 +199,7 @@ const QList<OptionRow> &optionTable()
          "when it starts with a byte order mark or reads as UTF-8\n"
          "and not as Shift_JIS, else Shift_JIS)"),
          [](Options &o, const OptionValue &v) {
-             static const QHash<QString, FileEncoding> encodings = {
+             const QHash<QString, FileEncoding> encodings = {
                  {u"auto"_qs, FileEncoding::Auto}, {u"shift_jis"_qs, FileEncoding::ShiftJis},
                  {u"utf-8"_qs, FileEncoding::Utf8}};
              const auto found = encodings.constFind(v.text);
@@ -210,7 +212,6 @@ const QList<OptionRow> &optionTable()
         {{u"version"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "show the version of Pelimo"),
          [](Options &o, const OptionValue &) { o.show = Options::Show::Version; }},
     };
-    return table;
 }
 
 // The help: each option's names and value in a column of 24 characters (when longer than 22, two
@@ -285,7 +286,7 @@ QString refusedArgument(const QCommandLineParser &parser, const QStringList &arg
 // first --help or --version.
 Options parseOptions(const QStringList &args, QString &input)
 {
-    const QList<OptionRow> &table = optionTable();
+    const QList<OptionRow> table = optionTable();
     QList<QCommandLineOption> options;
     for (const OptionRow &row : table)
         options << QCommandLineOption(row.names, QString(), row.valueName ? QString::fromUtf8(row.valueName) : QString());
@@ -337,7 +338,7 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
     if (o.output.isEmpty() && !o.check && !o.fillReadings)
         throw UsageError{QCoreApplication::translate("English", "no output file given: use -o %1").arg(sheetOutputs(u"OUT"_qs))};
 
-    static const QHash<QString, QPageSize::PageSizeId> pages = {
+    const QHash<QString, QPageSize::PageSizeId> pages = {
         {u"A4"_qs, QPageSize::A4}, {u"A3"_qs, QPageSize::A3}, {u"B4"_qs, QPageSize::JisB4},
         {u"B5"_qs, QPageSize::JisB5}, {u"Letter"_qs, QPageSize::Letter}};
     const auto page = pages.constFind(o.pageName);
