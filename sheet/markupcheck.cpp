@@ -1,7 +1,6 @@
 #include "sheet/markupcheck.h"
 
 #include "core/kanjigrades.h"
-#include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
 #include "sheet/extentcanvas.h"
@@ -184,7 +183,7 @@ QByteArrayView measuredPart(QByteArrayView line)
 
 } // namespace
 
-QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options)
+QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, const MarkupCheckOptions &options)
 {
     // The count sizes the sheet and tells how many no sheet shows; a pool needs neither.
     const qsizetype total = options.pick > 0          ? 0
@@ -195,8 +194,6 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     // Large print's smallest cells are today's, in tiers of this length.
     const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
 
-    MeasuringCanvas measuring;
-    Canvas &fonts = measuring.canvas();
     struct Measure {
         float scale;
         ExtentCanvas extent;
@@ -205,7 +202,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     for (const float scale : {kMeasureScale, float(options.outputScale)}) {
         if (!measures.empty() && (scale == measures.front().scale || !(scale > 0)))
             break;
-        measures.push_back({scale, ExtentCanvas(fonts, Scaled(scale, kSheetHeight),
+        measures.push_back({scale, ExtentCanvas(measure, Scaled(scale, kSheetHeight),
                                                 columns ? 4 * Scaled(scale, columns->cell) : 0)});
     }
     for (Measure &m : measures)

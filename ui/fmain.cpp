@@ -373,7 +373,8 @@ SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
     if (rgLargePrint->itemIndex() == 0) {
         // A key is sized as its sheet, so that each answer stands where its box was.
         const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
-        job.layout = largePrintLayout(content.questionCount, content.questionList.mid(0, content.questionCount),
+        MeasuringCanvas measuring;
+        job.layout = largePrintLayout(measuring.canvas(), content.questionCount, content.questionList.mid(0, content.questionCount),
                                       content.questionFontName, reading ? SheetKind::Reading : SheetKind::Test);
     }
     return job;
@@ -434,7 +435,8 @@ void TForm1::Button1Click(QObject *)
     m_session.FileOrderList = m_session.QuestionList;
     MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_fileQuestionCount};
     check.large = rgLargePrint->itemIndex() == 0;
-    m_problems = checkMarkup(text, check);
+    MeasuringCanvas measuring;
+    m_problems = checkMarkup(measuring.canvas(), text, check);
     BtnPreview->setEnabled(true);
     m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);

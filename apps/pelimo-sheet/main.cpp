@@ -1,6 +1,7 @@
 // pelimo-sheet: renders question files to PDF, PNG or SVG sheets without a window.
 #include "core/failure.h"
 #include "core/files.h"
+#include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
@@ -395,7 +396,8 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     // Measuring every line of a pool takes its time (seconds for millions of lines): that is
     // asked for with --check.
     checkOptions.measurePool = o.check;
-    const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
+    MeasuringCanvas measuring;
+    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, checkOptions);
     // Named as compilers name lines, so that editors can jump to them; a problem of the whole
     // file without a line.
     std::FILE *to = o.check ? stdout : stderr;

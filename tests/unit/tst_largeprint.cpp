@@ -203,13 +203,14 @@ void TstLargePrint::tooLongForATierFallsBack()
 {
     // A column that fits no tier at today's size: the sheet is drawn as without large print,
     // its boxes never smaller than today's.
+    MeasuringCanvas measuring;
     QList<QByteArray> lines = questions(true, 16);
     lines[3] = sj("「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。");
-    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
     QCOMPARE(job(lines, true).layout, sheetLayout(16));
     // A line far longer than any tier, ending in half a character, is measured by its start.
     lines[3] = sj("山").repeated(40000) + "\x88";
-    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
 }
 
 void TstLargePrint::readingTestMeasuredAsDrawn()
