@@ -179,20 +179,15 @@ void UserFile::commit()
     }
 }
 
-void writeUserFile(const QString &path, const std::function<void(QIODevice &)> &fill)
+void writeUserFile(const QString &path, QByteArrayView bytes)
 {
     UserFile file(path);
     try {
-        fill(file.device());
+        writeAll(file.device(), bytes);
     } catch (const WriteError &e) {
         failUserWrite(path, e);
     }
     file.commit();
-}
-
-void writeUserFile(const QString &path, QByteArrayView bytes)
-{
-    writeUserFile(path, [&](QIODevice &file) { writeAll(file, bytes); });
 }
 
 } // namespace pelimo::files

@@ -116,7 +116,6 @@ private:
     QString m_path;
     std::optional<AtomicFile> m_file;
 };
-void writeUserFile(const QString &path, const std::function<void(QIODevice &)> &fill);
 void writeUserFile(const QString &path, QByteArrayView bytes);
 
 // For use inside `fill`: writes all of `bytes` or throws WriteError with the system's reason
