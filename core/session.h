@@ -17,6 +17,11 @@
 namespace pelimo {
 
 struct Session {
+    // The settings kept in the file at settingsPath (settingsFilePath of core/settings.h);
+    // sourceDateEpoch is the value of SOURCE_DATE_EPOCH that main read.
+    explicit Session(const QString &settingsPath, const QByteArray &sourceDateEpoch = {})
+        : SourceDateEpoch(sourceDateEpoch), settings(settingsPath) {}
+
     // All text is Shift_JIS bytes.
     QList<QByteArray> QuestionList;   // the questions in the order they are drawn
     QList<QByteArray> FileOrderList;  // the same lines in file order: the file's first 20
@@ -46,6 +51,10 @@ struct Session {
     // a print asks about before the first sheet of the file.
     qsizetype FirstProblemOnSheet = -1;
     bool PrintAnyway = false;  // told to print the file all the same
+
+    // The date a print to a file says it was made, as pelimo-sheet's PDF of the same sheet
+    // says it (output/pdfdate.h): empty for the clock's.
+    QByteArray SourceDateEpoch;
 
     // The run's one generator, seeded anew by the main window's FormCreate.
     RandomGenerator Random;

@@ -7,9 +7,8 @@
 
 namespace pelimo {
 
-std::optional<QDateTime> sourceDateEpoch()
+std::optional<QDateTime> sourceDateEpoch(const QByteArray &value)
 {
-    const QByteArray value = qgetenv("SOURCE_DATE_EPOCH");
     if (value.isEmpty())
         return std::nullopt;
     bool ok = false;

@@ -4,7 +4,6 @@
 #include "output/sheetnames.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace pelimo {
 
@@ -14,55 +13,80 @@ namespace {
 
 const QString kFileExists = QStringLiteral("ファイル %1 は既にあります。上書きしないため印刷しませんでした");
 
-} // namespace
-
-void PrinterSink::render(const SheetJobs &jobs)
+// A step of the sheet's file, its name taken said in the window's words.
+template <typename Step>
+void keepingFile(const QString &path, Step &&step)
 {
-    jobs([this](const SheetJob &job) {
-        Printer &printer = m_printer;
-        if (const std::optional<Printer::FileChoice> file = printer.fileChosen()) {
-            printToFile(job, *file);
-            return;
-        }
-        printer.setLandscape();
-        const int H = printer.pageHeight();
-        const int W = printer.pageWidth();
-        const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
-        printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs);
-        // A document left open would make every later print fail as "already printing".
-        try {
-            PaintStuff(printer.canvas(), W, H, job);
-            printer.endDoc();
-        } catch (...) {
-            if (printer.printing())
-                printer.abort();
-            throw;
-        }
-    });
+    try {
+        step();
+    } catch (const files::NameTaken &) {
+        throw Failure(kFileExists.arg(QDir::toNativeSeparators(path)));
+    }
 }
 
-void PrinterSink::printToFile(const SheetJob &job, const Printer::FileChoice &file)
+} // namespace
+
+PrinterSink::PrinterSink(Printer &printer, const SheetFileOptions &toFile) : m_printer(printer), m_toFile(toFile)
 {
-    // Each kind of paper of one number keeps a file of its own: "sheet-5-よみ-解答.pdf".
-    QStringList tag;
-    if (job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey)
-        tag << u"よみ"_qs;
-    if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
-        tag << u"解答"_qs;
-    const QString path = numberedFile(file.path, job.printNumber, tag.join(u'-'));
-    // A sheet printed on an earlier day keeps its file.
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink())
-        throw Failure(kFileExists.arg(QDir::toNativeSeparators(path)));
-    SheetJob onPaper = job;
-    onPaper.page = file.page;
-    // No spooler makes the copies: each is a page of the file.
-    const std::unique_ptr<SheetFileSink> pdf = makePdfSink(path, SheetFileOptions{1, 1.0, m_keywords});
-    pdf->render([&](const std::function<void(const SheetJob &)> &take) {
-        for (int copy = 0; copy < file.copies; ++copy)
-            take(onPaper);
-    });
-    m_written << path;
+    m_toFile.existing = files::Existing::Keep;
+}
+
+int PrinterSink::startSheet(const SheetJob &job)
+{
+    const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
+    if (const std::optional<Printer::FileChoice> file = m_printer.fileChosen()) {
+        // Each kind of paper of one number keeps a file of its own: "sheet-5-よみ-解答.pdf".
+        QStringList tag;
+        if (job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey)
+            tag << u"よみ"_qs;
+        if (key)
+            tag << u"解答"_qs;
+        m_path = numberedFile(file->path, job.printNumber, tag.join(u'-'));
+        m_onPaper = job;
+        m_onPaper->page = file->page;
+        m_file = makePdfSink(m_path, m_toFile);
+        keepingFile(m_path, [&] { m_file->startDocument(); });
+        // No spooler makes the copies: each is a page of the file.
+        return file->copies;
+    }
+    m_printer.setLandscape();
+    m_height = m_printer.pageHeight();
+    m_width = m_printer.pageWidth();
+    m_printer.beginDoc(key ? u"Pelimo 解答"_qs : u"Pelimo"_qs);
+    return 1;
+}
+
+SheetPage PrinterSink::page(const SheetJob &, int index)
+{
+    if (!m_file)
+        return {m_printer.canvas(), m_width, m_height};
+    if (index > 0)
+        m_file->endSheet(*m_onPaper);
+    m_file->startSheet(*m_onPaper);
+    return m_file->page(*m_onPaper, 0);
+}
+
+void PrinterSink::endSheet(const SheetJob &)
+{
+    if (!m_file) {
+        m_printer.endDoc();
+        return;
+    }
+    m_file->endSheet(*m_onPaper);
+    keepingFile(m_path, [&] { m_file->endDocument(); });
+    m_file.reset();
+    m_written << m_path;
+}
+
+// A document left open would make every later print fail as "already printing".
+void PrinterSink::abort() noexcept
+{
+    if (m_file) {
+        m_file->abort();
+        m_file.reset();
+    }
+    if (m_printer.printing())
+        m_printer.abort();
 }
 
 } // namespace pelimo

@@ -395,7 +395,8 @@ void TForm1::Button1Click(QObject *)
     m_session.FileOrderList = m_session.QuestionList;
     MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
     check.large = m_session.LargePrint;
-    const QList<MarkupProblem> problems = checkMarkup(text, check);
+    MeasuringCanvas measuring;
+    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, check);
     for (const MarkupProblem &problem : problems) {
         // Questions that no sheet shows are told by the counts already.
         if (m_session.FirstProblemOnSheet < 0 && problem.kind != MarkupProblem::Kind::OnNoSheet)
@@ -528,6 +529,15 @@ QByteArray seedKeywords(std::optional<std::uint32_t> seed)
     return seed ? "seed=" + QByteArray::number(*seed) : QByteArray();
 }
 
+// A print to a file as pelimo-sheet writes the sheet of that seed, on the same date.
+SheetFileOptions toFile(const Session &session, std::optional<std::uint32_t> seed)
+{
+    SheetFileOptions options;
+    options.keywords = seedKeywords(seed);
+    options.sourceDateEpoch = session.SourceDateEpoch;
+    return options;
+}
+
 } // namespace
 
 void TForm1::PrintClassSetClick(QObject *)
@@ -548,7 +558,7 @@ void TForm1::PrintClassSetClick(QObject *)
     batch.pages = ClassSetDlg->keys() ? SheetPages::SheetsAndKeys : SheetPages::Sheets;
     const int sheets = ClassSetDlg->sheets();
 
-    PrinterSink sink(m_printer);
+    PrinterSink sink(m_printer, toFile(m_session, std::nullopt));
     // The sheets that came out: a sheet whose key then failed came out, and counts.
     int printed = 0;
     const auto countUp = [&] {
@@ -564,12 +574,12 @@ void TForm1::PrintClassSetClick(QObject *)
                 batch.shuffle ? std::optional<std::uint32_t>(m_session.Random.drawSeed()) : std::nullopt;
             RandomGenerator random(seed.value_or(0));
             sink.setKeywords(seedKeywords(seed));
-            sink.render([&](const std::function<void(const SheetJob &)> &take) {
+            pelimo::render([&](const std::function<void(const SheetJob &)> &take) {
                 forEachSheetJob(batch, random, [&](const SheetJob &job) {
                     take(job);
                     printed += job.kind == SheetKind::Test || job.kind == SheetKind::Reading;
                 });
-            });
+            }, sink);
         }
     } catch (const Failure &failure) {
         // Counted up by the sheets that came out only, so that the next print takes the first
@@ -647,7 +657,7 @@ void TForm1::printSheet(SheetKind kind, int number)
     SheetBatch batch = sheetBatch(kind);
     batch.firstNumber = number;
     // The order printed is the one the seed made, or the file's.
-    PrinterSink sink(m_printer, seedKeywords(m_session.Seed));
+    PrinterSink sink(m_printer, toFile(m_session, m_session.Seed));
     pelimo::render(orderedJob(batch), sink);
     showWrittenFiles(sink.written());
 }

@@ -1,4 +1,5 @@
 // Pelimo: kanji writing test sheets from question files.
+#include "core/settings.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     // A print to a file is the PDF pelimo-sheet writes of the same sheet, byte for byte: Qt's
     // PDF engine lists the embedded fonts in the order of a hash, whose seed is fixed as there.
     QHashSeed::setDeterministicGlobalSeed();
+    // Read once, as pelimo-sheet reads it, for the date a print to a file says it was made.
+    const QByteArray sourceDateEpoch = qgetenv("SOURCE_DATE_EPOCH");
     QApplication app(argc, argv);
 
     // Qt's own dialogs (file, print, message boxes) speak Japanese like the rest.
@@ -36,7 +39,7 @@ int main(int argc, char *argv[])
     // set as Qt's display name: Qt would append it to every window's caption on screen.
     QApplication::setApplicationName(QStringLiteral("pelimo"));
 
-    Program program;
+    Program program(settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME")), sourceDateEpoch);
     program.Form1.show();
     return QApplication::exec();
 }

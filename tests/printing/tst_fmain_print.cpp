@@ -586,10 +586,15 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     QFETCH(bool, large);
     QFETCH(QStringList, options);
 
-    // As pelimo-sheet's main makes its PDFs the same from run to run.
+    // As pelimo-sheet's main makes its PDFs the same from run to run. The window's main hands
+    // the session what it read of SOURCE_DATE_EPOCH; pelimo-sheet reads it from its environment.
     QHashSeed::setDeterministicGlobalSeed();
+    m_program->session.SourceDateEpoch = "1700000000";
     qputenv("SOURCE_DATE_EPOCH", "1700000000");
-    const auto undate = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    const auto undate = qScopeGuard([&] {
+        m_program->session.SourceDateEpoch.clear();
+        qunsetenv("SOURCE_DATE_EPOCH");
+    });
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
@@ -617,6 +622,8 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     }
     const QByteArray window = readAll(printed);
     QVERIFY2(!window.isEmpty(), qPrintable(printed));
+    // Made on that date, not at the clock's second, which pelimo-sheet's run could share.
+    QVERIFY(window.contains("/CreationDate (D:20231114221320"));
     const QString keywords = keywordsOf(printed);
     QCOMPARE(keywords.isEmpty(), !shuffled);
 
@@ -631,7 +638,7 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     QCOMPARE(sheetCommand.exitCode(), 0);
     QVERIFY(readAll(again) == window);
     if (large)
-        QVERIFY(QFile::remove(settingsFilePath()));
+        QVERIFY(QFile::remove(pelimo::test::settingsFilePath()));
 }
 
 // A file opened after a shuffled preview is printed in its own order, which no seed makes: the

@@ -378,14 +378,18 @@ private slots:
 
     void fileIsNeverReplaced_data()
     {
-        QTest::addColumn<bool>("link");  // a dangling symbolic link instead of a file
-        QTest::newRow("file there before") << false;
-        QTest::newRow("dangling link there before") << true;
+        QTest::addColumn<bool>("link");        // a dangling symbolic link instead of a file
+        QTest::addColumn<bool>("whileDrawn");  // the name taken once the sheet is drawn
+        QTest::newRow("file there before") << false << false;
+        QTest::newRow("dangling link there before") << true << false;
+        QTest::newRow("file made while drawing") << false << true;
+        QTest::newRow("link made while drawing") << true << true;
     }
 
     void fileIsNeverReplaced()
     {
         QFETCH(bool, link);
+        QFETCH(bool, whileDrawn);
         Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -402,8 +406,27 @@ private slots:
             }
         };
         const QStringList before = entries(dir.path());
-        take();
-        QCOMPARE(failureOf([&] { printSheet(4); }), fileExists(taken));
+        QString message;
+        if (whileDrawn) {
+            // The page loop's sink, with the name taken after the drawing, before the file is
+            // committed.
+            struct TakingSink : PrinterSink {
+                using PrinterSink::PrinterSink;
+                std::function<void()> taking;
+                void endSheet(const SheetJob &job) override
+                {
+                    taking();
+                    PrinterSink::endSheet(job);
+                }
+            } sink(printer);
+            sink.taking = take;
+            message = failureOf([&] { render(sheetNumbered(4), sink); });
+            QVERIFY(sink.written().isEmpty());
+        } else {
+            take();
+            message = failureOf([&] { printSheet(4); });
+        }
+        QCOMPARE(message, fileExists(taken));
         QVERIFY(!printer.printing());
         QCOMPARE(entries(dir.path()), QStringList(before) << QStringLiteral("sheet-4.pdf"));
         if (link)

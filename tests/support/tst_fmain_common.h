@@ -11,6 +11,7 @@
 
 #include "tests/support/modalwindows.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testsettings.h"
 
 namespace pelimo::testing {
 
@@ -18,7 +19,7 @@ namespace pelimo::testing {
 // windows it owns, shown. After it, `if (QTest::currentTestFailed()) return;`.
 inline void startProgram(std::unique_ptr<Program> &program)
 {
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(pelimo::test::settingsFilePath());
     program->Form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program->Form1));
 }

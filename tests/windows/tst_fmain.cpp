@@ -26,6 +26,9 @@
 
 using namespace pelimo;
 using namespace pelimo::testing;
+using pelimo::test::ReadSetting;
+using pelimo::test::WriteSetting;
+using pelimo::test::settingsFilePath;
 
 class TestFmain : public QObject {
     Q_OBJECT
@@ -204,7 +207,7 @@ void TestFmain::storedSettingsAreRead()
     WriteSetting("MivoUseFont", "IPAGothic");
     WriteSetting("MivoUseFont2", "IPAMincho");
     WriteSetting("QuestionMes", sjis::encode(u"よく読んで"));
-    Program program;
+    Program program(settingsFilePath());
     QCOMPARE(program.session.QuestionFontName, QByteArray("IPAGothic"));
     QCOMPARE(program.session.MessageFontName, QByteArray("IPAMincho"));
     QCOMPARE(program.session.QuestionMessage, sjis::encode(u"よく読んで"));
@@ -217,7 +220,7 @@ void TestFmain::unreadableSettingsFallBackToDefaults()
     QVERIFY(QDir().mkpath(settingsFilePath()));
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<Program>(settingsFilePath());
     QVERIFY(QDir(settingsFilePath()).removeRecursively());
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown.size(), 1);
@@ -566,14 +569,14 @@ void TestFmain::largePrintStoredAndDrawn()
     QCOMPARE(windowSheet(*m_form, SheetKind::Key).layout, largeJob.layout);
 
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 0);
     }
     m_form->rgLargePrint->item(1)->click();
     QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("0"));
     QCOMPARE(previewImage(*m_form), today);
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 1);
     }
     QVERIFY(QFile::remove(settingsFilePath()));
