@@ -22,4 +22,12 @@ std::optional<QDateTime> sourceDateEpoch(const QByteArray &value)
     return date;
 }
 
+QByteArray takeSourceDateEpoch()
+{
+    const QByteArray value = qgetenv("SOURCE_DATE_EPOCH");
+    if (!value.isEmpty())
+        qputenv("TZ", "UTC");
+    return value;
+}
+
 } // namespace pelimo

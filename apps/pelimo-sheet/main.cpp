@@ -9,6 +9,7 @@
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "language.h"
+#include "output/pdfdate.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/markup.h"
@@ -530,11 +531,8 @@ int main(int argc, char **argv)
     // The same input gives the same bytes: Qt's PDF engine lists the embedded fonts in the
     // order of a hash, which would otherwise follow a random seed.
     QHashSeed::setDeterministicGlobalSeed();
-    // A date from SOURCE_DATE_EPOCH goes into the PDF in UTC; with the clock's in UTC too, the
-    // bytes do not depend on the time zone of the machine.
-    const QByteArray sourceDateEpoch = qgetenv("SOURCE_DATE_EPOCH");
-    if (!sourceDateEpoch.isEmpty())
-        qputenv("TZ", "UTC");
+    // A date from SOURCE_DATE_EPOCH goes into the PDF in UTC, whatever the machine's time zone.
+    const QByteArray sourceDateEpoch = takeSourceDateEpoch();
     // Every PDF page sets up a compressor of a few hundred kB and frees it again; by default
     // glibc maps those afresh and hands the top of the heap back each time, which took half
     // of a 1,000-sheet batch in page faults. Blocks up to 32 MB come from the heap, which is

@@ -1,5 +1,6 @@
 // Pelimo: kanji writing test sheets from question files.
 #include "core/settings.h"
+#include "output/pdfdate.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
     // PDF engine lists the embedded fonts in the order of a hash, whose seed is fixed as there.
     QHashSeed::setDeterministicGlobalSeed();
     // Read once, as pelimo-sheet reads it, for the date a print to a file says it was made.
-    const QByteArray sourceDateEpoch = qgetenv("SOURCE_DATE_EPOCH");
+    const QByteArray sourceDateEpoch = takeSourceDateEpoch();
     QApplication app(argc, argv);
 
     // Qt's own dialogs (file, print, message boxes) speak Japanese like the rest.

@@ -2,6 +2,7 @@
 // scheduler with the default queue "pelimo-test", and once (PELIMO_NO_QUEUE) for one without.
 #include "core/settings.h"
 #include "core/sjis.h"
+#include "output/pdfdate.h"
 #include "output/printer.h"
 #include "output/sheetnames.h"
 #include "tests/support/printerseam.h"
@@ -587,13 +588,19 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     QFETCH(QStringList, options);
 
     // As pelimo-sheet's main makes its PDFs the same from run to run. The window's main hands
-    // the session what it read of SOURCE_DATE_EPOCH; pelimo-sheet reads it from its environment.
+    // the session what it took of SOURCE_DATE_EPOCH, as here; pelimo-sheet takes it from its
+    // environment, the same.
     QHashSeed::setDeterministicGlobalSeed();
-    m_program->session.SourceDateEpoch = "1700000000";
+    const QByteArray zone = qgetenv("TZ");
     qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    m_program->session.SourceDateEpoch = takeSourceDateEpoch();
     const auto undate = qScopeGuard([&] {
         m_program->session.SourceDateEpoch.clear();
         qunsetenv("SOURCE_DATE_EPOCH");
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
     });
     QTemporaryDir out;
     QVERIFY(out.isValid());
