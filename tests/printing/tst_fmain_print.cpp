@@ -37,6 +37,14 @@ using namespace pelimo::testing;
 #ifndef PELIMO_NO_QUEUE
 namespace {
 
+// "Print to file" as the set-up dialog leaves it, `path` the one name chosen for every print,
+// until what it returns goes: the printer then prints to its queue again.
+auto printingToFile(Printer &printer, const QString &path)
+{
+    qprinterOf(printer).setOutputFileName(path);
+    return qScopeGuard([&printer] { qprinterOf(printer).setOutputFileName(QString()); });
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -226,8 +234,7 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     const auto sheet = [&](int number) { return out.filePath(u"sheet-%1.pdf"_qs.arg(number)); };
 
     loadAndPreview({"A", sjis::encode(u"「かん」字")});
@@ -273,8 +280,7 @@ void TestFmainPrint::printToFileKeepsTheSeed()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     // Each question has a character of its own: their order on a page is the order of its columns.
     const QString markers = u"一二三四五六七八九十百千"_qs;
     QList<QByteArray> lines;
@@ -338,8 +344,7 @@ void TestFmainPrint::negativeSheetToAFile()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     loadAndPreview({"A", sjis::encode(u"「やま：山」")});
     m_form->Edit1->setText(u"-3"_qs);
     m_form->btnPrint->click();
@@ -396,8 +401,7 @@ void TestFmainPrint::keyOfTheSheetShown()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     m_form->btnPrint->click();
     key->trigger();
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -524,8 +528,7 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(name));
-    auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    auto back = printingToFile(printer, out.filePath(name));
     loadAndPreview({"A"});
     m_form->Edit1->setText(u"3"_qs);
     const QString sheet = numberedFile(out.filePath(name), 3);
@@ -605,9 +608,8 @@ void TestFmainPrint::printToFileIsPelimoSheetsPdf()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     qprinterOf(printer).setPageSize(QPageSize(QPageSize::A4));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
 
     m_form->RadioGroup1->item(shuffled ? 0 : 1)->click();
     m_form->rgCrossLine->item(crossLines ? 0 : 1)->click();
@@ -655,8 +657,7 @@ void TestFmainPrint::fileOpenedAfterAShuffleKeepsNoSeed()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     m_form->RadioGroup1->item(0)->click();
     loadAndPreview({"A", "B", "C", "D"});
     m_form->btnPrint->click();
