@@ -37,14 +37,6 @@ using namespace pelimo::testing;
 #ifndef PELIMO_NO_QUEUE
 namespace {
 
-// "Print to file" as the set-up dialog leaves it, `path` the one name chosen for every print,
-// until what it returns goes: the printer then prints to its queue again.
-auto printingToFile(Printer &printer, const QString &path)
-{
-    qprinterOf(printer).setOutputFileName(path);
-    return qScopeGuard([&printer] { qprinterOf(printer).setOutputFileName(QString()); });
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

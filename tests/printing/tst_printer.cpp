@@ -355,8 +355,7 @@ private slots:
         Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, dir.filePath(QStringLiteral("sheet.pdf")));
         const QStringList jobsBefore = jobFiles();
         QStringList expected;
         for (int number = 1; number <= 5; ++number) {
@@ -393,8 +392,7 @@ private slots:
         Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, dir.filePath(QStringLiteral("sheet.pdf")));
         const QString taken = dir.filePath(QStringLiteral("sheet-4.pdf"));
         const auto take = [&] {
             if (link) {
@@ -445,8 +443,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString missing = dir.filePath(QStringLiteral("gone/sheet.pdf"));
-        qprinterOf(printer).setOutputFileName(missing);
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, missing);
         // Said as pelimo-sheet says it, with the system's reason.
         QCOMPARE(failureOf([] { printSheet(3); }),
                  QStringLiteral("cannot write \"%1\": %2")

@@ -184,8 +184,7 @@ void TestFmainCheck::printAsksFirst()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     const QString path = m_dir.filePath(u"q.txt"_qs);
     openQuestionFile(*m_form, path, sjis::encode(text));
     if (QTest::currentTestFailed())
@@ -242,8 +241,7 @@ void TestFmainCheck::classSetAsksFirst()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), sjis::encode(u"川\r\nふじ「さん\r\nうみ」"_qs));
     if (QTest::currentTestFailed())
         return;
