@@ -1,7 +1,6 @@
 // SVG: one drawing per sheet, in sheet units.
-#include "output/sheetsink.h"
+#include "output/sheetfilewrite.h"
 
-#include "core/failure.h"
 #include "core/paintercanvas.h"
 
 #include <QPainter>
@@ -11,27 +10,37 @@ namespace pelimo {
 
 namespace {
 
-class SvgSink : public SheetFileSink {
+class SvgSink : public FileASheetSink {
 public:
-    SvgSink(const QString &path, const SheetFileOptions &options) : m_path(path), m_options(options) {}
-
-    void render(const SheetJobs &jobs) override
-    {
-        renderFileASheet(jobs, m_path, m_options.sheets, [](const SheetJob &job, const QString &, QIODevice &file) {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&file);
-            generator.setSize(QSize(kSheetWidth, kSheetHeight));
-            generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-            generator.setTitle(u"Pelimo"_qs);
-            QPainter painter(&generator);
-            PainterCanvas canvas(painter);
-            PaintStuff(canvas, 0, 0, job);
-        });
-    }
+    SvgSink(const QString &path, const SheetFileOptions &options) : FileASheetSink(path, options.sheets) {}
 
 private:
-    QString m_path;
-    SheetFileOptions m_options;
+    SheetPage startDrawing(const SheetJob &, QIODevice &out) override
+    {
+        QSvgGenerator &generator = m_generator.emplace();
+        generator.setOutputDevice(&out);
+        generator.setSize(QSize(kSheetWidth, kSheetHeight));
+        generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
+        generator.setTitle(u"Pelimo"_qs);
+        m_painter.begin(&generator);
+        // Drawn at scale 1, in sheet units.
+        return {m_canvas.emplace(m_painter), 0, 0};
+    }
+
+    // The generator writes the end of the drawing as its painter ends.
+    void endDrawing(QIODevice &, const QString &) override { dropDrawing(); }
+
+    void dropDrawing() noexcept override
+    {
+        m_canvas.reset();
+        if (m_painter.isActive())
+            m_painter.end();
+        m_generator.reset();
+    }
+
+    std::optional<QSvgGenerator> m_generator;
+    QPainter m_painter;
+    std::optional<PainterCanvas> m_canvas;
 };
 
 } // namespace

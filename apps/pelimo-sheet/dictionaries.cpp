@@ -1,7 +1,7 @@
 #include "dictionaries.h"
 
+#include "core/files.h"
 #include "core/morphology.h"
-#include "output/sheetfiles.h"
 #include "sheet/readings.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
     }
     std::fflush(stderr);
     if (!textOutput.isEmpty()) {
-        writeWholeFile(textOutput, filled.bytes);
+        files::writeUserFile(textOutput, filled.bytes);
         std::printf("%s\n", qPrintable(textOutput));
     }
     return questionTextInShiftJis(filled.bytes, told, input);
