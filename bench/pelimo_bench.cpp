@@ -11,10 +11,11 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "output/printersink.h"
+#include "output/sheetsink.h"
 #include "sheet/readings.h"
 #include "sheet/sheetlayout.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,10 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -101,10 +99,11 @@ constexpr bool kCrossLines = true;
 struct Sheet {
     QList<QByteArray> questions;
     SheetDefaults defaults = programDefaults();
-    SheetContent content() const
+    SheetJob job() const
     {
-        return SheetContent{questions, int(std::min<qsizetype>(questions.size(), kMaxQuestions)), 7,
-                            defaults.questionMessage, defaults.messageFontName, defaults.questionFontName};
+        return sheetJob(SheetContent{questions, int(std::min<qsizetype>(questions.size(), kMaxQuestions)), 7,
+                                     defaults.questionMessage, defaults.messageFontName, defaults.questionFontName},
+                        kCrossLines);
     }
 };
 
@@ -123,7 +122,7 @@ void paint(QPaintDevice &device, int width, int height, const Sheet &sheet)
 {
     QPainter painter(&device);
     PainterCanvas canvas(painter);
-    PaintStuff(canvas, width, height, sheet.content(), kCrossLines);
+    PaintStuff(canvas, width, height, sheet.job());
 }
 
 // ---- child processes
@@ -183,28 +182,19 @@ void figurePreview(const Sheet &sheet)
     report(u"PaintStuff, preview 441x321 image, 20 questions"_qs, ms(t), u"median <= 0.3 ms"_qs, t <= 0.3);
 }
 
-void figurePdfPage(const Sheet &sheet)
+void figurePdfPage(const Sheet &sheet, const QString &work)
 {
-    // Pages laid out as the sheet command and the printer lay them out; every run a fresh
-    // canvas on a new page, as a print of one sheet has.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
-    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
-    QPainter painter(&writer);
-    bool first = true;
-    const double t = medianMs(200, [&] {
-        if (!first)
-            writer.newPage();
-        first = false;
-        PainterCanvas canvas(painter);
-        PaintStuff(canvas, area.width(), area.height(), sheet.content(), kCrossLines);
-    }, 5);
-    painter.end();
-    report(u"PaintStuff, A4 landscape PDF page (vector)"_qs, ms(t), u"median <= 1 ms"_qs, t <= 1.0);
+    // Pages of one PDF through its sink, as pelimo-sheet writes them: each page timed from its
+    // start to the end of its drawing.
+    const std::unique_ptr<SheetFileSink> pdf = sheetFormat(u"a.pdf"_qs)->make(work + u"/pages.pdf"_qs, SheetFileOptions{});
+    const SheetJob job = sheet.job();
+    std::optional<double> t;
+    try {
+        render([&](const std::function<void(const SheetJob &)> &take) { t = medianMs(200, [&] { take(job); }, 5); }, *pdf);
+    } catch (const Failure &f) {
+        return fail(u"PDF page"_qs, f.message());
+    }
+    report(u"PaintStuff, A4 landscape PDF page (vector)"_qs, ms(*t), u"median <= 1 ms"_qs, *t <= 1.0);
 }
 
 void figureRaster300(const Sheet &sheet)
@@ -450,12 +440,8 @@ void figurePrint(const Sheet &sheet, const QString &cupsDir)
         QElapsedTimer timer;
         timer.start();
         try {
-            printer.setLandscape();
-            const int h = printer.pageHeight();
-            const int w = printer.pageWidth();
-            printer.beginDoc(u"Pelimo"_qs);
-            PaintStuff(printer.canvas(), w, h, sheet.content(), kCrossLines);
-            printer.endDoc();
+            PrinterSink sink(printer);
+            render(sheet.job(), sink);
         } catch (const Failure &f) {
             return fail(u"print"_qs, f.message());
         }
@@ -533,19 +519,15 @@ long peakResidentKb()
 // to the 10 MB target, and the memory a small multiple of the file.
 void figureSettings(const QString &work)
 {
-    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + u"/settings"_qs));
+    const QString path = settingsFilePath(work + u"/settings"_qs);
     QDir().mkpath(work + u"/settings/pelimo"_qs);
-    const qint64 bytes = writeSettingsStore(settingsFilePath(), 10);
-    if (bytes < 0) {
-        fail(u"settings"_qs, u"cannot write the settings file"_qs);
-        qputenv("XDG_CONFIG_HOME", savedHome);
-        return;
-    }
+    const qint64 bytes = writeSettingsStore(path, 10);
+    if (bytes < 0)
+        return fail(u"settings"_qs, u"cannot write the settings file"_qs);
     const QString size = QString::number(bytes / 1048576.0, 'f', 1);
     try {
         // One store for the run, as the window's session has: it keeps what it read or wrote last.
-        SettingsStore store;
+        SettingsStore store(path);
         const double read = medianMs(5, [&] { store.ReadSetting(kQuestionMessageSetting); });
         report(QStringLiteral("reading a settings file of %1 MB").arg(size), ms(read), u"median <= 100 ms"_qs, read <= 100);
         int n = 0;
@@ -555,7 +537,7 @@ void figureSettings(const QString &work)
         auto writeToNewStore = [&](const std::function<void()> &before) {
             std::vector<double> times;
             for (int i = 0; i < 5; ++i) {
-                if (writeSettingsStore(settingsFilePath(), 10) < 0)
+                if (writeSettingsStore(path, 10) < 0)
                     throw Failure(u"cannot write the settings file"_qs);
                 before();
                 QElapsedTimer timer;
@@ -576,7 +558,7 @@ void figureSettings(const QString &work)
         report(u"  ... the first write after the start's read"_qs, ms(afterRead), u"median <= 100 ms"_qs,
                afterRead <= 100);
 
-        const qint64 bigBytes = writeSettingsStore(settingsFilePath(), 200);
+        const qint64 bigBytes = writeSettingsStore(path, 200);
         if (bigBytes < 0) {
             fail(u"settings, 200 MB"_qs, u"cannot write the settings file"_qs);
         } else {
@@ -593,8 +575,7 @@ void figureSettings(const QString &work)
     } catch (const Failure &f) {
         fail(u"settings"_qs, f.message());
     }
-    QFile::remove(settingsFilePath());
-    qputenv("XDG_CONFIG_HOME", savedHome);
+    QFile::remove(path);
 }
 
 bool wanted(const QStringList &words, const QString &name)
@@ -651,7 +632,7 @@ int main(int argc, char **argv)
     if (wanted(words, u"preview"_qs))
         figurePreview(sheet);
     if (wanted(words, u"pdf"_qs))
-        figurePdfPage(sheet);
+        figurePdfPage(sheet, work.path());
     if (wanted(words, u"raster"_qs))
         figureRaster300(sheet);
     if (wanted(words, u"sheets"_qs)) {

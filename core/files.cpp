@@ -13,6 +13,8 @@
 #include <climits>
 #include <system_error>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,24 +123,147 @@ void checkWriteTarget(const QString &path)
                           .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 
-void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
+namespace {
+
+// Gives the file `from` the name `to` only while nothing has that name, not even a dangling
+// link; false with errno EEXIST when something has. A check before a rename would replace a
+// file made between the two.
+bool renameNoReplace(const QString &from, const QString &to)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WriteError{WriteError::Open, file.errorString()};
-    // Should `fill` throw, the uncommitted QSaveFile removes its temporary file.
-    fill(file);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that kind of rename: a hard link is just as exclusive.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Neither (FAT memory sticks): as close as the file system allows.
+    struct stat info;
+    if (::lstat(target.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &path, Existing existing) : m_path(path)
+{
+    QFileDevice *file = nullptr;
+    if (existing == Existing::Replace) {
+        file = &m_replacing.emplace(path);
+        file->open(QIODevice::WriteOnly);
+    } else {
+        file = &m_beside.emplace(QFileInfo(path).absoluteFilePath() + u".XXXXXX"_qs);
+        if (m_beside->open()) {
+            // A temporary file is its owner's only; the new file gets what any new file gets.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(m_beside->handle(), 0666 & ~mask);
+        }
+    }
+    if (!file->isOpen())
+        throw WriteError{WriteError::Open, file->errorString()};
+}
+
+QIODevice &AtomicFile::device()
+{
+    if (m_replacing)
+        return *m_replacing;
+    return *m_beside;
+}
+
+void AtomicFile::commit()
+{
+    QFileDevice &file = m_replacing ? static_cast<QFileDevice &>(*m_replacing) : *m_beside;
     // A full disk or a size limit can cut a write short without an error being set: what
     // reached the disk must be all that was written.
     if (!file.flush() || file.size() != file.pos())
         throw WriteError{WriteError::Write, writeFailureCause(file)};
-    if (!file.commit())
-        throw WriteError{WriteError::Commit, file.errorString()};
+    if (m_replacing) {
+        if (!m_replacing->commit())
+            throw WriteError{WriteError::Commit, m_replacing->errorString()};
+        return;
+    }
+    if (::fsync(m_beside->handle()) != 0)
+        throw WriteError{WriteError::Write, QString::fromLocal8Bit(std::generic_category().message(errno))};
+    if (!renameNoReplace(m_beside->fileName(), m_path)) {
+        const int error = errno;
+        throw WriteError{error == EEXIST ? WriteError::Taken : WriteError::Commit,
+                         QString::fromLocal8Bit(std::generic_category().message(error))};
+    }
+    m_beside->setAutoRemove(false);
+}
+
+void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
+{
+    AtomicFile file(path);
+    // Should `fill` throw, the uncommitted QSaveFile removes its temporary file.
+    fill(file.device());
+    file.commit();
 }
 
 void writeAtomically(const QString &path, QByteArrayView bytes)
 {
     writeAtomically(path, [&](QIODevice &file) { writeAll(file, bytes); });
+}
+
+namespace {
+
+[[noreturn]] void failUserWrite(const QString &path, const WriteError &e)
+{
+    if (e.stage == WriteError::Taken)
+        throw NameTaken(path);
+    if (e.stage == WriteError::Write)
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the disk is full or the file is too large").arg(path));
+    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": %2").arg(path, e.cause));
+}
+
+} // namespace
+
+NameTaken::NameTaken(const QString &path)
+    : Failure(QCoreApplication::translate("English", "cannot write \"%1\": a file of that name is there, and it is kept").arg(path))
+{
+}
+
+UserFile::UserFile(const QString &path, Existing existing) : m_path(path)
+{
+    checkWriteTarget(path);
+    // Refused before anything is drawn; the commit refuses a name taken meanwhile.
+    if (const QFileInfo there(path); existing == Existing::Keep && (there.exists() || there.isSymLink()))
+        throw NameTaken(path);
+    try {
+        m_file.emplace(path, existing);
+    } catch (const WriteError &e) {
+        failUserWrite(path, e);
+    }
+}
+
+void UserFile::commit()
+{
+    try {
+        m_file->commit();
+    } catch (const WriteError &e) {
+        failUserWrite(m_path, e);
+    }
+}
+
+void writeUserFile(const QString &path, QByteArrayView bytes)
+{
+    UserFile file(path);
+    try {
+        writeAll(file.device(), bytes);
+    } catch (const WriteError &e) {
+        failUserWrite(path, e);
+    }
+    file.commit();
 }
 
 } // namespace pelimo::files

@@ -2,12 +2,17 @@
 // and a file replaced atomically, so that a failed write leaves the old file as it was.
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -72,6 +77,7 @@ struct WriteError {
         Open,    // the temporary file could not be made
         Write,   // a write fell short or the data did not all reach the disk
         Commit,  // the finished file could not take the old one's place
+        Taken,   // a file that is kept (Existing::Keep) took the name first
     } stage;
     QString cause;
 };
@@ -87,6 +93,51 @@ void checkWriteTarget(const QString &path);
 // committed and the old file stays. Throws WriteError, or whatever `fill` throws.
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill);
 void writeAtomically(const QString &path, QByteArrayView bytes);
+
+// What a write does with a file that has its name.
+enum class Existing {
+    Replace,  // the new file takes its place
+    Keep,     // it stays, even one made while the new file was written, and the new one is
+              // given up: a sheet printed to a file on an earlier day keeps its file
+};
+
+// The same for a writer that goes on past one call (a document written page by page): the file
+// takes its name at commit() only; dropped before it, it leaves what had the name as it was.
+// Throws WriteError.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path, Existing existing = Existing::Replace);
+    QIODevice &device();
+    void commit();
+
+private:
+    QString m_path;
+    std::optional<QSaveFile> m_replacing;
+    // Kept files: written beside the name, which it takes only while nothing has it.
+    std::optional<QTemporaryFile> m_beside;
+};
+
+// The failure of a UserFile that keeps what has its name (Existing::Keep): there was a file or
+// a link of that name before, or one was made while the file was written.
+class NameTaken : public Failure {
+public:
+    explicit NameTaken(const QString &path);
+};
+
+// A file of the user's (a sheet, a question file with its readings filled in), checked by
+// checkWriteTarget and written whole or not at all, a full disk said to be one. Throws Failure
+// ("cannot write "<path>": ..."), or NameTaken.
+class UserFile {
+public:
+    explicit UserFile(const QString &path, Existing existing = Existing::Replace);
+    QIODevice &device() { return m_file->device(); }
+    void commit();
+
+private:
+    QString m_path;
+    std::optional<AtomicFile> m_file;
+};
+void writeUserFile(const QString &path, QByteArrayView bytes);
 
 // For use inside `fill`: writes all of `bytes` or throws WriteError with the system's reason
 // (a full disk, a file size limit), which Qt does not give for a write cut short. The file is

@@ -50,4 +50,10 @@ bool isKanji(char32_t c)
            || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+bool KanjiGrades::taughtAfter(char32_t c, int grade) const
+{
+    const int g = gradeOf(c);
+    return isKanji(c) && (g == 0 || g > grade);
+}
+
 } // namespace pelimo

@@ -19,6 +19,8 @@ public:
 
     // 1 to 6 for a kanji of the grade list; 0 for any other character.
     int gradeOf(char32_t kanji) const { return m_grades.value(kanji, 0); }
+    // Whether `c` is a kanji that the grade list teaches after `grade`, or does not teach.
+    bool taughtAfter(char32_t c, int grade) const;
 
 private:
     QHash<char32_t, int> m_grades;

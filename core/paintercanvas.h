@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRect>
 
@@ -75,6 +77,19 @@ private:
     std::shared_ptr<const FontEntry> m_painterFont;
     bool m_painterHoldsShapeState = false;
     bool m_painterHoldsTextPen = false;
+};
+
+// A canvas to measure text on, with the fonts and metrics of the preview's 96 dpi, for layout
+// code that must know how far a column reaches before anything is drawn.
+class MeasuringCanvas {
+public:
+    MeasuringCanvas() : m_image(1, 1, QImage::Format_RGB32), m_painter(&m_image), m_canvas(m_painter) {}
+    Canvas &canvas() { return m_canvas; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    PainterCanvas m_canvas;
 };
 
 } // namespace pelimo

@@ -935,11 +935,6 @@ Document readFile(const QString &path)
     return bytes ? Document::parse(*bytes, path) : Document();
 }
 
-void updateFile(const QString &path, const std::function<void(Document &)> &change)
-{
-    Store().update(path, change);
-}
-
 void Store::update(const QString &path, const std::function<void(Document &)> &change)
 {
     auto fail = [](UpdateStage stage, const QString &cause) { throw UpdateError{stage, cause}; };

@@ -107,13 +107,6 @@ struct UpdateError {
     QString cause;
 };
 
-// Under a lock file beside the file `path` leads to (symbolic links followed, also one whose
-// target is not made yet), re-reads the file, lets `change` edit it and replaces the file
-// atomically. Folders are made on `path` itself, never at the far end of a link. On failure
-// the file is left as it was: UpdateError is thrown, or whatever `change` threw passes through.
-// A store of its own: nothing is kept from an earlier update.
-void updateFile(const QString &path, const std::function<void(Document &)> &change);
-
 // A store that keeps the document it last wrote (or was handed after a read), one at a time,
 // so that its next update does not parse again a file that still holds exactly those bytes
 // (the window reads the store at start and writes it when a setting changes).
@@ -128,7 +121,11 @@ public:
     Document read(const QString &path);
     // Hands back a document that read gave, once its values are taken.
     void keepForUpdate(Document &&doc);
-    // updateFile, taking the document kept when the file still holds just its bytes.
+    // Under a lock file beside the file `path` leads to (symbolic links followed, also one
+    // whose target is not made yet), re-reads the file, lets `change` edit it and replaces the
+    // file atomically, taking the document kept when the file still holds just its bytes.
+    // Folders are made on `path` itself, never at the far end of a link. On failure the file
+    // is left as it was: UpdateError is thrown, or whatever `change` threw passes through.
     void update(const QString &path, const std::function<void(Document &)> &change);
 
 private:

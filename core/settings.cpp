@@ -17,30 +17,20 @@ QString nameText(const QByteArray &name) { return sjis::toUnicode(name); }
 
 } // namespace
 
-QString settingsFilePath()
+QString settingsFilePath(const QString &configHome)
 {
     // A relative or empty XDG_CONFIG_HOME is to be ignored.
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString base = configHome;
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return QDir::cleanPath(base + QStringLiteral("/pelimo/registry.reg"));
-}
-
-QByteArray ReadSetting(const QByteArray &name)
-{
-    return SettingsStore().ReadSetting(name);
-}
-
-void WriteSetting(const QByteArray &name, const QByteArray &value)
-{
-    SettingsStore().WriteSetting(name, value);
 }
 
 QByteArray SettingsStore::ReadSetting(const QByteArray &name)
 {
     registry::Document doc;
     try {
-        doc = m_store.read(settingsFilePath());
+        doc = m_store.read(m_path);
     } catch (const Failure &f) {
         throw Failure(QStringLiteral("'%1' の取得に失敗しました。%2").arg(nameText(name), f.message()));
     }
@@ -67,7 +57,7 @@ void SettingsStore::WriteSetting(const QByteArray &name, const QByteArray &value
 {
     const QString setFailed = QStringLiteral("'%1' の設定に失敗しました。").arg(nameText(name));
     try {
-        m_store.update(settingsFilePath(), [&](registry::Document &doc) {
+        m_store.update(m_path, [&](registry::Document &doc) {
             doc.setValue(kMivoKey, name, registry::stringValue(value));
         });
     } catch (const registry::UpdateError &e) {

@@ -22,34 +22,35 @@ inline constexpr char kLargePrintSetting[] = "LargePrint";
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");
 
-// The store's file: $XDG_CONFIG_HOME/pelimo/registry.reg (~/.config when that is unset).
-QString settingsFilePath();
+// The store's file: configHome/pelimo/registry.reg, where configHome is the value of
+// XDG_CONFIG_HOME as the program's main read it (~/.config when that is empty or relative).
+QString settingsFilePath(const QString &configHome);
 
-// The stored Shift_JIS text of the value `name`, or kAbsentSetting. Throws Failure with
-// "'%s' の取得に失敗しました" or "'%s' のデータ型が不正です", or when the store's file cannot
-// be read or parsed.
-QByteArray ReadSetting(const QByteArray &name);
-
-// The same, from a store already read: for reading several settings with one parse.
+// The stored Shift_JIS text of a value in a store already read, or kAbsentSetting: for reading
+// several settings with one parse. Throws Failure with "'%s' のデータ型が不正です".
 QByteArray settingIn(const registry::Document &doc, const QByteArray &name);
 
-// Stores `value` as a string value `name`. Throws Failure "'%s' の設定に失敗しました" with the
-// cause in the same line, which names the folder, lock or file at fault (and the line of a file
-// that cannot be parsed); a failed write leaves the store as it was.
-void WriteSetting(const QByteArray &name, const QByteArray &value);
-
-// The settings store of a run: ReadSetting and WriteSetting as above, on the file that
-// settingsFilePath() names at each call, keeping the document read or written last so that
-// a write after a read of an unchanged file does not parse it again. The free functions are
-// each a store of their own.
+// The settings store of a run, on the file at `path` (settingsFilePath), keeping the document
+// read or written last so that a write after a read of an unchanged file does not parse it
+// again.
 class SettingsStore {
 public:
+    explicit SettingsStore(const QString &path) : m_path(path) {}
+    const QString &path() const { return m_path; }
+
+    // The stored Shift_JIS text of the value `name`, or kAbsentSetting. Throws Failure with
+    // "'%s' の取得に失敗しました" or "'%s' のデータ型が不正です", or when the store's file cannot
+    // be read or parsed.
     QByteArray ReadSetting(const QByteArray &name);
+    // Stores `value` as a string value `name`. Throws Failure "'%s' の設定に失敗しました" with the
+    // cause in the same line, which names the folder, lock or file at fault (and the line of a
+    // file that cannot be parsed); a failed write leaves the store as it was.
     void WriteSetting(const QByteArray &name, const QByteArray &value);
     // The underlying store, for reading several settings with one parse.
     registry::Store &registry() { return m_store; }
 
 private:
+    QString m_path;
     registry::Store m_store;
 };
 

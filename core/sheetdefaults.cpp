@@ -18,12 +18,6 @@ SheetDefaults programDefaults()
             QByteArray("\x81\x9F\x82\xE6\x82\xDD\x82\xAA\x82\xC8\x82\xF0\x81\x40\x8F\x91\x82\xAB\x82\xDC\x82\xB5\x82\xE5\x82\xA4\x81\x42")};
 }
 
-SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report)
-{
-    SettingsStore store;
-    return loadSheetDefaults(store, report);
-}
-
 SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(const QString &message)> &report)
 {
     auto tell = [&](const QString &message) {
@@ -37,7 +31,7 @@ SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(c
     // each setting.
     registry::Document doc;
     try {
-        doc = store.registry().read(settingsFilePath());
+        doc = store.registry().read(store.path());
     } catch (const Failure &f) {
         tell(QCoreApplication::translate("Japanese", "設定を読めないため、既定の設定で始めます。") + f.message());
         return defaults;

@@ -29,6 +29,5 @@ SheetDefaults programDefaults();
 // a warning on the console, so that a broken store does not go unnoticed.
 // The store keeps what it parsed for its next write.
 SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(const QString &message)> &report = {});
-SheetDefaults loadSheetDefaults(const std::function<void(const QString &message)> &report = {});
 
 } // namespace pelimo

@@ -67,15 +67,4 @@ void drawQuestionNumbers(qsizetype poolSize, int count, RandomGenerator &random,
     }
 }
 
-void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
-                   RandomGenerator &random)
-{
-    const int n = std::clamp<qsizetype>(count, 0, std::min<qsizetype>(kMaxQuestions, pool.size()));
-    std::array<int, kMaxQuestions> chosen{};
-    drawQuestionNumbers(pool.size(), n, random, chosen.data());
-    questionList.resize(n);
-    for (int i = 0; i < n; ++i)
-        questionList[i] = pool[chosen[i]];
-}
-
 } // namespace pelimo

@@ -33,12 +33,9 @@ std::uint32_t chooseSeed();
 void shuffleQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &fileOrderList,
                       int questionCount, RandomGenerator &random);
 
-// questionList becomes `count` different questions of `pool` (count <= pool.size(), at most
-// twenty), drawn at random: every choice of them, in every order, is equally likely.
-void pickQuestions(QList<QByteArray> &questionList, const QList<QByteArray> &pool, int count,
-                   RandomGenerator &random);
-// The draw of pickQuestions by line number: `count` (at most twenty) different numbers in
-// 0 .. poolSize-1 into chosen[0 .. count-1], from the same numbers of `random`.
+// The questions a sheet draws from a pool, by line number: `count` (at most twenty) different
+// numbers in 0 .. poolSize-1 into chosen[0 .. count-1], drawn at random: every choice of
+// them, in every order, is equally likely.
 void drawQuestionNumbers(qsizetype poolSize, int count, RandomGenerator &random, int *chosen);
 
 } // namespace pelimo

@@ -9,9 +9,8 @@
 
 namespace pelimo {
 
-std::optional<QDateTime> sourceDateEpoch()
+std::optional<QDateTime> sourceDateEpoch(const QByteArray &value)
 {
-    const QByteArray value = qgetenv("SOURCE_DATE_EPOCH");
     if (value.isEmpty())
         return std::nullopt;
     bool ok = false;
@@ -25,6 +24,14 @@ std::optional<QDateTime> sourceDateEpoch()
                                      "(up to the year 9999)")
                           .arg(QString::fromLocal8Bit(value)));
     return date;
+}
+
+QByteArray takeSourceDateEpoch()
+{
+    const QByteArray value = qgetenv("SOURCE_DATE_EPOCH");
+    if (!value.isEmpty())
+        qputenv("TZ", "UTC");
+    return value;
 }
 
 } // namespace pelimo

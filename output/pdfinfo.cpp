@@ -1,6 +1,5 @@
 #include "output/pdfinfo.h"
 
-#include <QFile>
 #include <stdexcept>
 
 namespace pelimo {
@@ -71,23 +70,6 @@ bool PdfKeywords::apply(QByteArray &bytes) const
     entries.append(standIn.size() - entries.size(), ' ');
     bytes.replace(at, standIn.size(), entries);
     return true;
-}
-
-std::optional<QString> addPdfKeywords(const QString &path, const PdfKeywords &keywords)
-{
-    if (keywords.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return file.errorString();
-    QByteArray head = file.read(kMaxHeld);
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (!keywords.apply(head))
-        return std::nullopt;
-    if (!file.seek(0) || file.write(head) != head.size() || !file.flush())
-        return file.errorString();
-    return std::nullopt;
 }
 
 PdfInfoDevice::PdfInfoDevice(QIODevice &target, const std::optional<QDateTime> &date, const PdfKeywords &keywords)

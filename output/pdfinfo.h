@@ -37,11 +37,6 @@ private:
     QByteArray m_keywords;
 };
 
-// Adds the keywords to a PDF file already written (the printer's, which Qt writes itself), in
-// place. Returns the system's reason when the file cannot be read or written, else nothing;
-// a file without the stand-in is left as it is.
-std::optional<QString> addPdfKeywords(const QString &path, const PdfKeywords &keywords);
-
 // Written through this device, a PDF carries the given creation date in /CreationDate instead
 // of the clock's, in UTC, and the keywords. Without either it only passes the bytes on.
 // finish() hands on what is still held back; call it after the painter ends.

@@ -1,15 +1,15 @@
-// PDF: one landscape page per job, the sheet scaled to the printable area from its top-left
-// corner, with the creation date of SOURCE_DATE_EPOCH where it is set and the keywords given.
+// PDF: one page per job on the PDF page (output/pdfpage.h), with the creation date of
+// SOURCE_DATE_EPOCH where it is set and the keywords given.
 #include "output/sheetsink.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/paintercanvas.h"
 #include "output/pdfdate.h"
 #include "output/pdfinfo.h"
-#include "output/sheetfilewrite.h"
+#include "output/pdfpage.h"
 
 #include <QCoreApplication>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <optional>
@@ -18,67 +18,88 @@ namespace pelimo {
 
 namespace {
 
-// Like the hardware margins of an ordinary office printer.
-constexpr qreal kPrinterMarginMm = 6.35;
-constexpr int kPdfResolution = 300;
-
 class PdfSink : public SheetFileSink {
 public:
-    PdfSink(const QString &path, const QByteArray &keywords) : m_path(path), m_keywords(u"Pelimo"_qs, keywords) {}
-
-    void render(const SheetJobs &jobs) override
+    PdfSink(const QString &path, const SheetFileOptions &options)
+        : m_path(path), m_keywords(u"Pelimo"_qs, options.keywords), m_sourceDateEpoch(options.sourceDateEpoch),
+          m_existing(options.existing)
     {
-        const std::optional<QDateTime> date = sourceDateEpoch();
-        writeSheetFile(m_path, [&](QIODevice &file) {
-            PdfInfoDevice dated(file, date, m_keywords);
-            QPdfWriter writer(&dated);
-            writer.setTitle(u"Pelimo"_qs);
-            writer.setCreator(m_keywords.writerCreator());
-            writer.setResolution(kPdfResolution);
-            QPainter painter;
-            PainterCanvas *canvas = nullptr;
-            std::optional<PainterCanvas> canvasOnPainter;
-            bool first = true;
-            // The paper is that of the first job; the painter starts with it.
-            jobs([&](const SheetJob &job) {
-                if (first) {
-                    writer.setPageLayout(pageLayout(job));
-                    if (!painter.begin(&writer))
-                        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
-                    canvas = &canvasOnPainter.emplace(painter);
-                    first = false;
-                } else {
-                    writer.newPage();
-                    canvas->startPage();
-                }
-                const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
-                PaintStuff(*canvas, area.width(), area.height(), job);
-            });
-            canvasOnPainter.reset();
-            if (painter.isActive())
-                painter.end();
-            dated.finish();
-        });
-        m_written = {m_path};
     }
 
 private:
-    static QPageLayout pageLayout(const SheetJob &job)
+    void startDocument() override
     {
-        return QPageLayout(QPageSize(job.page), QPageLayout::Landscape,
-                           QMarginsF(kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm, kPrinterMarginMm),
-                           QPageLayout::Millimeter);
+        const std::optional<QDateTime> date = sourceDateEpoch(m_sourceDateEpoch);
+        m_file.emplace(m_path, m_existing);
+        m_dated.emplace(m_file->device(), date, m_keywords);
+        m_writer.emplace(&*m_dated);
+        m_writer->setTitle(u"Pelimo"_qs);
+        m_writer->setCreator(m_keywords.writerCreator());
+        m_writer->setResolution(kPdfResolution);
+    }
+
+    // The paper is that of the first job; the painter starts with it.
+    int startSheet(const SheetJob &job) override
+    {
+        if (!m_canvas) {
+            m_writer->setPageLayout(pdfPageLayout(job.page));
+            if (!m_painter.begin(&*m_writer))
+                throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
+            m_canvas.emplace(m_painter);
+        } else {
+            m_writer->newPage();
+            m_canvas->startPage();
+        }
+        return 1;
+    }
+
+    SheetPage page(const SheetJob &, int) override
+    {
+        const QRect area = m_writer->pageLayout().paintRectPixels(m_writer->resolution());
+        return {*m_canvas, area.width(), area.height()};
+    }
+
+    void endDocument() override
+    {
+        endPainter();
+        m_dated->finish();
+        m_file->commit();
+        m_written = {m_path};
+        abort();
+    }
+
+    // An uncommitted file leaves nothing behind.
+    void abort() noexcept override
+    {
+        endPainter();
+        m_writer.reset();
+        m_dated.reset();
+        m_file.reset();
+    }
+
+    void endPainter() noexcept
+    {
+        m_canvas.reset();
+        if (m_painter.isActive())
+            m_painter.end();
     }
 
     QString m_path;
     PdfKeywords m_keywords;
+    QByteArray m_sourceDateEpoch;
+    files::Existing m_existing;
+    std::optional<files::UserFile> m_file;
+    std::optional<PdfInfoDevice> m_dated;
+    std::optional<QPdfWriter> m_writer;
+    QPainter m_painter;
+    std::optional<PainterCanvas> m_canvas;
 };
 
 } // namespace
 
 std::unique_ptr<SheetFileSink> makePdfSink(const QString &path, const SheetFileOptions &options)
 {
-    return std::make_unique<PdfSink>(path, options.keywords);
+    return std::make_unique<PdfSink>(path, options);
 }
 
 } // namespace pelimo

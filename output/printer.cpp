@@ -2,8 +2,6 @@
 
 #include "core/failure.h"
 #include "core/paintercanvas.h"
-#include "output/pdfinfo.h"
-#include "output/sheetnames.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -43,8 +41,6 @@ const QString kUnsupported = QStringLiteral("選択されたプリンタでは�
 const QString kCannotStart = QStringLiteral("印刷を開始できませんでした");
 const QString kNotWritten = QStringLiteral("印刷データを作成できませんでした");
 const QString kNotHandedOver = QStringLiteral("印刷ジョブをスプーラに渡せませんでした (%1)");
-const QString kFileExists = QStringLiteral("ファイル %1 は既にあります。上書きしないため印刷しませんでした");
-const QString kFileNotWritten = QStringLiteral("ファイル %1 に書き込めませんでした。%2");
 const QString kCutShort = QStringLiteral("ディスクがいっぱいか、ファイルが大きすぎます");
 
 // The options Qt's print dialog chose beyond the standard ones (paper source, pages per
@@ -144,33 +140,6 @@ HandOverResult handOver(const QByteArray &queue, const QByteArray &file, const Q
     return result;
 }
 
-// Gives the file "from" the name "to" only when nothing has that name, not even a dangling
-// link; false with errno EEXIST when something has. Qt's rename checks first and renames
-// after, which can replace a link or a file made meanwhile.
-bool renameNoReplace(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that kind of rename: a hard link is just as exclusive.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    // Neither (FAT memory sticks): as close as the file system allows.
-    struct stat info;
-    if (::lstat(target.constData(), &info) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
 // Whether a PDF that Qt's engine wrote is whole. The engine does not report a write that
 // failed or fell short (a full disk, a file size limit): the cross-reference table at its end
 // is followed to every object, which a file cut short or with a hole in it does not pass.
@@ -228,19 +197,8 @@ struct Printer::Impl {
     QPrinter printer{QPrinter::HighResolution};
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<PainterCanvas> canvas;
-    // The document on its way to the spooler; none when it goes to a file of the user's.
+    // The document on its way to the spooler.
     std::unique_ptr<QTemporaryFile> spoolFile;
-    // The file chosen in the set-up dialog, given back to the printer when the document ends.
-    QString userFile;
-    // A print to a file is written beside its numbered name and takes that name only at the
-    // end, and only when no file has it: a failed print leaves nothing, and nothing is replaced.
-    std::unique_ptr<QTemporaryFile> fileTemp;
-    QString targetFile;
-    bool fileWritten = false;
-    QString lastFile;
-    // Keywords for the file being printed, and the creator the printer had before their stand-in.
-    PdfKeywords keywords;
-    QString creator;
     bool open = false;
     bool handingOver = false;
     int lastJobId = 0;
@@ -255,9 +213,6 @@ struct Printer::Impl {
     // the program runs are seen.
     void ensurePrinter()
     {
-        // A file chosen in the set-up dialog needs no printer.
-        if (!printer.outputFileName().isEmpty())
-            return;
         const QStringList names = QPrinterInfo::availablePrinterNames();
         if (names.isEmpty())
             throw Failure(kNoPrinter);
@@ -273,20 +228,6 @@ struct Printer::Impl {
         }
     }
 
-    // Qt's PDF engine writes through a stream that keeps its first write error for good: once
-    // a print to a file has failed (a full disk), every later one would fail the same. A print
-    // that did not make its file leaves a fresh engine, the printer's settings carried over,
-    // as choosing a printer in the set-up dialog does.
-    void renewEngine()
-    {
-        const QPrinter::OutputFormat format = printer.outputFormat();
-        const QString name = printer.printerName();
-        printer.setOutputFormat(format == QPrinter::PdfFormat ? QPrinter::NativeFormat : QPrinter::PdfFormat);
-        printer.setOutputFormat(format);
-        if (format == QPrinter::NativeFormat)
-            printer.setPrinterName(name);
-    }
-
     // Leaves no document open and no spool file behind, however the document ended.
     void close()
     {
@@ -298,19 +239,6 @@ struct Printer::Impl {
             printer.setOutputFileName(QString());
             spoolFile.reset();
         }
-        if (fileTemp) {
-            printer.setOutputFileName(userFile);
-            fileTemp.reset();
-            if (!fileWritten)
-                renewEngine();
-        }
-        if (!keywords.isEmpty()) {
-            printer.setCreator(creator);
-            keywords = PdfKeywords();
-        }
-        userFile.clear();
-        targetFile.clear();
-        fileWritten = false;
         open = false;
         handingOver = false;
     }
@@ -347,59 +275,25 @@ int Printer::pageHeight()
     return d->printer.height();
 }
 
-void Printer::beginDoc(const QString &title, std::optional<int> sheetNumber, const QString &nameTag,
-                       const QByteArray &keywords)
+void Printer::beginDoc(const QString &title)
 {
     if (d->open)
         throw Failure(kBusy);
+    if (!d->printer.outputFileName().isEmpty())
+        throw std::logic_error("Printer::beginDoc with a file chosen: files are written as PDF sheets");
     d->ensurePrinter();
 
-    d->userFile = d->printer.outputFileName();
-    if (d->userFile.isEmpty()) {
-        // Qt writes the document to a file of ours, which is then handed to the spooler here,
-        // where its answer can be checked. The name has no ".pdf" so the printer stays the
-        // CUPS printer with its page layout.
-        d->spoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath()
-                                                        + QStringLiteral("/pelimo-print-XXXXXX"));
-        if (!d->spoolFile->open()) {
-            const QString cause = d->spoolFile->errorString();
-            d->spoolFile.reset();
-            throw Failure(kCannotStart + QStringLiteral("。%1: %2").arg(QDir::toNativeSeparators(QDir::tempPath()), cause));
-        }
-        d->spoolFile->close();
-        d->printer.setOutputFileName(d->spoolFile->fileName());
-    } else {
-        d->targetFile = sheetNumber ? numberedFile(d->userFile, *sheetNumber, nameTag) : d->userFile;
-        const QFileInfo target(d->targetFile);
-        const QString shown = QDir::toNativeSeparators(d->targetFile);
-        const auto refuse = [this](const QString &message) {
-            d->close();
-            throw Failure(message);
-        };
-        if (target.exists() || target.isSymLink())
-            refuse(kFileExists.arg(shown));
-        // Hidden, and with the same extension, so that the printer keeps its output format. The
-        // name does not grow with the chosen one: any name the folder takes can be printed to.
-        QString pattern = target.absolutePath() + QStringLiteral("/.pelimo-XXXXXX");
-        if (!target.suffix().isEmpty() && !target.completeBaseName().isEmpty())
-            pattern += u'.' + target.suffix();
-        d->fileTemp = std::make_unique<QTemporaryFile>(pattern);
-        if (!d->fileTemp->open())
-            refuse(kFileNotWritten.arg(shown, d->fileTemp->errorString()));
-        // A temporary file is the owner's only; the sheet gets what any new file of the user's
-        // gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(d->fileTemp->handle(), 0666 & ~mask);
-        d->fileTemp->close();
-        d->printer.setOutputFileName(d->fileTemp->fileName());
-        // Qt's engine writes PDF files itself: the keywords are added once it has.
-        if (!keywords.isEmpty() && d->printer.outputFormat() == QPrinter::PdfFormat) {
-            d->creator = d->printer.creator();
-            d->keywords = PdfKeywords(d->creator, keywords);
-            d->printer.setCreator(d->keywords.writerCreator());
-        }
+    // Qt writes the document to a file of ours, which is then handed to the spooler here,
+    // where its answer can be checked. The name has no ".pdf" so the printer stays the CUPS
+    // printer with its page layout.
+    d->spoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pelimo-print-XXXXXX"));
+    if (!d->spoolFile->open()) {
+        const QString cause = d->spoolFile->errorString();
+        d->spoolFile.reset();
+        throw Failure(kCannotStart + QStringLiteral("。%1: %2").arg(QDir::toNativeSeparators(QDir::tempPath()), cause));
     }
+    d->spoolFile->close();
+    d->printer.setOutputFileName(d->spoolFile->fileName());
     d->printer.setDocName(title);
     d->open = true;
     d->painter = std::make_unique<QPainter>();
@@ -422,17 +316,15 @@ Canvas &Printer::canvas()
     return *d->canvas;
 }
 
-int Printer::pagesPerSheet() const
+std::optional<Printer::FileChoice> Printer::fileChosen() const
 {
-    if (!d->open || d->spoolFile)
-        return 1;
-    return std::max(1, d->printer.copyCount());
-}
-
-void Printer::newPage()
-{
-    if (!d->open || !d->painter || !d->printer.newPage())
-        throw Failure(kNotWritten);
+    const QPrinter &printer = d->printer;
+    if (d->open || printer.outputFileName().isEmpty())
+        return std::nullopt;
+    // A sheet file is on one of the standard sizes; a size of the printer's own is not one.
+    const QPageSize::PageSizeId page = printer.pageLayout().pageSize().id();
+    return FileChoice{printer.outputFileName(), std::max(1, printer.copyCount()),
+                      page == QPageSize::Custom ? QPageSize::A4 : page};
 }
 
 void Printer::endDoc()
@@ -448,23 +340,6 @@ void Printer::endDoc()
     if (!written || state == QPrinter::Error || state == QPrinter::Aborted)
         throw Failure(kNotWritten);
 
-    if (!d->spoolFile) {
-        d->lastJobId = 0;
-        const QString shown = QDir::toNativeSeparators(d->targetFile);
-        const QString problem = documentProblem(d->fileTemp->fileName());
-        if (!problem.isEmpty())
-            throw Failure(kFileNotWritten.arg(shown, problem));
-        if (const std::optional<QString> cause = addPdfKeywords(d->fileTemp->fileName(), d->keywords))
-            throw Failure(kFileNotWritten.arg(shown, *cause));
-        // The rename refuses a name taken meanwhile, as beginDoc refused it before the drawing.
-        if (!renameNoReplace(d->fileTemp->fileName(), d->targetFile)) {
-            const int error = errno;
-            throw Failure(error == EEXIST ? kFileExists.arg(shown) : kFileNotWritten.arg(shown, qt_error_string(error)));
-        }
-        d->lastFile = d->targetFile;
-        d->fileWritten = true;
-        return;
-    }
     // A document cut short by a full disk would print as a blank or broken page.
     if (const QString problem = documentProblem(d->spoolFile->fileName()); !problem.isEmpty())
         throw Failure(kNotWritten + QStringLiteral("。%1: %2").arg(QDir::toNativeSeparators(d->spoolFile->fileName()), problem));
@@ -498,7 +373,6 @@ void Printer::endDoc()
         }
     }
     d->lastJobId = result.jobId;
-    d->lastFile.clear();
 }
 
 void Printer::abort()
@@ -520,11 +394,6 @@ void Printer::setup(const std::function<void(QPrinter &)> &change)
 int Printer::lastJobId() const
 {
     return d->lastJobId;
-}
-
-QString Printer::lastFile() const
-{
-    return d->lastFile;
 }
 
 } // namespace pelimo

@@ -6,6 +6,7 @@
 #include "core/canvas.h"
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,24 +31,22 @@ public:
     int pageHeight();
 
     // Throws Failure: "デフォルト プリンタが存在しません", "現在印刷中です" (a document is
-    // already open), or a message of its own when the document cannot be started.
-    // With a file chosen in the set-up dialog, each print writes a file of its own: the sheet
-    // number goes before the extension (numberedFile of output/sheetnames.h). A file already there is never replaced:
-    // the print is refused with a message naming it. A nameTag follows the number
-    // ("sheet-5-解答.pdf"), so that a sheet's key does not take its sheet's name. Keywords
-    // ("seed=N", see output/pdfinfo.h) go into the document information of a PDF printed to
-    // a file.
-    void beginDoc(const QString &title, std::optional<int> sheetNumber = std::nullopt,
-                  const QString &nameTag = QString(), const QByteArray &keywords = QByteArray());
+    // already open), or a message of its own when the document cannot be started. Only for
+    // the queue: with a file chosen in the set-up dialog (fileChosen), sheets are written as
+    // PDF files instead (output/printersink.h).
+    void beginDoc(const QString &title);
     // From beginDoc until endDoc has handed the document over, or abort.
     bool printing() const;
     // The canvas of the current page; valid between beginDoc and endDoc/abort.
     Canvas &canvas();
-    // The pages each sheet of the open document takes: to a file, the copies asked for in the
-    // set-up dialog, since no spooler is there to make them; to the queue 1, as CUPS makes them.
-    int pagesPerSheet() const;
-    // Starts the next page of the open document on the same canvas. Throws Failure.
-    void newPage();
+    // What the set-up dialog chose when it chose a file instead of a queue: the file, the
+    // copies asked for and the paper. None while a document is open.
+    struct FileChoice {
+        QString path;
+        int copies;
+        QPageSize::PageSizeId page;
+    };
+    std::optional<FileChoice> fileChosen() const;
     // Hands the document to the spooler and returns once the spooler has accepted it; the
     // application's events are handled meanwhile. Throws Failure when the job did not get
     // there ("選択されたプリンタではサポートされていない機能です" when the spooler refuses
@@ -60,11 +59,8 @@ public:
     // or to a look at its settings. Throws Failure("現在印刷中です") while a document is open.
     void setup(const std::function<void(QPrinter &)> &change);
 
-    // The spooler's id of the last job handed over, 0 before the first (or when the last
-    // document went to a file chosen in the set-up dialog).
+    // The spooler's id of the last job handed over, 0 before the first.
     int lastJobId() const;
-    // The file the last print wrote, empty when it went to the spooler.
-    QString lastFile() const;
 
     Printer(const Printer &) = delete;
     Printer &operator=(const Printer &) = delete;

@@ -1,9 +1,7 @@
 #include "output/sheetfiles.h"
 
 #include "core/failure.h"
-#include "core/files.h"
 #include "core/printnumber.h"
-#include "output/sheetfilewrite.h"
 #include "output/sheetsink.h"
 
 #include <QCoreApplication>
@@ -11,7 +9,7 @@
 namespace pelimo {
 
 QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random,
-                        const QByteArray &keywords)
+                        const QByteArray &keywords, const QByteArray &sourceDateEpoch)
 {
     const SheetFormat *format = sheetFormat(path);
     if (!format)
@@ -21,7 +19,7 @@ QStringList writeSheets(const QString &path, const SheetBatch &batch, double sca
         && (batch.pages == SheetPages::SheetsAndKeys || batch.pages == SheetPages::SheetsThenKeys))
         throw Failure(QCoreApplication::translate("English", "sheets and their keys together go into one PDF, not into %1 files")
                           .arg(format->suffix.toString().toUpper()));
-    const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale, keywords});
+    const std::unique_ptr<SheetFileSink> sink = format->make(path, SheetFileOptions{batch.sheets, scale, keywords, sourceDateEpoch});
     render(batch, random, *sink);
     return sink->written();
 }
@@ -36,11 +34,6 @@ QStringList sheetPaths(const QString &path, const SheetBatch &batch)
     for (int i = 0; i < batch.sheets; ++i)
         paths << numberedPath(path, printNumberAfter(batch.firstNumber, i), batch.sheets);
     return paths;
-}
-
-void writeWholeFile(const QString &path, QByteArrayView bytes)
-{
-    writeSheetFile(path, [&](QIODevice &file) { files::writeAll(file, bytes); });
 }
 
 } // namespace pelimo

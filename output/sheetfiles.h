@@ -21,16 +21,13 @@ constexpr int kMaxSheets = 100000;
 // PDF (two with SheetsAndKeys: the sheet, then its key) on batch.page; one image or drawing
 // per sheet otherwise, the path itself for one sheet, else "name-N.png" for sheet number N,
 // a PNG at `scale`. SheetsAndKeys is for PDF only. Each file is written whole or not at all.
-// Keywords ("seed=N") go into a PDF's document information. Returns the paths written.
-// Throws Failure.
+// Keywords ("seed=N") go into a PDF's document information, and its creation date is that of
+// sourceDateEpoch, the value of SOURCE_DATE_EPOCH (output/pdfdate.h). Returns the paths
+// written. Throws Failure.
 QStringList writeSheets(const QString &path, const SheetBatch &batch, double scale, RandomGenerator &random,
-                        const QByteArray &keywords = {});
+                        const QByteArray &keywords = {}, const QByteArray &sourceDateEpoch = {});
 
 // Every file a batch writes, in order: the path itself for a PDF.
 QStringList sheetPaths(const QString &path, const SheetBatch &batch);
-
-// Any other file pelimo-sheet writes (a question file with its readings filled in), checked
-// and written as the sheets are: whole or not at all. Throws Failure.
-void writeWholeFile(const QString &path, QByteArrayView bytes);
 
 } // namespace pelimo

@@ -1,52 +1,39 @@
 #include "output/sheetfilewrite.h"
 
-#include "core/failure.h"
 #include "core/files.h"
-
-#include <QCoreApplication>
-#include <QBuffer>
+#include "output/sheetnames.h"
 
 namespace pelimo {
 
-namespace {
-
-[[noreturn]] void failWrite(const QString &path, const files::WriteError &e)
+int FileASheetSink::startSheet(const SheetJob &job)
 {
-    if (e.stage == files::WriteError::Write)
-        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the disk is full or the file is too large").arg(path));
-    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": %2").arg(path, e.cause));
+    m_name = numberedPath(m_path, job.printNumber, m_sheets);
+    m_bytes.clear();
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::WriteOnly);
+    m_page.emplace(startDrawing(job, m_buffer));
+    return 1;
 }
 
-} // namespace
-
-void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill)
+SheetPage FileASheetSink::page(const SheetJob &, int)
 {
-    files::checkWriteTarget(path);
-    try {
-        files::writeAtomically(path, fill);
-    } catch (const files::WriteError &e) {
-        failWrite(path, e);
-    }
+    return *m_page;
 }
 
-void writeSheetBytes(const QString &path, const std::function<void(QIODevice &)> &encode)
+void FileASheetSink::endSheet(const SheetJob &)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        encode(buffer);
-    }
-    writeSheetFile(path, [&](QIODevice &file) { files::writeAll(file, bytes); });
+    m_page.reset();
+    endDrawing(m_buffer, m_name);
+    m_buffer.close();
+    files::writeUserFile(m_name, m_bytes);
+    m_written << m_name;
 }
 
-void failAfter(const Failure &failure, const QStringList &written)
+void FileASheetSink::abort() noexcept
 {
-    if (written.isEmpty())
-        throw failure;
-    const QString list = written.size() == 1 ? written.first()
-        : QCoreApplication::translate("English", "%1 … %2 (%3 files)").arg(written.first(), written.last()).arg(written.size());
-    throw Failure(QCoreApplication::translate("English", "%1; written before it and left in place: %2").arg(failure.message(), list));
+    m_page.reset();
+    dropDrawing();
+    m_buffer.close();
 }
 
 } // namespace pelimo

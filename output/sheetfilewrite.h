@@ -1,24 +1,41 @@
-// What the file sinks share: files written whole or not at all, and the names of numbered files.
+// What the sinks of a file a sheet (PNG, SVG) share: each job's file named by its number among
+// the sheets, its drawing made whole in memory and then written. The SVG generator's text stream
+// drops what a short write left over, and libpng gives up on one as an encoding error: written
+// as one block, any shortfall is seen and said to be the disk's.
 #pragma once
 
-#include <QIODevice>
+#include "output/sheetsink.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <functional>
+#include <optional>
 
 namespace pelimo {
 
-class Failure;
+class FileASheetSink : public SheetFileSink {
+protected:
+    FileASheetSink(const QString &path, int sheets) : m_path(path), m_sheets(sheets) {}
 
-// One sheet file, written whole or not at all; a full disk is said to be one. Throws Failure.
-void writeSheetFile(const QString &path, const std::function<void(QIODevice &)> &fill);
+    // The job's drawing started on `out`, open for writing; the page it is drawn on.
+    virtual SheetPage startDrawing(const SheetJob &job, QIODevice &out) = 0;
+    // The drawing ended and encoded into `out`. Throws Failure, naming the file `name`.
+    virtual void endDrawing(QIODevice &out, const QString &name) = 0;
+    // The drawing given up after a failure.
+    virtual void dropDrawing() noexcept = 0;
 
-// A sheet file made whole in memory first. The SVG generator's text stream drops what a short
-// write left over, and libpng gives up on one as an encoding error: written as one block, any
-// shortfall is seen and said to be the disk's. Throws Failure.
-void writeSheetBytes(const QString &path, const std::function<void(QIODevice &)> &encode);
+private:
+    int startSheet(const SheetJob &job) final;
+    SheetPage page(const SheetJob &job, int index) final;
+    void endSheet(const SheetJob &job) final;
+    void abort() noexcept final;
 
-// A batch of files that fails part way says which of its files were already written.
-[[noreturn]] void failAfter(const Failure &failure, const QStringList &written);
+    QString m_path;
+    int m_sheets;
+    QString m_name;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::optional<SheetPage> m_page;
+};
 
 } // namespace pelimo

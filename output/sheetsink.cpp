@@ -1,9 +1,8 @@
 #include "output/sheetsink.h"
 
 #include "core/failure.h"
-#include "output/sheetfilewrite.h"
-#include "output/sheetnames.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace pelimo {
@@ -16,35 +15,63 @@ namespace {
 
 // Each format is a file of its own in output/ and a row here.
 constexpr SheetFormat kFormats[] = {
-    {u"pdf", true, makePdfSink},
-    {u"png", false, makePngSink},
-    {u"svg", false, makeSvgSink},
+    {u"pdf", true, QT_TRANSLATE_NOOP("English", "one landscape page per sheet, scaled to the printable area"), makePdfSink},
+    {u"png", false, QT_TRANSLATE_NOOP("English", "the sheet as an image, 441 x 321 pixels at scale 1"), makePngSink},
+    {u"svg", false, QT_TRANSLATE_NOOP("English", "the sheet as a vector drawing"), makeSvgSink},
 };
 
 } // namespace
 
+Failure SheetSink::told(const Failure &failure) const
+{
+    return failure;
+}
+
+void render(const SheetJobs &jobs, SheetSink &sink)
+{
+    try {
+        sink.startDocument();
+        jobs([&](const SheetJob &job) {
+            const int pages = sink.startSheet(job);
+            for (int index = 0; index < pages; ++index) {
+                const SheetPage page = sink.page(job, index);
+                PaintStuff(page.canvas, page.width, page.height, job);
+            }
+            sink.endSheet(job);
+        });
+        sink.endDocument();
+    } catch (const Failure &failure) {
+        sink.abort();
+        throw sink.told(failure);
+    } catch (...) {
+        sink.abort();
+        throw;
+    }
+}
+
 void render(const SheetBatch &batch, RandomGenerator &random, SheetSink &sink)
 {
-    sink.render([&](const std::function<void(const SheetJob &)> &take) { forEachSheetJob(batch, random, take); });
+    render([&](const std::function<void(const SheetJob &)> &take) { forEachSheetJob(batch, random, take); }, sink);
 }
 
 void render(const SheetJob &job, SheetSink &sink)
 {
-    sink.render([&](const std::function<void(const SheetJob &)> &take) { take(job); });
+    render([&](const std::function<void(const SheetJob &)> &take) { take(job); }, sink);
 }
 
-void SheetFileSink::renderFileASheet(const SheetJobs &jobs, const QString &path, int sheets,
-                                     const std::function<void(const SheetJob &, const QString &name, QIODevice &)> &encode)
+Failure SheetFileSink::told(const Failure &failure) const
 {
-    try {
-        jobs([&](const SheetJob &job) {
-            const QString name = numberedPath(path, job.printNumber, sheets);
-            writeSheetBytes(name, [&](QIODevice &file) { encode(job, name, file); });
-            m_written << name;
-        });
-    } catch (const Failure &e) {
-        failAfter(e, m_written);
-    }
+    if (m_written.isEmpty())
+        return failure;
+    return Failure(QCoreApplication::translate("English", "%1; written before it and left in place: %2")
+                       .arg(failure.message(), writtenFiles(m_written)));
+}
+
+QString writtenFiles(const QStringList &written)
+{
+    if (written.size() == 1)
+        return written.first();
+    return QCoreApplication::translate("English", "%1 … %2 (%3 files)").arg(written.first(), written.last()).arg(written.size());
 }
 
 const SheetFormat *sheetFormat(const QString &path)
@@ -55,6 +82,11 @@ const SheetFormat *sheetFormat(const QString &path)
             return &format;
     }
     return nullptr;
+}
+
+std::span<const SheetFormat> sheetFormats()
+{
+    return kFormats;
 }
 
 } // namespace pelimo

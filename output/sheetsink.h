@@ -1,64 +1,99 @@
-// The one way from sheet jobs to where they end up: a sink takes the jobs of a batch, or one
-// job, and draws each on its own device: a PDF, PNG or SVG file, the printer, the preview.
+// The one way from sheet jobs to where they end up: one page loop (render) draws every job on
+// the pages a sink gives it, whatever the sink: a PDF, PNG or SVG file, the printer, the preview.
 #pragma once
 
+#include "core/files.h"
 #include "sheet/sheetbatch.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace pelimo {
+
+class Canvas;
+class Failure;
 
 // Hands every job, in order, to the function it is given.
 using SheetJobs = std::function<void(const std::function<void(const SheetJob &)> &)>;
 
+// Where one page of a sheet is drawn: the sheet is scaled to width × height on the canvas.
+struct SheetPage {
+    Canvas &canvas;
+    int width;
+    int height;
+};
+
+// A device the page loop draws on. The loop calls startDocument once; for each job startSheet,
+// then page for each of the pages it said, then endSheet; endDocument after the last job. On a
+// failure anywhere it calls abort, and throws what told() makes of a Failure.
 class SheetSink {
 public:
     virtual ~SheetSink() = default;
-    // Draws every job of `jobs` and commits them: on a failure (Failure), no job after it is
-    // drawn, and the sink says what it leaves.
-    virtual void render(const SheetJobs &jobs) = 0;
+    virtual void startDocument() {}
+    // The pages the job is drawn on: 1, a printed file's copies, or 0 where there is nothing to
+    // draw on.
+    virtual int startSheet(const SheetJob &job) = 0;
+    // Page `index` (from 0) of the job's sheet.
+    virtual SheetPage page(const SheetJob &job, int index) = 0;
+    virtual void endSheet(const SheetJob &) {}
+    virtual void endDocument() {}
+    // Gives up what is open, leaving no half-written file or open print behind.
+    virtual void abort() noexcept {}
+    // The failure the caller is told of: the one that stopped the loop, or with what the sink
+    // had already finished.
+    virtual Failure told(const Failure &failure) const;
 };
 
+// The page loop: every job of `jobs` drawn into the sink and committed; on a failure (Failure)
+// no job after it is drawn.
+void render(const SheetJobs &jobs, SheetSink &sink);
 // The jobs of a batch, as forEachSheetJob makes them, into a sink.
 void render(const SheetBatch &batch, RandomGenerator &random, SheetSink &sink);
 // One job into a sink.
 void render(const SheetJob &job, SheetSink &sink);
 
-// A sink that writes files: every file it has written, in order.
+// A sink that writes files: every file it has written, in order. A batch that fails part way
+// names the files it left in place.
 class SheetFileSink : public SheetSink {
 public:
     QStringList written() const { return m_written; }
+    Failure told(const Failure &failure) const override;
 
 protected:
-    // A file a sheet: each job's file, `path` numbered among `sheets`, made whole in memory by
-    // `encode` and then written; a batch that fails part way names the files it left in place.
-    void renderFileASheet(const SheetJobs &jobs, const QString &path, int sheets,
-                          const std::function<void(const SheetJob &, const QString &name, QIODevice &)> &encode);
-
     QStringList m_written;
 };
 
+// Files written, for a message: the one, or the first and the last of a series and how many.
+QString writtenFiles(const QStringList &written);
+
 // What a file sink is made with: the sheets of the batch (files a sheet are numbered when
-// there are more than one), the scale of a PNG image, and the keywords of a PDF ("seed=N"),
-// which the other formats do not keep.
+// there are more than one), the scale of a PNG image, the keywords of a PDF ("seed=N"), which
+// the other formats do not keep, and the value of SOURCE_DATE_EPOCH, the date a PDF says it was
+// made (output/pdfdate.h), and what becomes of a file that has the name (a PDF's only).
 struct SheetFileOptions {
     int sheets = 1;
     double scale = 1.0;
     QByteArray keywords;
+    QByteArray sourceDateEpoch;
+    files::Existing existing = files::Existing::Replace;
 };
 
 // One kind of file that sheets are written to, chosen by its suffix.
 struct SheetFormat {
     QStringView suffix;     // lower case, without the dot
     bool pagesInOneFile;    // every page of a batch in the one file, else a file a sheet
+    const char *description;  // what it holds, for the help; translated in context "English"
     std::unique_ptr<SheetFileSink> (*make)(const QString &path, const SheetFileOptions &options);
 };
 
 // The format of a file by its suffix, in any case; nullptr for none of them.
 const SheetFormat *sheetFormat(const QString &path);
+// Every format, in the order the help lists them.
+std::span<const SheetFormat> sheetFormats();
 
 } // namespace pelimo

@@ -1,7 +1,6 @@
 // SVG: one drawing per sheet, in sheet units.
-#include "output/sheetsink.h"
+#include "output/sheetfilewrite.h"
 
-#include "core/failure.h"
 #include "core/paintercanvas.h"
 
 #include <QBuffer>
@@ -9,6 +8,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <optional>
 
 namespace pelimo {
 
@@ -34,33 +34,48 @@ QByteArray withoutControlCharacters(const QByteArray &svg)
     return out;
 }
 
-class SvgSink : public SheetFileSink {
+class SvgSink : public FileASheetSink {
 public:
-    SvgSink(const QString &path, const SheetFileOptions &options) : m_path(path), m_options(options) {}
-
-    void render(const SheetJobs &jobs) override
-    {
-        renderFileASheet(jobs, m_path, m_options.sheets, [](const SheetJob &job, const QString &, QIODevice &file) {
-            QByteArray svg;
-            {
-                QBuffer buffer(&svg);
-                buffer.open(QIODevice::WriteOnly);
-                QSvgGenerator generator;
-                generator.setOutputDevice(&buffer);
-                generator.setSize(QSize(kSheetWidth, kSheetHeight));
-                generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-                generator.setTitle(u"Pelimo"_qs);
-                QPainter painter(&generator);
-                PainterCanvas canvas(painter);
-                PaintStuff(canvas, 0, 0, job);
-            }
-            file.write(withoutControlCharacters(svg));
-        });
-    }
+    SvgSink(const QString &path, const SheetFileOptions &options) : FileASheetSink(path, options.sheets) {}
 
 private:
-    QString m_path;
-    SheetFileOptions m_options;
+    // Drawn into a buffer of its own, so that the drawing is mended before it is written.
+    SheetPage startDrawing(const SheetJob &, QIODevice &) override
+    {
+        m_svg.clear();
+        m_buffer.setBuffer(&m_svg);
+        m_buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator &generator = m_generator.emplace();
+        generator.setOutputDevice(&m_buffer);
+        generator.setSize(QSize(kSheetWidth, kSheetHeight));
+        generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
+        generator.setTitle(u"Pelimo"_qs);
+        m_painter.begin(&generator);
+        // Drawn at scale 1, in sheet units.
+        return {m_canvas.emplace(m_painter), 0, 0};
+    }
+
+    // The generator writes the end of the drawing as its painter ends.
+    void endDrawing(QIODevice &out, const QString &) override
+    {
+        dropDrawing();
+        out.write(withoutControlCharacters(m_svg));
+    }
+
+    void dropDrawing() noexcept override
+    {
+        m_canvas.reset();
+        if (m_painter.isActive())
+            m_painter.end();
+        m_generator.reset();
+        m_buffer.close();
+    }
+
+    QByteArray m_svg;
+    QBuffer m_buffer;
+    std::optional<QSvgGenerator> m_generator;
+    QPainter m_painter;
+    std::optional<PainterCanvas> m_canvas;
 };
 
 } // namespace

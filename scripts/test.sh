@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets. After each run of the suite it lists what
-# was skipped and why. With --normal, only the normal build and its tests; with --replay, the
+# UndefinedBehaviorSanitizer in a clang build that holds the fuzz targets too, then the fuzz
+# targets. After each run of the suite it lists what was skipped and why. With --normal, only the normal build and its tests; with --replay, the
 # fuzz targets replay their saved inputs and are not fuzzed; the two together give the normal
 # build and its tests, then the replay.
 set -euo pipefail
@@ -43,21 +43,24 @@ echo "== build and test"
 pelimo_build "$PELIMO_ROOT/build"
 pelimo_ctest "$PELIMO_ROOT/build"
 
+[ "$only_normal" = yes ] && [ "$fuzz_seconds" -ne 0 ] && exit 0
+
+# One build with clang serves the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# and the fuzz targets: every object carries both sanitizers and libFuzzer's instrumentation.
 if [ "$only_normal" = no ]; then
-  echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-  pelimo_build "$PELIMO_ROOT/build-asan" -DPELIMO_SANITIZE=ON
+  echo "== build with clang under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets, and test"
+  CC=clang CXX=clang++ pelimo_build "$PELIMO_ROOT/build-asan" -DPELIMO_FUZZ=ON
   # Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     pelimo_ctest "$PELIMO_ROOT/build-asan"
-elif [ "$fuzz_seconds" -ne 0 ]; then
-  exit 0
+else
+  echo "== build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer"
+  CC=clang CXX=clang++ PELIMO_BUILD_TARGETS=pelimo_fuzz pelimo_build "$PELIMO_ROOT/build-asan" -DPELIMO_FUZZ=ON
 fi
 
 if [ "$fuzz_seconds" -eq 0 ]; then
-  echo "== build the fuzz targets with clang and libFuzzer and replay their corpus"
+  echo "== the fuzz targets: their corpus replayed"
 else
-  echo "== build the fuzz targets with clang and libFuzzer, replay their corpus and fuzz each for $fuzz_seconds s"
+  echo "== the fuzz targets: their corpus replayed, then each fuzzed for $fuzz_seconds s"
 fi
-CC=clang CXX=clang++ PELIMO_BUILD_TARGETS=pelimo_fuzz \
-  pelimo_build "$PELIMO_ROOT/build-fuzz" -DPELIMO_FUZZ=ON -DPELIMO_BUILD_TESTS=OFF
-"$PELIMO_ROOT/tests/fuzz/run-fuzzers.sh" "$PELIMO_ROOT/build-fuzz" "$fuzz_seconds"
+"$PELIMO_ROOT/tests/fuzz/run-fuzzers.sh" "$PELIMO_ROOT/build-asan" "$fuzz_seconds"

@@ -1,13 +1,10 @@
 #include "sheet/largeprint.h"
 
-#include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
 #include "sheet/extentcanvas.h"
 #include "sheet/sheetlayout.h"
 
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -64,7 +61,7 @@ std::optional<int> largeTierLength(int count)
     return std::min(secondTop - kLargeTierGap - today->top, kSheetHeight - secondTop) - kSlack;
 }
 
-std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lines, const QByteArray &fontName,
+std::optional<LargeColumns> largeColumns(Canvas &measure, int count, const QList<QByteArray> &lines, const QByteArray &fontName,
                                          SheetKind kind)
 {
     const std::optional<QuestionColumns> today = questionColumns(count);
@@ -74,12 +71,9 @@ std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lin
     const int perTier = twoTiers ? (count + 1) / 2 : count;
     const int secondTop = twoTiers ? today->top + (kSheetHeight - today->top + kLargeTierGap) / 2 : 0;
 
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
     const int scale = kMeasureScale;
     const int room = twoTiers ? *largeTierLength(count) : kSheetHeight - today->top - kSlack;
-    ExtentCanvas extent(fonts, room * scale, 4 * kLargestCell * scale);
+    ExtentCanvas extent(measure, room * scale, 4 * kLargestCell * scale);
     extent.setFontName(fontName);
 
     // The font is at most half the cell, as on the ten-question sheet, and where a column needs
@@ -123,10 +117,10 @@ std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lin
     return std::nullopt;
 }
 
-std::optional<SheetLayout> largePrintLayout(int count, const QList<QByteArray> &lines, const QByteArray &fontName,
+std::optional<SheetLayout> largePrintLayout(Canvas &measure, int count, const QList<QByteArray> &lines, const QByteArray &fontName,
                                             SheetKind kind)
 {
-    const std::optional<LargeColumns> large = largeColumns(count, lines, fontName, kind);
+    const std::optional<LargeColumns> large = largeColumns(measure, count, lines, fontName, kind);
     if (!large)
         return sheetLayout(count);
     SheetLayout layout = *sheetLayout(kOneTierMost);

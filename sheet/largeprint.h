@@ -33,16 +33,16 @@ constexpr int kLargeTierGap = 7;    // between the bottom of the upper tier and 
 std::optional<int> largeTierLength(int count);
 
 // The large-print columns of a sheet of `count` questions, `lines` (for a sheet drawn from a
-// pool, all of the pool: the cells fit the longest), measured in
-// `fontName` as a sheet of `kind` draws them. Nothing where the ordinary layout is already
+// pool, all of the pool: the cells fit the longest), measured on `measure` (a MeasuringCanvas of
+// core/paintercanvas.h) in `fontName` as a sheet of `kind` draws them. Nothing where the ordinary layout is already
 // the largest that fits, or the longest question would not fit a tier at its size: the sheet
 // is then drawn as without large print.
-std::optional<LargeColumns> largeColumns(int count, const QList<QByteArray> &lines, const QByteArray &fontName,
+std::optional<LargeColumns> largeColumns(Canvas &measure, int count, const QList<QByteArray> &lines, const QByteArray &fontName,
                                          SheetKind kind);
 
 // The large-print layout of such a sheet: the ten-question sheet's frames and message, with
 // the columns of largeColumns, or today's layout where that gives nothing.
-std::optional<SheetLayout> largePrintLayout(int count, const QList<QByteArray> &lines, const QByteArray &fontName,
+std::optional<SheetLayout> largePrintLayout(Canvas &measure, int count, const QList<QByteArray> &lines, const QByteArray &fontName,
                                             SheetKind kind);
 
 } // namespace pelimo

@@ -2,6 +2,8 @@
 
 #include "core/sjis.h"
 
+#include <algorithm>
+
 namespace pelimo {
 
 Mark markOf(QByteArrayView ch)
@@ -31,6 +33,11 @@ Mark markOf(QByteArrayView ch)
     case 0x46: return Mark::AnswerSeparator;  // ：
     default: return Mark::None;
     }
+}
+
+bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count)
+{
+    return std::any_of(lines.cbegin(), lines.cbegin() + std::min(count, lines.size()), holdsAnswer);
 }
 
 bool holdsAnswer(QByteArrayView line)

@@ -11,6 +11,7 @@
 #include "core/sjis.h"
 
 #include <QByteArrayView>
+#include <QList>
 
 namespace pelimo {
 
@@ -120,5 +121,8 @@ void forEachMarkupPiece(QByteArrayView line, Take &&take)
 // True when a box of the Shift_JIS `line` holds an answer that shows: what a reading test
 // prints for its pupils to read.
 bool holdsAnswer(QByteArrayView line);
+// Whether any of the first `count` lines holds one: a reading test of lines without any is
+// their writing test.
+bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count);
 
 } // namespace pelimo

@@ -1,7 +1,6 @@
 #include "sheet/markupcheck.h"
 
 #include "core/kanjigrades.h"
-#include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
 #include "sheet/extentcanvas.h"
@@ -11,8 +10,6 @@
 #include "sheet/tate.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <QSet>
 
 #include <algorithm>
@@ -139,8 +136,8 @@ void checkGrades(qsizetype lineNumber, QByteArrayView text, const KanjiGrades &g
             if (len == 2 && static_cast<unsigned char>(part[pos]) >= 0x88) {
                 const QString ch = sjis::toUnicode(part.sliced(pos, len));
                 const char32_t c = ch.toUcs4().value(0);
-                const int g = grades.gradeOf(c);
-                if (isKanji(c) && (g == 0 || g > grade) && !named[answer].contains(c)) {
+                if (grades.taughtAfter(c, grade) && !named[answer].contains(c)) {
+                    const int g = grades.gradeOf(c);
                     named[answer].insert(c);
                     // Whole sentences, so that each can be translated as one.
                     const char *const sentences[2][2] = {
@@ -186,7 +183,7 @@ QByteArrayView measuredPart(QByteArrayView line)
 
 } // namespace
 
-QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options)
+QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, const MarkupCheckOptions &options)
 {
     // The count sizes the sheet and tells how many no sheet shows; a pool needs neither.
     const qsizetype total = options.pick > 0          ? 0
@@ -197,9 +194,6 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     // Large print's smallest cells are today's, in tiers of this length.
     const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
 
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
     struct Measure {
         float scale;
         ExtentCanvas extent;
@@ -208,7 +202,7 @@ QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckO
     for (const float scale : {kMeasureScale, float(options.outputScale)}) {
         if (!measures.empty() && (scale == measures.front().scale || !(scale > 0)))
             break;
-        measures.push_back({scale, ExtentCanvas(fonts, Scaled(scale, kSheetHeight),
+        measures.push_back({scale, ExtentCanvas(measure, Scaled(scale, kSheetHeight),
                                                 columns ? 4 * Scaled(scale, columns->cell) : 0)});
     }
     for (Measure &m : measures)

@@ -3,6 +3,8 @@
 // off the bottom of the sheet. Each problem is named with the line it is on.
 #pragma once
 
+#include "core/canvas.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -50,7 +52,8 @@ struct MarkupCheckOptions {
     bool measurePool = true;      // with pick: every line measured, as any may be drawn
 };
 
-// Every problem of the Shift_JIS question text, in the order of the lines.
-QList<MarkupProblem> checkMarkup(QByteArrayView questionText, const MarkupCheckOptions &options);
+// Every problem of the Shift_JIS question text, in the order of the lines, the columns measured
+// on `measure` (a MeasuringCanvas of core/paintercanvas.h).
+QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, const MarkupCheckOptions &options);
 
 } // namespace pelimo

@@ -331,11 +331,7 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
     const LineSentence line = sentenceOf(sjisLine, true);
     if (line.text.isEmpty())
         return ruby;
-    auto taughtLater = [&](const QString &ch) {
-        const char32_t c = ch.toUcs4().value(0);
-        const int g = grades.gradeOf(c);
-        return isKanji(c) && (g == 0 || g > grade);
-    };
+    auto taughtLater = [&](const QString &ch) { return grades.taughtAfter(ch.toUcs4().value(0), grade); };
     qsizetype next = 0;  // the first character of the question text not yet looked at
     const QList<qsizetype> ends = pieceEnds(line.sentence);
     for (qsizetype piece = 0; piece < ends.size(); ++piece) {

@@ -1,8 +1,10 @@
 #include "sheet/sheetbatch.h"
 
+#include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "core/questionfile.h"
 #include "sheet/largeprint.h"
+#include "sheet/markup.h"
 
 #include <algorithm>
 #include <optional>
@@ -80,8 +82,11 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
     const SheetKind keyKind = batch.reading ? SheetKind::ReadingKey : SheetKind::Key;
     // Large print sizes the cells by the longest question: one size for every order of the
     // same questions, measured once; a sheet drawn from a pool is measured on its own.
+    std::optional<MeasuringCanvas> measuring;
+    if (batch.large)
+        measuring.emplace();
     auto largeLayout = [&](const QList<QByteArray> &lines) {
-        return largePrintLayout(count, lines.mid(0, count), batch.questionFontName, sheetKind);
+        return largePrintLayout(measuring->canvas(), count, lines.mid(0, count), batch.questionFontName, sheetKind);
     };
     std::optional<SheetLayout> large;
     if (batch.large && !pool)
@@ -133,6 +138,19 @@ QList<QByteArray> drawnQuestions(const SheetBatch &batch, RandomGenerator random
     if (batch.pick <= 0)
         return batch.fileOrderList.mid(0, kMaxQuestions);
     return PoolDraws(batch, random).lines();
+}
+
+void useReadingMessage(SheetBatch &batch, const QByteArray &readingMessage)
+{
+    if (!batch.reading)
+        return;
+    bool answers = false;
+    if (batch.pick > 0)
+        forEachQuestion(batch.poolText, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
+    else
+        answers = anyHoldsAnswer(batch.fileOrderList, kMaxQuestions);
+    if (answers)
+        batch.questionMessage = readingMessage;
 }
 
 SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random)

@@ -53,6 +53,11 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
 // forEachSheetJob draws them from a generator in the state of `random`.
 QList<QByteArray> drawnQuestions(const SheetBatch &batch, RandomGenerator random);
 
+// A reading test asks for readings, not kanji: it takes `readingMessage` as its message where
+// its questions (the pool, or the first twenty of the file) hold an answer to read. Of
+// questions without answers it is the writing test, and keeps that message.
+void useReadingMessage(SheetBatch &batch, const QByteArray &readingMessage);
+
 // The one job of a one-sheet batch with Sheets or Keys.
 SheetJob firstSheetJob(const SheetBatch &batch, RandomGenerator &random);
 

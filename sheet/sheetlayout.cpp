@@ -117,11 +117,6 @@ QByteArray circledNumber(int k)
     return QByteArray(bytes, 2);
 }
 
-void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines)
-{
-    PaintStuff(canvas, Width, Height, sheetJob(content, crossLines));
-}
-
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
 {
     const float scale = sheetScale(Width, Height);
@@ -161,7 +156,7 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     const int w = canvas.textWidth(kColumnMeasure);
     int a = Scaled(layout.left);
     const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
-    if (reading && std::any_of(job.questionList.cbegin(), job.questionList.cbegin() + n, holdsAnswer)) {
+    if (reading && anyHoldsAnswer(job.questionList, n)) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
         // without answers is its writing test.
         const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);

@@ -91,9 +91,6 @@ int Scaled(float scale, double v);
 
 // Draws a job, scaled to fit Width × Height.
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job);
-// The same for content in today's layout; with crossLines, the writing boxes get their dotted
-// guide lines.
-void PaintStuff(Canvas &canvas, int Width, int Height, const SheetContent &content, bool crossLines);
 
 // The circled number k (1 to 20) in Shift_JIS: ① is 87 40, ⑳ is 87 53.
 QByteArray circledNumber(int k);

@@ -23,11 +23,15 @@ ClassSetDialog::ClassSetDialog(QWidget *parent) : QDialog(parent)
     spnSheets->setValue(30);
     spnSheets->setSuffix(u" 枚"_qs);
 
+    chkReading = new QCheckBox(u"よみがなテスト(&R)"_qs, this);
+    chkReading->setObjectName(u"chkReading"_qs);
+
     chkKeys = new QCheckBox(u"各プリントの後に解答を印刷(&K)"_qs, this);
     chkKeys->setObjectName(u"chkKeys"_qs);
 
     auto *form = new QFormLayout;
     form->addRow(u"プリントの枚数(&N):"_qs, spnSheets);
+    form->addRow(chkReading);
     form->addRow(chkKeys);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -49,6 +53,11 @@ int ClassSetDialog::sheets() const
 bool ClassSetDialog::keys() const
 {
     return chkKeys->isChecked();
+}
+
+bool ClassSetDialog::reading() const
+{
+    return chkReading->isChecked();
 }
 
 } // namespace pelimo

@@ -1,5 +1,5 @@
-// The dialog of 「まとめて印刷…」: how many sheets of the set, and whether each sheet's key
-// follows it.
+// The dialog of 「まとめて印刷…」: how many sheets of the set, whether they are reading tests,
+// and whether each sheet's key follows it.
 #pragma once
 
 #include <QDialog>
@@ -16,8 +16,10 @@ public:
     // The choices stay for the next showing.
     int sheets() const;
     bool keys() const;
+    bool reading() const;
 
     QSpinBox *spnSheets;
+    QCheckBox *chkReading;
     QCheckBox *chkKeys;
 };
 

@@ -49,84 +49,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace pelimo {
-
-// ---- TRadioGroup
-
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
-    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 2, 4, 2);
-    layout->setSpacing(0);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        auto *radio = new QRadioButton(items[i], this);
-        m_buttons->addButton(radio, int(i));
-        layout->addWidget(radio);
-    }
-    // The group is one stop in the tab order, on its chosen item; the arrow keys move the
-    // choice within it.
-    connect(m_buttons, &QButtonGroup::buttonToggled, this, [this] { updateTabStop(); });
-    updateTabStop();
-}
-
-void TRadioGroup::updateTabStop()
-{
-    const QList<QAbstractButton *> buttons = m_buttons->buttons();
-    QAbstractButton *stop = m_buttons->checkedButton();
-    if (!stop && !buttons.isEmpty())
-        stop = buttons.first();
-    for (QAbstractButton *button : buttons)
-        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-int TRadioGroup::itemIndex() const
-{
-    return m_buttons->checkedId();
-}
-
-void TRadioGroup::setItemIndex(int index)
-{
-    if (QAbstractButton *button = m_buttons->button(index))
-        button->setChecked(true);
-}
-
-QRadioButton *TRadioGroup::item(int index) const
-{
-    return qobject_cast<QRadioButton *>(m_buttons->button(index));
-}
-
-int TRadioGroup::count() const
-{
-    return int(m_buttons->buttons().size());
-}
-
-// ---- TPaintBox
-
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent)
-{
-    // No background of its own: the window's colour shows until a sheet is drawn.
-    setAutoFillBackground(false);
-}
-
-void TPaintBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PainterCanvas canvas(painter);
-    m_canvas = &canvas;
-    emit OnPaint();
-    m_canvas = nullptr;
-}
-
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit OnDblClick();
-}
-
-// ---- TForm1
 
 TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help, QWidget *parent)
     : QWidget(parent, Qt::Window), m_session(session), m_printer(printer), m_help(help)
@@ -271,6 +198,8 @@ void TForm1::createMainPage()
     RadioGroup1->setGeometry(12, 71, 85, 62);
     RadioGroup1->setFont(faceFont(mincho, 15));
     RadioGroup1->setItemIndex(1);
+    // Item 0 turns on or off with every change of the choice.
+    connect(RadioGroup1->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::RadioGroup1Click));
 
     Label2 = new QLabel(u"ﾌﾟﾘﾝﾄ番号"_qs, TabSheet1);
     Label2->setObjectName(u"Label2"_qs);
@@ -336,14 +265,14 @@ void TForm1::createSettingsPage()
     rgCrossLine->setGeometry(12, 72, 93, 65);
     rgCrossLine->setFont(faceFont(u"System"_qs, 11));
     rgCrossLine->setItemIndex(0);
+    connect(rgCrossLine->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgCrossLineClick));
 
     rgLargePrint = new TRadioGroup(u"大きい文字"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
     rgLargePrint->setObjectName(u"rgLargePrint"_qs);
     rgLargePrint->setGeometry(12, 144, 93, 65);
     rgLargePrint->setFont(faceFont(u"System"_qs, 11));
     rgLargePrint->setItemIndex(1);
-    for (int i = 0; i < rgLargePrint->count(); ++i)
-        connect(rgLargePrint->item(i), &QRadioButton::clicked, this, guard(this, &TForm1::rgLargePrintClick));
+    connect(rgLargePrint->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgLargePrintClick));
 
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
@@ -352,37 +281,63 @@ void TForm1::createSettingsPage()
     QWidget::setTabOrder(rgLargePrint->item(0), rgLargePrint->item(1));
 }
 
+void TForm1::RadioGroup1Click(QObject *)
+{
+    // Taken at the next preview; the order shown stays until then.
+    m_session.Shuffle = RadioGroup1->itemIndex() == 0;
+}
+
+void TForm1::rgCrossLineClick(QObject *)
+{
+    m_session.CrossLines = rgCrossLine->itemIndex() == 0;
+    repaintSheets();
+}
+
 void TForm1::rgLargePrintClick(QObject *)
 {
-    // Kept at once, as the message and the faces are; the preview shows the new layout.
-    m_session.settings.WriteSetting(kLargePrintSetting, rgLargePrint->itemIndex() == 0 ? "1" : "0");
+    const bool large = rgLargePrint->itemIndex() == 0;
+    if (large == m_session.LargePrint)
+        return;
+    // Kept at once, as the message and the faces are.
+    m_session.LargePrint = large;
+    m_session.settings.WriteSetting(kLargePrintSetting, large ? "1" : "0");
+    repaintSheets();
+}
+
+void TForm1::repaintSheets()
+{
+    if (m_session.PreviewShown != 1)
+        return;
     PaintBox1->update();
+    if (SheetView)
+        SheetView->PaintBox->update();
 }
 
-SheetJob TForm1::sheetJob(SheetKind kind, std::optional<int> number) const
+namespace {
+
+// The one job of a batch of the order shown, which draws nothing from a generator.
+SheetJob orderedJob(const SheetBatch &batch)
 {
-    SheetContent content{m_session.QuestionList,    m_session.QuestionCount,   number.value_or(m_session.PrintNumber),
-                         m_session.QuestionMessage, m_session.MessageFontName, m_session.QuestionFontName};
-    content.kind = kind;
-    // A reading test asks for readings; of questions without answers it is the writing test.
-    if ((kind == SheetKind::Reading || kind == SheetKind::ReadingKey)
-        && std::any_of(content.questionList.cbegin(), content.questionList.cbegin() + content.questionCount,
-                       holdsAnswer))
-        content.questionMessage = m_session.ReadingMessage;
-    // Item 0 ("あり") draws the guide lines.
-    SheetJob job = pelimo::sheetJob(content, rgCrossLine->itemIndex() == 0);
-    if (rgLargePrint->itemIndex() == 0) {
-        // A key is sized as its sheet, so that each answer stands where its box was.
-        const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
-        job.layout = largePrintLayout(content.questionCount, content.questionList.mid(0, content.questionCount),
-                                      content.questionFontName, reading ? SheetKind::Reading : SheetKind::Test);
-    }
-    return job;
+    RandomGenerator none(0);
+    return firstSheetJob(batch, none);
 }
 
-void TForm1::PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind, std::optional<int> number)
+} // namespace
+
+SheetBatch TForm1::sheetBatch(SheetKind kind) const
 {
-    pelimo::PaintStuff(canvas, Width, Height, sheetJob(kind, number));
+    SheetBatch batch;
+    batch.fileOrderList = m_session.QuestionList.mid(0, m_session.QuestionCount);
+    batch.questionMessage = m_session.QuestionMessage;
+    batch.messageFontName = m_session.MessageFontName;
+    batch.questionFontName = m_session.QuestionFontName;
+    batch.firstNumber = m_session.PrintNumber;
+    batch.crossLines = m_session.CrossLines;
+    batch.large = m_session.LargePrint;
+    batch.reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
+    batch.pages = kind == SheetKind::Key || kind == SheetKind::ReadingKey ? SheetPages::Keys : SheetPages::Sheets;
+    useReadingMessage(batch, m_session.ReadingMessage);
+    return batch;
 }
 
 void TForm1::FormCreate(QObject *)
@@ -394,7 +349,10 @@ void TForm1::FormCreate(QObject *)
     m_session.MessageFontName = settings.messageFontName;
     m_session.QuestionMessage = settings.questionMessage;
     m_session.ReadingMessage = settings.readingMessage;
+    m_session.LargePrint = settings.largePrint;
     rgLargePrint->setItemIndex(settings.largePrint ? 0 : 1);
+    m_session.Shuffle = RadioGroup1->itemIndex() == 0;
+    m_session.CrossLines = rgCrossLine->itemIndex() == 0;
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
@@ -423,40 +381,40 @@ void TForm1::Button1Click(QObject *)
     m_session.FileOrderList.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     m_session.QuestionCount = 0;
-    m_fileQuestionCount = 0;
-    m_problems.clear();
-    m_printAnyway = false;
-    m_encodingNote.clear();
+    m_session.FileQuestionCount = 0;
+    m_session.Problems.clear();
+    m_session.FirstProblemOnSheet = -1;
+    m_session.PrintAnyway = false;
+    // The lines are in file order now: no seed makes them.
+    m_session.Seed.reset();
+    m_session.EncodingNote.clear();
     showLoadedFile(QString());
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullPath);
     const QByteArray text = questionTextInShiftJis(file, FileEncoding::Auto, fullPath);
-    m_encodingNote = closeEncodingNote(file, FileEncoding::Auto);
+    m_session.EncodingNote = closeEncodingNote(file, FileEncoding::Auto);
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
-    m_fileQuestionCount = countQuestions(text);
+    m_session.FileQuestionCount = countQuestions(text);
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
-    MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_fileQuestionCount};
-    check.large = rgLargePrint->itemIndex() == 0;
-    m_problems = checkMarkup(text, check);
+    MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
+    check.large = m_session.LargePrint;
+    MeasuringCanvas measuring;
+    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, check);
+    for (const MarkupProblem &problem : problems) {
+        // Questions that no sheet shows are told by the counts already.
+        if (m_session.FirstProblemOnSheet < 0 && problem.kind != MarkupProblem::Kind::OnNoSheet)
+            m_session.FirstProblemOnSheet = m_session.Problems.size();
+        m_session.Problems << problem.text();
+    }
     BtnPreview->setEnabled(true);
     m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
     showLoadedFile(path);
+    // A preview shown goes on showing the working state: the new file, in file order.
+    repaintSheets();
 }
-
-namespace {
-
-// The problem the strip names and 印刷 asks about: the first, but questions that no sheet
-// shows are told by the counts already.
-QList<MarkupProblem>::const_iterator firstShownProblem(const QList<MarkupProblem> &problems)
-{
-    return std::find_if(problems.cbegin(), problems.cend(),
-                        [](const MarkupProblem &p) { return p.kind != MarkupProblem::Kind::OnNoSheet; });
-}
-
-} // namespace
 
 void TForm1::showLoadedFile(const QString &path)
 {
@@ -466,15 +424,13 @@ void TForm1::showLoadedFile(const QString &path)
     }
     QString after;
     // Said only when questions are left off the sheet.
-    if (m_fileQuestionCount > m_session.QuestionCount)
-        after += u"　%1問 / %2問"_qs.arg(m_session.QuestionCount).arg(m_fileQuestionCount);
-    // The first problem, before anything is printed with it; questions that no sheet shows
-    // are told by the counts already.
-    const auto shown = firstShownProblem(m_problems);
-    if (shown != m_problems.cend())
-        after += u"　"_qs + shown->text();
-    if (!m_encodingNote.isEmpty())
-        after += u"　"_qs + m_encodingNote;
+    if (m_session.FileQuestionCount > m_session.QuestionCount)
+        after += u"　%1問 / %2問"_qs.arg(m_session.QuestionCount).arg(m_session.FileQuestionCount);
+    // The first problem, before anything is printed with it.
+    if (m_session.FirstProblemOnSheet >= 0)
+        after += u"　"_qs + m_session.Problems.at(m_session.FirstProblemOnSheet);
+    if (!m_session.EncodingNote.isEmpty())
+        after += u"　"_qs + m_session.EncodingNote;
     // A long name loses its middle rather than what follows it; the tip has the path and
     // every problem.
     const QFontMetrics metrics = Bevel2->fontMetrics();
@@ -484,10 +440,9 @@ void TForm1::showLoadedFile(const QString &path)
     Bevel2->setText(metrics.elidedText(name + after, Qt::ElideRight, room));
     QStringList tip{QDir::toNativeSeparators(path)};
     constexpr int kProblemsInTip = 10;
-    for (const MarkupProblem &problem : m_problems.mid(0, kProblemsInTip))
-        tip << problem.text();
-    if (m_problems.size() > kProblemsInTip)
-        tip << u"ほか %1 件"_qs.arg(m_problems.size() - kProblemsInTip);
+    tip << m_session.Problems.mid(0, kProblemsInTip);
+    if (m_session.Problems.size() > kProblemsInTip)
+        tip << u"ほか %1 件"_qs.arg(m_session.Problems.size() - kProblemsInTip);
     Bevel2->setToolTip(tip.join(u'\n'));
 }
 
@@ -499,6 +454,8 @@ void TForm1::Button2Click(QObject *)
 void TForm1::QEditClick(QObject *)
 {
     FontDlg->ShowModal();
+    // A message or a face changed there shows at once.
+    repaintSheets();
 }
 
 void TForm1::BitBtn1Click(QObject *)
@@ -511,19 +468,19 @@ void TForm1::BtnPreviewClick(QObject *)
     // The sheet of a batch of one, in the order chosen, made as pelimo-sheet makes its sheets.
     SheetBatch batch;
     batch.fileOrderList = m_session.FileOrderList;
-    batch.shuffle = RadioGroup1->itemIndex() == 0;
+    batch.shuffle = m_session.Shuffle;
     // A shuffled preview takes a seed of its own from the session's generator, which a print
     // to a file records: `pelimo-sheet --shuffle --seed N` gives the same order again.
-    m_previewSeed.reset();
+    m_session.Seed.reset();
     if (batch.shuffle)
-        m_previewSeed = m_session.Random.drawSeed();
-    RandomGenerator random(m_previewSeed.value_or(0));
+        m_session.Seed = m_session.Random.drawSeed();
+    RandomGenerator random(m_session.Seed.value_or(0));
     const SheetJob job = firstSheetJob(batch, random);
     m_session.QuestionList = job.questionList;
     m_session.QuestionCount = job.questionCount;
     btnPrint->setEnabled(true);
     m_session.PrintNumber = StrToInt(Edit1->text());
-    m_keyNumber = m_session.PrintNumber;
+    m_session.KeyNumber = m_session.PrintNumber;
     m_session.PreviewShown = 1;
     for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintClassSet})
         action->setEnabled(true);
@@ -538,7 +495,7 @@ void TForm1::PaintBox1Paint(QObject *)
     if (m_session.PreviewShown != 1)
         return;
     PreviewSink sink(*PaintBox1);
-    pelimo::render(sheetJob(), sink);
+    pelimo::render(orderedJob(sheetBatch()), sink);
 }
 
 void TForm1::btnPrintClick(QObject *)
@@ -552,7 +509,7 @@ void TForm1::printNumberedSheet(SheetKind kind)
         return;
     m_session.PrintNumber = StrToInt(Edit1->text());
     printSheet(kind, m_session.PrintNumber);
-    m_keyNumber = m_session.PrintNumber;
+    m_session.KeyNumber = m_session.PrintNumber;
     m_session.PrintNumber = nextPrintNumber(m_session.PrintNumber);
     Edit1->setText(QString::number(m_session.PrintNumber));
 }
@@ -569,8 +526,26 @@ void TForm1::PrintReadingKeyClick(QObject *)
 {
     if (m_session.PreviewShown != 1)
         return;
-    printSheet(SheetKind::ReadingKey, m_keyNumber);
+    printSheet(SheetKind::ReadingKey, m_session.KeyNumber);
 }
+
+namespace {
+
+QByteArray seedKeywords(std::optional<std::uint32_t> seed)
+{
+    return seed ? "seed=" + QByteArray::number(*seed) : QByteArray();
+}
+
+// A print to a file as pelimo-sheet writes the sheet of that seed, on the same date.
+SheetFileOptions toFile(const Session &session, std::optional<std::uint32_t> seed)
+{
+    SheetFileOptions options;
+    options.keywords = seedKeywords(seed);
+    options.sourceDateEpoch = session.SourceDateEpoch;
+    return options;
+}
+
+} // namespace
 
 void TForm1::PrintClassSetClick(QObject *)
 {
@@ -579,21 +554,18 @@ void TForm1::PrintClassSetClick(QObject *)
     const int first = StrToInt(Edit1->text());
     if (ClassSetDlg->exec() != QDialog::Accepted)
         return;
-    // The sheets pelimo-sheet --sheets K makes of the file: each in an order of its own when
-    // the order is random, numbered on from the field.
-    SheetBatch batch;
+    if (!printDespiteProblems())
+        return;
+    // The file's sheets numbered on from the field. Shuffled, each sheet has an order of its
+    // own from a seed of its own, so that `pelimo-sheet --shuffle --seed N --number M` makes
+    // any one of them again, its key too.
+    SheetBatch batch = sheetBatch(ClassSetDlg->reading() ? SheetKind::Reading : SheetKind::Test);
     batch.fileOrderList = m_session.FileOrderList;
-    batch.questionMessage = m_session.QuestionMessage;
-    batch.messageFontName = m_session.MessageFontName;
-    batch.questionFontName = m_session.QuestionFontName;
-    batch.firstNumber = first;
-    batch.sheets = ClassSetDlg->sheets();
-    batch.shuffle = RadioGroup1->itemIndex() == 0;
-    batch.crossLines = rgCrossLine->itemIndex() == 0;
-    batch.large = rgLargePrint->itemIndex() == 0;
+    batch.shuffle = m_session.Shuffle;
     batch.pages = ClassSetDlg->keys() ? SheetPages::SheetsAndKeys : SheetPages::Sheets;
+    const int sheets = ClassSetDlg->sheets();
 
-    PrinterSink sink(m_printer);
+    PrinterSink sink(m_printer, toFile(m_session, std::nullopt));
     // The sheets that came out: a sheet whose key then failed came out, and counts.
     int printed = 0;
     const auto countUp = [&] {
@@ -603,12 +575,19 @@ void TForm1::PrintClassSetClick(QObject *)
             showWrittenFiles(sink.written());
     };
     try {
-        sink.render([&](const std::function<void(const SheetJob &)> &take) {
-            forEachSheetJob(batch, m_session.Random, [&](const SheetJob &job) {
-                take(job);
-                printed += job.kind == SheetKind::Test;
-            });
-        });
+        for (int i = 0; i < sheets; ++i) {
+            batch.firstNumber = printNumberAfter(first, i);
+            const std::optional<std::uint32_t> seed =
+                batch.shuffle ? std::optional<std::uint32_t>(m_session.Random.drawSeed()) : std::nullopt;
+            RandomGenerator random(seed.value_or(0));
+            sink.setKeywords(seedKeywords(seed));
+            pelimo::render([&](const std::function<void(const SheetJob &)> &take) {
+                forEachSheetJob(batch, random, [&](const SheetJob &job) {
+                    take(job);
+                    printed += job.kind == SheetKind::Test || job.kind == SheetKind::Reading;
+                });
+            }, sink);
+        }
     } catch (const Failure &failure) {
         // Counted up by the sheets that came out only, so that the next print takes the first
         // number no paper has; the box says which those were.
@@ -629,7 +608,7 @@ void TForm1::PaintBox1DblClick(QObject *)
         SheetView = std::make_unique<SheetWindow>([this]() -> std::optional<SheetJob> {
             if (m_session.PreviewShown != 1)
                 return std::nullopt;
-            return sheetJob();
+            return orderedJob(sheetBatch());
         });
     SheetView->showSheet();
 }
@@ -675,26 +654,27 @@ void TForm1::PrintKeyClick(QObject *)
         return;
     // The order shown, with the number of the sheet last printed in it (or shown, before any
     // print): the key belongs to the paper that came out. The number is not counted up.
-    printSheet(SheetKind::Key, m_keyNumber);
+    printSheet(SheetKind::Key, m_session.KeyNumber);
 }
 
 void TForm1::printSheet(SheetKind kind, int number)
 {
     // Printed to a file, the sheet number names the file, so that each sheet keeps its own;
     // a key's file is named apart from its sheet's.
-    const QByteArray keywords = m_previewSeed ? "seed=" + QByteArray::number(*m_previewSeed) : QByteArray();
-    PrinterSink sink(m_printer, keywords);
-    pelimo::render(sheetJob(kind, number), sink);
+    SheetBatch batch = sheetBatch(kind);
+    batch.firstNumber = number;
+    // The order printed is the one the seed made, or the file's.
+    PrinterSink sink(m_printer, toFile(m_session, m_session.Seed));
+    pelimo::render(orderedJob(batch), sink);
     showWrittenFiles(sink.written());
 }
 
 bool TForm1::printDespiteProblems()
 {
-    const auto first = firstShownProblem(m_problems);
-    if (m_printAnyway || first == m_problems.cend())
+    if (m_session.PrintAnyway || m_session.FirstProblemOnSheet < 0)
         return true;
     QMessageBox box(QMessageBox::Warning, u"Pelimo"_qs,
-                    u"問題ファイルに直すところがあります。\n%1\n\nこのまま印刷しますか？"_qs.arg(first->text()),
+                    u"問題ファイルに直すところがあります。\n%1\n\nこのまま印刷しますか？"_qs.arg(m_session.Problems.at(m_session.FirstProblemOnSheet)),
                     QMessageBox::NoButton, this);
     box.setObjectName(u"PelimoPrintProblemsBox"_qs);
     QPushButton *print = box.addButton(u"印刷する"_qs, QMessageBox::AcceptRole);
@@ -704,8 +684,8 @@ bool TForm1::printDespiteProblems()
     box.setEscapeButton(cancel);
     box.exec();
     // Asked once a file: the sheets after the first go as it did.
-    m_printAnyway = box.clickedButton() == print;
-    return m_printAnyway;
+    m_session.PrintAnyway = box.clickedButton() == print;
+    return m_session.PrintAnyway;
 }
 
 void TForm1::btnSetPrnClick(QObject *)

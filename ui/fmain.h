@@ -1,20 +1,14 @@
 // The main window Form1.
 #pragma once
 
-#include "core/canvas.h"
 #include "core/session.h"
-#include "sheet/markupcheck.h"
-#include "sheet/sheetlayout.h"
-#include "sheet/tate.h"
+#include "sheet/sheetbatch.h"
+#include "ui/paintbox.h"
+#include "ui/radiogroup.h"
 
-#include <QByteArray>
-#include <cstdint>
-#include <QGroupBox>
-#include <QList>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -23,7 +17,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
 namespace pelimo {
@@ -38,43 +31,6 @@ namespace ChmHelp {
 class Launcher;
 }
 
-// A group box of radio buttons in one column; itemIndex() is the chosen one, or -1.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent);
-    int itemIndex() const;
-    void setItemIndex(int index);
-    QRadioButton *item(int index) const;
-    int count() const;
-
-private:
-    void updateTabStop();
-
-    QButtonGroup *m_buttons;
-};
-
-// The preview area: no background of its own; its paint event hands a canvas on the
-// widget to whoever listens to OnPaint.
-class TPaintBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TPaintBox(QWidget *parent);
-    // The canvas on the widget; only valid while OnPaint is being emitted.
-    Canvas *canvas() const { return m_canvas; }
-
-signals:
-    void OnPaint();
-    void OnDblClick();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    Canvas *m_canvas = nullptr;
-};
-
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -84,13 +40,10 @@ public:
     // Runs FormDestroy.
     ~TForm1() override;
 
-    // One sheet of the working state on a canvas, scaled to Width × Height, with the cross
-    // guide lines that rgCrossLine chooses now: the test sheet, or its key; with PrintNumber,
-    // or the number given.
-    void PaintStuff(Canvas &canvas, int Width, int Height, SheetKind kind = SheetKind::Test,
-                    std::optional<int> number = std::nullopt);
-    // That sheet as a job.
-    SheetJob sheetJob(SheetKind kind = SheetKind::Test, std::optional<int> number = std::nullopt) const;
+    // The batch of one sheet of the working state: the order of QuestionList, numbered
+    // PrintNumber, with the session's message, faces and choices; a reading test with its
+    // message. Every sheet the window shows or prints is made from one.
+    SheetBatch sheetBatch(SheetKind kind = SheetKind::Test) const;
 
     // Handlers.
     void FormCreate(QObject *Sender);
@@ -108,6 +61,8 @@ public:
     void PrintReadingKeyClick(QObject *Sender);
     void PrintClassSetClick(QObject *Sender);
     void PaintBox1DblClick(QObject *Sender);
+    void RadioGroup1Click(QObject *Sender);
+    void rgCrossLineClick(QObject *Sender);
     void rgLargePrintClick(QObject *Sender);
 
     // Controls of the window.
@@ -159,6 +114,9 @@ private:
     void createSettingsPage();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
+    // Once a preview has been shown, the preview area and the sheet's window draw the working
+    // state again.
+    void repaintSheets();
     // Prints one sheet of the working state, numbered `number`.
     void printSheet(SheetKind kind, int number);
     // A sheet of the order shown, numbered from the field, that counts the number up.
@@ -174,13 +132,6 @@ private:
     Session &m_session;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
-    QList<MarkupProblem> m_problems;  // of the file loaded
-    qsizetype m_fileQuestionCount = 0;  // its questions, of which FileOrderList keeps the first 20
-    int m_keyNumber = 0;              // the number a key printed now carries
-    // The seed the order shown was shuffled with, recorded in a PDF printed to a file.
-    std::optional<std::uint32_t> m_previewSeed;
-    bool m_printAnyway = false;       // 印刷 of the file loaded was told to go on past its problems
-    QString m_encodingNote;           // the encoding the file was read in, where it reads both ways
 };
 
 } // namespace pelimo

@@ -1,15 +1,18 @@
 #include "ui/previewsink.h"
 
-#include "ui/fmain.h"
+#include "ui/paintbox.h"
 
 namespace pelimo {
 
-void PreviewSink::render(const SheetJobs &jobs)
+// Outside its paint event the area has no canvas, and nothing is drawn.
+int PreviewSink::startSheet(const SheetJob &)
 {
-    Canvas *canvas = m_box.canvas();
-    if (!canvas)
-        return;
-    jobs([&](const SheetJob &job) { PaintStuff(*canvas, m_box.width(), m_box.height(), job); });
+    return m_box.canvas() ? 1 : 0;
+}
+
+SheetPage PreviewSink::page(const SheetJob &, int)
+{
+    return {*m_box.canvas(), m_box.width(), m_box.height()};
 }
 
 } // namespace pelimo

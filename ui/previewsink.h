@@ -11,7 +11,8 @@ class PreviewSink : public SheetSink {
 public:
     // Only while the preview area paints (TPaintBox::OnPaint).
     explicit PreviewSink(TPaintBox &box) : m_box(box) {}
-    void render(const SheetJobs &jobs) override;
+    int startSheet(const SheetJob &job) override;
+    SheetPage page(const SheetJob &job, int index) override;
 
 private:
     TPaintBox &m_box;

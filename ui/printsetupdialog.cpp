@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace pelimo {
 
@@ -81,10 +83,25 @@ void printSetupDialog(Printer &printer, QWidget *parent)
     printer.setup([parent](QPrinter &qprinter) {
         // Every sheet is printed landscape; the dialog shows the page as it will come out.
         qprinter.setPageOrientation(QPageLayout::Landscape);
+        // The file the dialog offers is named after the document: the program's, not that of
+        // the last print (a key's "Pelimo 解答" would name every sheet after it a key).
+        qprinter.setDocName(QStringLiteral("Pelimo"));
         QPrintDialog dialog(&qprinter, parent);
         dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
         // One sheet is printed at a time: no page ranges or selections to offer.
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        // Qt's dialog comes up on a queue even when the printer prints to a file, and its OK
+        // would then quietly choose that queue: once it is up, the file chosen is shown as
+        // chosen. Its entry is the last of the list.
+        const QString file = qprinter.outputFileName();
+        QTimer::singleShot(0, &dialog, [&dialog, file] {
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!file.isEmpty() && printers && fileName && printers->count() > 0) {
+                printers->setCurrentIndex(printers->count() - 1);
+                fileName->setText(file);
+            }
+        });
         // The dialog sets the printer up; it prints nothing itself.
         if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
             if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))

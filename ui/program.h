@@ -10,6 +10,11 @@
 namespace pelimo {
 
 struct Program {
+    // The settings kept in the file at settingsPath (settingsFilePath of core/settings.h);
+    // sourceDateEpoch is the value of SOURCE_DATE_EPOCH, the date of a print to a file.
+    explicit Program(const QString &settingsPath, const QByteArray &sourceDateEpoch = {})
+        : session(settingsPath, sourceDateEpoch) {}
+
     // In this order: the window reads the settings into the session as it is made.
     Session session;
     Printer printer;

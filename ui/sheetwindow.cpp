@@ -1,7 +1,7 @@
 #include "ui/sheetwindow.h"
 
 #include "ui/errorhandler.h"
-#include "ui/fmain.h"
+#include "ui/paintbox.h"
 #include "ui/previewsink.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "dictionaries.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/morphology.h"
 #include "oneline.h"
-#include "output/sheetfiles.h"
 #include "sheet/readings.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
             || std::fflush(stdout) != 0)
             throw Failure(QCoreApplication::translate("English", "cannot write the question file to standard output"));
     } else if (!textOutput.isEmpty()) {
-        writeWholeFile(textOutput, filled.bytes);
+        files::writeUserFile(textOutput, filled.bytes);
         std::printf("%s\n", qPrintable(shownName(textOutput)));
     }
     return questionTextInShiftJis(filled.bytes, told, input);

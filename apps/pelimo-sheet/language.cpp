@@ -21,7 +21,7 @@ public:
 
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        static const struct {
+        const struct {
             const char *text;
             int code;
         } ownTexts[] = {{"Permission denied", EACCES},
@@ -40,27 +40,28 @@ public:
 
 } // namespace
 
-void useLanguageOfLocale()
+LanguageOfLocale::LanguageOfLocale() : m_systemErrors(std::make_unique<SystemErrorTexts>())
 {
     // QCoreApplication sets it too; said here, as the error texts rely on it.
     std::setlocale(LC_ALL, "");
 
-    static SystemErrorTexts systemErrors;
-    QCoreApplication::installTranslator(&systemErrors);
+    QCoreApplication::installTranslator(m_systemErrors.get());
 
     // The translations lie where the help files do: beside the program in the build tree,
     // in the data folder when installed. A language without one of its own gets English.
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QStringList folders = {programFolder,
                                  QDir::cleanPath(programFolder + u'/' + QStringLiteral(PELIMO_DATADIR_FROM_BINDIR))};
-    static QTranslator messages;
     for (const QString &folder : folders) {
-        if (messages.load(QLocale::system(), u"pelimo-sheet"_qs, u"_"_qs, folder)
-            || messages.load(u"pelimo-sheet_en"_qs, folder)) {
-            QCoreApplication::installTranslator(&messages);
+        if (m_messages.load(QLocale::system(), u"pelimo-sheet"_qs, u"_"_qs, folder)
+            || m_messages.load(u"pelimo-sheet_en"_qs, folder)) {
+            QCoreApplication::installTranslator(&m_messages);
             return;
         }
     }
 }
+
+// Each translator leaves the application as it is destroyed.
+LanguageOfLocale::~LanguageOfLocale() = default;
 
 } // namespace pelimo

@@ -1,13 +1,16 @@
 // pelimo-sheet: renders question files to PDF, PNG or SVG sheets without a window.
 #include "core/failure.h"
 #include "core/files.h"
+#include "core/paintercanvas.h"
 #include "core/questionfile.h"
+#include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/shuffle.h"
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "language.h"
 #include "oneline.h"
+#include "output/pdfdate.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/markup.h"
@@ -33,16 +36,15 @@ using namespace pelimo;
 
 namespace {
 
+// %1: the outputs, "OUT.pdf|OUT.png|OUT.svg". The formats follow it, one a line.
 const char kUsageHead[] = QT_TRANSLATE_NOOP("English",
-    "Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg\n"
+    "Usage: pelimo-sheet [options] QUESTIONS.txt -o %1\n"
     "       pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]\n"
     "       pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]\n"
     "\n"
     "Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.\n"
-    "The extension of OUT chooses the output:\n"
-    "  .pdf   one landscape page per sheet, scaled to the printable area\n"
-    "  .png   the sheet as an image, 441 x 321 pixels at scale 1\n"
-    "  .svg   the sheet as a vector drawing\n"
+    "The extension of OUT chooses the output:\n");
+const char kUsageOptions[] = QT_TRANSLATE_NOOP("English",
     "\n"
     "Options:\n");
 const char kUsageTail[] = QT_TRANSLATE_NOOP("English",
@@ -104,9 +106,11 @@ struct OptionRow {
     void (*read)(Options &, const OptionValue &);
 };
 
-const QList<OptionRow> &optionTable()
+// Made where it is read, once for the help and once for the command line: the program keeps
+// no table of its own for the whole process.
+QList<OptionRow> optionTable()
 {
-    static const QList<OptionRow> table = {
+    return {
         {{u"o"_qs, u"output"_qs}, "OUT", QT_TRANSLATE_NOOP("English", "the file to write (required)"),
          [](Options &o, const OptionValue &v) { o.output = v.text; }},
         {{u"number"_qs}, "N", QT_TRANSLATE_NOOP("English", "the sheet number printed after \"No.\" (default 1)"),
@@ -160,9 +164,9 @@ const QList<OptionRow> &optionTable()
         {{u"fill-readings"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "fill in the reading of each box with an answer and no reading\n"
          "(「：学校」) from MeCab's dictionary, listing each on standard error.\n"
-         "With -o OUT.txt (any name but .pdf, .png, .svg) the question file\n"
-         "is written there, in its encoding and line ends; with a sheet\n"
-         "output the sheets are drawn with the readings"),
+         "With -o OUT.txt (a name in none of the formats above) the\n"
+         "question file is written there, in its encoding and line ends;\n"
+         "with a sheet output the sheets are drawn with the readings"),
          [](Options &o, const OptionValue &) { o.fillReadings = true; }},
         {{u"furigana-above"_qs}, "N",
          QT_TRANSLATE_NOOP("English", "print the reading beside each word of the question text that\n"
@@ -198,7 +202,7 @@ const QList<OptionRow> &optionTable()
          "when it starts with a byte order mark or reads as UTF-8\n"
          "and not as Shift_JIS, else Shift_JIS)"),
          [](Options &o, const OptionValue &v) {
-             static const QHash<QString, FileEncoding> encodings = {
+             const QHash<QString, FileEncoding> encodings = {
                  {u"auto"_qs, FileEncoding::Auto}, {u"shift_jis"_qs, FileEncoding::ShiftJis},
                  {u"utf-8"_qs, FileEncoding::Utf8}};
              const auto found = encodings.constFind(v.text);
@@ -211,14 +215,19 @@ const QList<OptionRow> &optionTable()
         {{u"version"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "show the version of Pelimo"),
          [](Options &o, const OptionValue &) { o.show = Options::Show::Version; }},
     };
-    return table;
 }
 
 // The help: each option's names and value in a column of 24 characters (when longer than 22, two
 // spaces), its help beside them, continued lines below it.
 QString usageText()
 {
-    QString text = QCoreApplication::translate("English", kUsageHead);
+    QStringList outputs;
+    for (const SheetFormat &format : sheetFormats())
+        outputs << u"OUT."_qs + format.suffix.toString();
+    QString text = QCoreApplication::translate("English", kUsageHead).arg(outputs.join(u'|'));
+    for (const SheetFormat &format : sheetFormats())
+        text += u"  ."_qs + format.suffix.toString().leftJustified(6) + QCoreApplication::translate("English", format.description) + u'\n';
+    text += QCoreApplication::translate("English", kUsageOptions);
     for (const OptionRow &row : optionTable()) {
         QStringList names;
         for (const QString &name : row.names)
@@ -233,6 +242,20 @@ QString usageText()
             text += QString(26, u' ') + lines[i] + u'\n';
     }
     return text + QCoreApplication::translate("English", kUsageTail);
+}
+
+// The suffixes of the sheet formats after `prefix`, for the messages: "OUT.pdf, OUT.png or OUT.svg".
+QString sheetOutputs(const QString &prefix)
+{
+    QString list;
+    const std::span<const SheetFormat> formats = sheetFormats();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        const QString output = prefix + u'.' + formats[i].suffix.toString();
+        list = i == 0 ? output
+            : i + 1 < formats.size() ? QCoreApplication::translate("English", "%1, %2").arg(list, output)
+                                     : QCoreApplication::translate("English", "%1 or %2").arg(list, output);
+    }
+    return list;
 }
 
 QByteArray toSjisArgument(const QString &text, const char *what)
@@ -266,7 +289,7 @@ QString refusedArgument(const QCommandLineParser &parser, const QStringList &arg
 // first --help or --version.
 Options parseOptions(const QStringList &args, QString &input)
 {
-    const QList<OptionRow> &table = optionTable();
+    const QList<OptionRow> table = optionTable();
     QList<QCommandLineOption> options;
     for (const OptionRow &row : table)
         options << QCommandLineOption(row.names, QString(), row.valueName ? QString::fromUtf8(row.valueName) : QString());
@@ -316,9 +339,9 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
     if (o.grade > 0 && !o.check)
         throw UsageError{QCoreApplication::translate("English", "--grade goes with --check")};
     if (o.output.isEmpty() && !o.check && !o.fillReadings)
-        throw UsageError{QCoreApplication::translate("English", "no output file given: use -o OUT.pdf, OUT.png or OUT.svg")};
+        throw UsageError{QCoreApplication::translate("English", "no output file given: use -o %1").arg(sheetOutputs(u"OUT"_qs))};
 
-    static const QHash<QString, QPageSize::PageSizeId> pages = {
+    const QHash<QString, QPageSize::PageSizeId> pages = {
         {u"A4"_qs, QPageSize::A4}, {u"A3"_qs, QPageSize::A3}, {u"B4"_qs, QPageSize::JisB4},
         {u"B5"_qs, QPageSize::JisB5}, {u"Letter"_qs, QPageSize::Letter}};
     const auto page = pages.constFind(o.pageName);
@@ -337,9 +360,9 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
             files::checkWriteTarget(textOutput);
     }
     if (!o.output.isEmpty() && !sheetSuffix)
-        throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in .pdf, .png or .svg").arg(o.output)};
+        throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in %2").arg(o.output, sheetOutputs(QString()))};
     if (o.furigana > 0 && o.output.isEmpty())
-        throw UsageError{QCoreApplication::translate("English", "--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg")};
+        throw UsageError{QCoreApplication::translate("English", "--furigana-above prints on the sheets: give -o %1").arg(sheetOutputs(u"OUT"_qs))};
     if (o.keysAfter && !o.output.isEmpty() && !format->pagesInOneFile)
         throw UsageError{QCoreApplication::translate("English", "--keys-after writes sheets and keys into one PDF: '%1' must end in .pdf").arg(o.output)};
     if (o.withAnswers && !o.output.isEmpty() && !format->pagesInOneFile)
@@ -377,7 +400,8 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     // Measuring every line of a pool takes its time (seconds for millions of lines): that is
     // asked for with --check.
     checkOptions.measurePool = o.check;
-    const QList<MarkupProblem> problems = checkMarkup(text, checkOptions);
+    MeasuringCanvas measuring;
+    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, checkOptions);
     // Named as compilers name lines, so that editors can jump to them; a problem of the whole
     // file without a line.
     std::FILE *to = o.check ? stdout : stderr;
@@ -411,18 +435,13 @@ QByteArray keepSeed(Options &o)
     return "seed=" + QByteArray::number(*o.seed);
 }
 
-// Names the files written on standard output: one, or the first and last of a series.
-void reportWritten(const QStringList &written)
-{
-    if (written.size() == 1)
-        std::printf("%s\n", qPrintable(shownName(written.first())));
-    else
-        std::printf("%s\n", qPrintable(QCoreApplication::translate("English", "%1 … %2 (%3 files)")
-                                            .arg(shownName(written.first()), shownName(written.last()))
-                                            .arg(written.size())));
-}
+// What main reads of the environment, once, for the run.
+struct Environment {
+    QString settingsPath;        // the settings file XDG_CONFIG_HOME names
+    QByteArray sourceDateEpoch;  // the date the PDFs say they were made
+};
 
-int run(const QStringList &args)
+int run(const QStringList &args, const Environment &environment)
 {
     QString input;
     Options o = parseOptions(args, input);
@@ -439,7 +458,8 @@ int run(const QStringList &args)
     SheetBatch &batch = o.batch;
     const QString output = o.output;
 
-    const SheetDefaults defaults = loadSheetDefaults();
+    SettingsStore settings(environment.settingsPath);
+    const SheetDefaults defaults = loadSheetDefaults(settings);
     batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message") : defaults.questionMessage;
     batch.questionFontName = o.questionFont ? toSjisArgument(*o.questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = o.messageFont ? toSjisArgument(*o.messageFont, "--message-font") : defaults.messageFontName;
@@ -482,19 +502,10 @@ int run(const QStringList &args)
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
-    // A reading test asks for readings, not kanji: it has a message of its own. Of a file
-    // without answers it is the writing test, and keeps that message.
-    if (batch.reading && !o.message) {
-        bool answers = false;
-        if (batch.pick > 0)
-            forEachQuestion(text, [&](qsizetype, QByteArrayView line) { answers = answers || holdsAnswer(line); });
-        else
-            answers = std::any_of(batch.fileOrderList.cbegin(), batch.fileOrderList.cend(), holdsAnswer);
-        if (answers)
-            batch.questionMessage = defaults.readingMessage;
-    }
     const QByteArray keywords = keepSeed(o);
     RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
+    if (!o.message)
+        useReadingMessage(batch, defaults.readingMessage);
     if (o.furigana > 0) {
         // Only the questions drawn get their readings: a pool may hold millions of lines.
         const std::optional<Furigana> readings = furiganaAbove(drawnQuestions(batch, random), o.furigana);
@@ -502,7 +513,10 @@ int run(const QStringList &args)
         batch.furigana = readings.value_or(Furigana());
     }
     batch.page = page;
-    reportWritten(writeSheets(output, batch, o.scale, random, keywords));
+    // Names the files written on standard output.
+    QStringList written = writeSheets(output, batch, o.scale, random, keywords, environment.sourceDateEpoch);
+    std::transform(written.begin(), written.end(), written.begin(), shownName);
+    std::printf("%s\n", qPrintable(writtenFiles(written)));
     if (!clean || !done)
         return 1;
     return 0;
@@ -524,10 +538,8 @@ int main(int argc, char **argv)
     // The same input gives the same bytes: Qt's PDF engine lists the embedded fonts in the
     // order of a hash, which would otherwise follow a random seed.
     QHashSeed::setDeterministicGlobalSeed();
-    // A date from SOURCE_DATE_EPOCH goes into the PDF in UTC; with the clock's in UTC too, the
-    // bytes do not depend on the time zone of the machine.
-    if (!qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
-        qputenv("TZ", "UTC");
+    // A date from SOURCE_DATE_EPOCH goes into the PDF in UTC, whatever the machine's time zone.
+    const QByteArray sourceDateEpoch = takeSourceDateEpoch();
     // Every PDF page sets up a compressor of a few hundred kB and frees it again; by default
     // glibc maps those afresh and hands the top of the heap back each time, which took half
     // of a 1,000-sheet batch in page faults. Blocks up to 32 MB come from the heap, which is
@@ -541,12 +553,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    useLanguageOfLocale();
+    const LanguageOfLocale language;
     // Made before it is needed: with no memory left, a translation could not be looked up.
     const QByteArray outOfMemory =
         (u"pelimo-sheet: "_qs + QCoreApplication::translate("Japanese", "メモリが足りません") + u'\n').toLocal8Bit();
     try {
-        return run(QCoreApplication::arguments());
+        return run(QCoreApplication::arguments(),
+                   Environment{settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME")), sourceDateEpoch});
     } catch (const UsageError &e) {
         std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(oneLine(e.message)));
         return 2;

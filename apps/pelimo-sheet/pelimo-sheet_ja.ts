@@ -32,6 +32,10 @@
         <translation>&quot;%1&quot; に書き込めません。ディスクがいっぱいか、ファイルが大きすぎます</translation>
     </message>
     <message>
+        <source>cannot write &quot;%1&quot;: a file of that name is there, and it is kept</source>
+        <translation>&quot;%1&quot; に書き込めません。その名前のファイルがあり、それはそのまま残します</translation>
+    </message>
+    <message>
         <source>cannot write &quot;%1&quot;: %2</source>
         <translation>&quot;%1&quot; に書き込めません。%2</translation>
     </message>
@@ -44,30 +48,48 @@
         <translation>%1。その前に書き込んだファイルはそのまま残っています: %2</translation>
     </message>
     <message>
-        <source>Usage: pelimo-sheet [options] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg
+        <source>Usage: pelimo-sheet [options] QUESTIONS.txt -o %1
        pelimo-sheet --check [options] QUESTIONS.txt [-o OUT...]
        pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]
 
 Renders a question file (Shift_JIS or UTF-8, one question per line) as Pelimo test sheets.
 The extension of OUT chooses the output:
-  .pdf   one landscape page per sheet, scaled to the printable area
-  .png   the sheet as an image, 441 x 321 pixels at scale 1
-  .svg   the sheet as a vector drawing
-
-Options:
 </source>
-        <translation>使い方: pelimo-sheet [オプション] QUESTIONS.txt -o OUT.pdf|OUT.png|OUT.svg
+        <translation>使い方: pelimo-sheet [オプション] QUESTIONS.txt -o %1
         pelimo-sheet --check [オプション] QUESTIONS.txt [-o OUT...]
         pelimo-sheet --fill-readings QUESTIONS.txt [-o OUT.txt]
 
 問題ファイル（Shift_JIS か UTF-8 で、1行が1問）から Pelimo のテスト用紙を作ります。
 OUT の拡張子で、書き出すものが決まります:
-  .pdf   1枚が横向きの1ページ。印刷できる範囲いっぱいの大きさ
-  .png   用紙の画像。倍率 1 で 441 x 321 ピクセル
-  .svg   用紙の図形（ベクター画像）
-
+</translation>
+    </message>
+    <message>
+        <source>
+Options:
+</source>
+        <translation>
 オプション:
 </translation>
+    </message>
+    <message>
+        <source>one landscape page per sheet, scaled to the printable area</source>
+        <translation>1枚が横向きの1ページ。印刷できる範囲いっぱいの大きさ</translation>
+    </message>
+    <message>
+        <source>the sheet as an image, 441 x 321 pixels at scale 1</source>
+        <translation>用紙の画像。倍率 1 で 441 x 321 ピクセル</translation>
+    </message>
+    <message>
+        <source>the sheet as a vector drawing</source>
+        <translation>用紙の図形（ベクター画像）</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 か %2</translation>
     </message>
     <message>
         <source>
@@ -160,12 +182,12 @@ N 年（1〜6）より後に習う漢字と、どの学年にもない漢字も�
     <message>
         <source>fill in the reading of each box with an answer and no reading
 (「：学校」) from MeCab&apos;s dictionary, listing each on standard error.
-With -o OUT.txt (any name but .pdf, .png, .svg) the question file
-is written there, in its encoding and line ends; with a sheet
-output the sheets are drawn with the readings</source>
+With -o OUT.txt (a name in none of the formats above) the
+question file is written there, in its encoding and line ends;
+with a sheet output the sheets are drawn with the readings</source>
         <translation>答えだけのます（「：学校」）に、MeCab の辞書で読みを入れ、
-1つずつ標準エラー出力に出す。-o OUT.txt（.pdf、.png、.svg
-以外の名前）なら、問題ファイルを元の文字コードと改行のまま
+1つずつ標準エラー出力に出す。-o OUT.txt（上のどの形式でも
+ない名前）なら、問題ファイルを元の文字コードと改行のまま
 そこに書く。用紙の出力なら、読みを入れた用紙を書き出す</translation>
     </message>
     <message>
@@ -247,20 +269,20 @@ UTF-8、そうでなければ Shift_JIS）</translation>
         <translation>--grade は --check といっしょに使います</translation>
     </message>
     <message>
-        <source>no output file given: use -o OUT.pdf, OUT.png or OUT.svg</source>
-        <translation>出力ファイルがありません: -o OUT.pdf、OUT.png か OUT.svg をつけてください</translation>
+        <source>no output file given: use -o %1</source>
+        <translation>出力ファイルがありません: -o %1 をつけてください</translation>
     </message>
     <message>
         <source>option --page: &apos;%1&apos; is not one of A4, A3, B4, B5, Letter</source>
         <translation>オプション --page: '%1' は A4、A3、B4、B5、Letter のどれでもありません</translation>
     </message>
     <message>
-        <source>the output &apos;%1&apos; must end in .pdf, .png or .svg</source>
-        <translation>出力ファイル '%1' の名前は .pdf、.png か .svg で終わらなければなりません</translation>
+        <source>the output &apos;%1&apos; must end in %2</source>
+        <translation>出力ファイル '%1' の名前は %2 で終わらなければなりません</translation>
     </message>
     <message>
-        <source>--furigana-above prints on the sheets: give -o OUT.pdf, OUT.png or OUT.svg</source>
-        <translation>--furigana-above は用紙に読みがなをつけます: -o OUT.pdf、OUT.png か OUT.svg をつけてください</translation>
+        <source>--furigana-above prints on the sheets: give -o %1</source>
+        <translation>--furigana-above は用紙に読みがなをつけます: -o %1 をつけてください</translation>
     </message>
     <message>
         <source>--with-answers writes sheets and keys into one PDF: &apos;%1&apos; must end in .pdf</source>

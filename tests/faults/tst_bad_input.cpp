@@ -266,7 +266,7 @@ void TestBadInput::window()
     QElapsedTimer timer;
     timer.start();
     {
-        Program program;
+        Program program(pelimo::test::settingsFilePath());
         TForm1 &form = program.Form1;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -18,10 +18,14 @@
 
 #include "tests/support/testfiles.h"
 #include "tests/support/testpaths.h"
+#include "tests/support/testsettings.h"
 
 using pelimo::test::readBytes;
 using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
+using pelimo::test::ReadSetting;
+using pelimo::test::WriteSetting;
+using pelimo::test::settingsFilePath;
 
 #include <cerrno>
 #include <cstring>

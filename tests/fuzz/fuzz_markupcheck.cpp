@@ -3,6 +3,7 @@
 #include "fuzzcheck.h"
 #include "sheetinput.h"
 
+#include "core/paintercanvas.h"
 #include "core/questionfile.h"
 #include "core/sjis.h"
 #include "sheet/markup.h"
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QHash<qsizetype, QByteArrayView> questions;
     forEachQuestion(text, [&](qsizetype lineNumber, QByteArrayView line) { questions.insert(lineNumber, line); });
 
-    const QList<MarkupProblem> problems = checkMarkup(text, {QByteArray("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"), pick, reading});
+    MeasuringCanvas measuring;
+    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, {QByteArray("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"), pick, reading});
     qsizetype last = 0;
     for (const MarkupProblem &problem : problems) {
         // A reading test without answers is a problem of the whole file, named last.

@@ -77,14 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QPainter fullPainter(&fullImage), painter(&image);
     TextKeepingCanvas<PainterCanvas> full(fullPainter), partial(painter);
     full.area = Canvas::unlimitedArea();
-    PaintStuff(full, width, height, content, crossLines);
-    PaintStuff(partial, width, height, content, crossLines);
+    PaintStuff(full, width, height, sheetJob(content, crossLines));
+    PaintStuff(partial, width, height, sheetJob(content, crossLines));
     check(full, partial, width, height, content);
 #else
     TextKeepingCanvas<RecordingCanvas> full, partial;
     partial.area = QRect(ax, ay, aw, ah);
-    PaintStuff(full, width, height, content, crossLines);
-    PaintStuff(partial, width, height, content, crossLines);
+    PaintStuff(full, width, height, sheetJob(content, crossLines));
+    PaintStuff(partial, width, height, sheetJob(content, crossLines));
     check(full, partial, width, height, content);
     FUZZ_CHECK(partial.state() == full.state(), "ends as" << partial.state() << "not" << full.state());
 #endif

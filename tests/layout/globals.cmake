@@ -1,10 +1,10 @@
-# cmake -DNM=<nm> -DLIBRARIES=<a.a;b.a;...> -P globals.cmake
+# cmake -DNM=<nm> -DLIBRARIES=<a.a;b.a;...;x.o;...> -DSOURCE_DIR=<root> -DSOURCES=<dir;dir...> -P globals.cmake
 #
-# No library of the program keeps state of its own for the whole process: the state of a run
-# lives in objects its main owns. Fails on any variable the libraries define that is not
-# const by the project's naming (kName) or made by Qt (meta objects, meta types, resources);
-# function-local statics are allowed only for the caches listed below. Read with nm, so that
-# what the compiler made of each declaration is what is checked.
+# No library of the program, nor the programs' own files, keeps state of its own for the whole
+# process: the state of a run lives in objects its main owns. Fails on any variable they define
+# that is not a constant (kName, declared const) or made by Qt (meta objects, meta types,
+# resources); function-local statics are allowed only for the caches listed below. Read with
+# nm, so that what the compiler made of each declaration is what is checked.
 cmake_minimum_required(VERSION 3.21)
 
 if(NOT NM)
@@ -23,6 +23,55 @@ set(allowed_locals
   "pelimo::\\(anonymous namespace\\)::fontCache\\(\\)::cache"
 )
 list(JOIN allowed_locals "|" allowed_locals_re)
+
+# nm cannot tell a constant made at start (const QString kName = ...) from a variable: a kName
+# is a constant only where its declaration in the sources says const or constexpr, with no
+# pointer after it that could be set to something else.
+set(sources "")
+foreach(dir ${SOURCES})
+  file(GLOB_RECURSE found "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")
+  list(APPEND sources ${found})
+endforeach()
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${SOURCE_DIR} in ${SOURCES}: a kName could not be checked")
+endif()
+# The sources as one text, with ";" (a list's separator to CMake) turned into a character of its
+# own, so that the declarations found stay whole.
+string(ASCII 1 semicolon)
+set(source_text "")
+foreach(source ${sources})
+  file(READ ${source} text)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(APPEND source_text "\n${text}")
+endforeach()
+
+# Sets ${out} to the problem with the declarations of `constant`, empty when it is a constant.
+function(check_constant constant out)
+  set(declaration_re "\n[ \t]*([A-Za-z_][^\n${semicolon}{}()=]*[ \t*&])${constant}[ \t]*(\\[[A-Za-z0-9_ +*]*\\])?[ \t]*(=|\\(|\\{|${semicolon})")
+  string(REGEX MATCHALL "${declaration_re}" declarations "${source_text}")
+  set(problem "")
+  set(found 0)
+  foreach(declaration ${declarations})
+    if(NOT declaration MATCHES "${declaration_re}")
+      continue()
+    endif()
+    set(type "${CMAKE_MATCH_1}")
+    if(type MATCHES "^(return|case|throw|else|delete|goto)[ \t]")
+      continue()
+    endif()
+    math(EXPR found "${found} + 1")
+    # What follows the last pointer is what the name holds.
+    string(REGEX REPLACE "^.*\\*" "" held "${type}")
+    if(NOT type MATCHES "(^|[^A-Za-z_])(const|constexpr)[ \t]" OR (type MATCHES "\\*" AND NOT held MATCHES "const"))
+      string(STRIP "${type}" type)
+      set(problem "declared '${type} ${constant}', not const")
+    endif()
+  endforeach()
+  if(found EQUAL 0)
+    set(problem "no declaration of ${constant} found in ${SOURCES}")
+  endif()
+  set(${out} "${problem}" PARENT_SCOPE)
+endfunction()
 
 set(problems "")
 set(count 0)
@@ -55,18 +104,25 @@ foreach(library ${LIBRARIES})
        OR name MATCHES "^\\(anonymous namespace\\)::(dummy|qt_meta_)"
        OR name MATCHES "^\\."
        # What the sanitizers add beside each global, in a build with them.
-       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)")
+       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)"
+       # clang's undefined-behaviour checks: the descriptions of types and places they report.
+       OR name MATCHES "^__unnamed_[0-9]+$")
       continue()
     endif()
     if(name MATCHES "^${allowed_locals_re}$")
       continue()
     endif()
-    # A constant, by the project's naming: kName at namespace scope, never inside a function.
+    get_filename_component(file ${library} NAME)
+    # A constant: kName at namespace scope, never inside a function, declared const.
     string(REPLACE "(anonymous namespace)" "" scope "${name}")
+    string(REGEX MATCH "k[A-Z][A-Za-z0-9]*$" constant "${name}")
     if(name MATCHES "(^|::)k[A-Z][A-Za-z0-9]*$" AND NOT scope MATCHES "\\)::")
+      check_constant(${constant} problem)
+      if(problem)
+        list(APPEND problems "${file}: ${type} ${name}: ${problem}")
+      endif()
       continue()
     endif()
-    get_filename_component(file ${library} NAME)
     list(APPEND problems "${file}: ${type} ${name}")
   endforeach()
 endforeach()

@@ -64,3 +64,5 @@ pelimo_use_cups(tst_fmain_noprinter cups-empty)
 # The window's class set, reading test, copies to a file and the strip's file names.
 pelimo_add_test(tst_fmain_classset tst_fmain_classset.cpp LIBS pelimo_ui pelimo_window_test_support)
 pelimo_use_cups(tst_fmain_classset cups)
+# A sheet of a class set is made again by pelimo-sheet from the seed it keeps.
+add_dependencies(tst_fmain_classset pelimo-sheet)

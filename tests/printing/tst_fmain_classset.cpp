@@ -7,6 +7,7 @@
 #include "ui/fmain.h"
 
 #include "tests/support/cupsjobs.h"
+#include "tests/support/testpaths.h"
 #include "tests/support/tst_fmain_common.h"
 
 #include <QAction>
@@ -46,8 +47,14 @@ QString pdfText(const QString &pdf)
     return run(u"pdftotext"_qs, {pdf, u"-"_qs}).remove(QRegularExpression(u"\\s"_qs));
 }
 
+QString keywordsOf(const QString &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(u"\nKeywords:\\s+(\\S+)\n"_qs).match(run(u"pdfinfo"_qs, {pdf}));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // Answers the class set dialog with this many sheets, each key following or not; or cancels.
-Step answerClassSet(int sheets, bool keys, bool accept = true)
+Step answerClassSet(int sheets, bool keys, bool accept = true, bool reading = false)
 {
     return [=](QWidget *w) -> QString {
         auto *dialog = qobject_cast<ClassSetDialog *>(w);
@@ -57,6 +64,7 @@ Step answerClassSet(int sheets, bool keys, bool accept = true)
         }
         dialog->spnSheets->setValue(sheets);
         dialog->chkKeys->setChecked(keys);
+        dialog->chkReading->setChecked(reading);
         auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttons"_qs);
         buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         return QString();
@@ -79,6 +87,7 @@ private slots:
     void classSetFailingPartWay_data();
     void classSetFailingPartWay();
     void readingTestAndItsKey();
+    void classSetOfReadingTests();
     void copiesToAFileArePages_data();
     void copiesToAFileArePages();
     void copiesToTheQueueAreCups();
@@ -193,6 +202,23 @@ void TestFmainClassSet::classSetToFiles()
             const QString key = pdfText(m_out->filePath(u"sheet-%1-解答.pdf"_qs.arg(number)));
             QVERIFY2(key.contains(u"No.%1"_qs.arg(number)) && key.contains(u"解答"_qs), qPrintable(key));
         }
+        // Each sheet keeps the seed that makes it alone again, numbered as it is; its key the
+        // same. In file order there is none.
+        const QString keywords = keywordsOf(m_out->filePath(u"sheet-%1.pdf"_qs.arg(number)));
+        QCOMPARE(keywords.isEmpty(), !shuffled);
+        if (keys)
+            QCOMPARE(keywordsOf(m_out->filePath(u"sheet-%1-解答.pdf"_qs.arg(number))), keywords);
+        if (shuffled) {
+            const QString again = m_out->filePath(u"again.pdf"_qs);
+            QProcess sheetCommand;
+            sheetCommand.start(testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs,
+                               {m_dir.filePath(u"q.txt"_qs), u"--shuffle"_qs, u"--seed"_qs, keywords.section(u'=', 1),
+                                u"--number"_qs, QString::number(number), u"-o"_qs, again});
+            QVERIFY(sheetCommand.waitForFinished(60000));
+            QCOMPARE(sheetCommand.exitCode(), 0);
+            QCOMPARE(pdfText(again), text);
+            QVERIFY(QFile::remove(again));
+        }
     }
     if (sheets > 1) {
         // Ten questions give 3,628,800 orders: shuffled sheets alike would be a fault.
@@ -200,6 +226,32 @@ void TestFmainClassSet::classSetToFiles()
         QCOMPARE(allAlike, !shuffled);
     }
     QVERIFY(!m_program->printer.printing());
+}
+
+// A class set of reading tests, each with its key after it, named apart from the writing
+// tests and asking for readings.
+void TestFmainClassSet::classSetOfReadingTests()
+{
+    loadAndPreview(3);
+    if (QTest::currentTestFailed())
+        return;
+    printToFile();
+    ModalAnswers answers({answerClassSet(2, true, true, true)});
+    m_form->actPrintClassSet->trigger();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"sheet-5-よみ-解答.pdf"_qs, u"sheet-5-よみ.pdf"_qs, u"sheet-6-よみ-解答.pdf"_qs,
+                          u"sheet-6-よみ.pdf"_qs}));
+    QCOMPARE(m_form->Edit1->text(), u"7"_qs);
+    for (int number : {5, 6}) {
+        const QString sheet = pdfText(m_out->filePath(u"sheet-%1-よみ.pdf"_qs.arg(number)));
+        // The answers printed for their readings to be written; the readings only in the key
+        // (pdftotext runs the columns into each other: "ち" is of いち alone).
+        QVERIFY2(sheet.contains(u"よみがなを"_qs) && sheet.contains(u"No.%1"_qs.arg(number)), qPrintable(sheet));
+        QVERIFY2(sheet.contains(u'一') && !sheet.contains(u'ち'), qPrintable(sheet));
+        const QString key = pdfText(m_out->filePath(u"sheet-%1-よみ-解答.pdf"_qs.arg(number)));
+        QVERIFY2(key.contains(u'ち') && key.contains(u"解答"_qs), qPrintable(key));
+    }
 }
 
 // To the queue, one job a sheet, each key right after its sheet with the same number.

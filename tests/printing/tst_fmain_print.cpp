@@ -1,6 +1,8 @@
 // Printing from the main window against the test suite's own CUPS scheduler: built once for a
 // scheduler with the default queue "pelimo-test", and once (PELIMO_NO_QUEUE) for one without.
+#include "core/settings.h"
 #include "core/sjis.h"
+#include "output/pdfdate.h"
 #include "output/printer.h"
 #include "output/sheetnames.h"
 #include "tests/support/printerseam.h"
@@ -11,6 +13,10 @@
 #include "tests/support/testpaths.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHashSeed>
+#include <QLineEdit>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -37,6 +43,32 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString keywordsOf(const QString &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(u"\nKeywords:\\s+(\\S+)\n"_qs).match(run(u"pdfinfo"_qs, {pdf}));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Runs step on the printer set-up dialog of "印刷の設定": its list of printers, the last entry
+// printing to a file, and the file's name.
+void onSetupDialog(TForm1 &form, const std::function<void(QDialog &, QComboBox &, QLineEdit &)> &step)
+{
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        auto *dialog = qobject_cast<QDialog *>(w);
+        auto *printers = w->findChild<QComboBox *>(u"printers"_qs);
+        auto *file = w->findChild<QLineEdit *>(u"filename"_qs);
+        if (!dialog || !printers || !file) {
+            w->close();
+            return u"no printer list or file name in "_qs + describe(w);
+        }
+        step(*dialog, *printers, *file);
+        return QString();
+    }});
+    form.PageControl1->setCurrentIndex(1);
+    form.btnSetPrn->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+}
+
 } // namespace
 #endif
 
@@ -59,6 +91,11 @@ private slots:
     void printToFileOnFullDisk();
     void printerUsableAfterFailedFile_data();
     void printerUsableAfterFailedFile();
+    void printToFileIsPelimoSheetsPdf_data();
+    void printToFileIsPelimoSheetsPdf();
+    void fileOpenedAfterAShuffleKeepsNoSeed();
+    void setupOffersTheProgramsName();
+    void setupShowsTheFileChosen();
 #else
     void noPrinterCountsNothingUp();
 #endif
@@ -189,8 +226,7 @@ void TestFmainPrint::eachSheetToAFileOfItsOwn()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     const auto sheet = [&](int number) { return out.filePath(u"sheet-%1.pdf"_qs.arg(number)); };
 
     loadAndPreview({"A", sjis::encode(u"「かん」字")});
@@ -236,8 +272,7 @@ void TestFmainPrint::printToFileKeepsTheSeed()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     // Each question has a character of its own: their order on a page is the order of its columns.
     const QString markers = u"一二三四五六七八九十百千"_qs;
     QList<QByteArray> lines;
@@ -301,8 +336,7 @@ void TestFmainPrint::negativeSheetToAFile()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     loadAndPreview({"A", sjis::encode(u"「やま：山」")});
     m_form->Edit1->setText(u"-3"_qs);
     m_form->btnPrint->click();
@@ -310,7 +344,7 @@ void TestFmainPrint::negativeSheetToAFile()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"sheet-No-3-解答.pdf"_qs, u"sheet-No-3.pdf"_qs}));
     QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-No-3.pdf"_qs), u"-"_qs}).contains(u"No.-3"_qs));
-    QCOMPARE(printer.lastFile(), out.filePath(u"sheet-No-3-解答.pdf"_qs));
+    QCOMPARE(m_form->Bevel2->text(), u"sheet-No-3-解答.pdf に印刷しました"_qs);
 }
 
 // "解答を印刷" prints the order on the preview with its answers, numbered as the sheet last
@@ -359,8 +393,7 @@ void TestFmainPrint::keyOfTheSheetShown()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     m_form->btnPrint->click();
     key->trigger();
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -449,7 +482,8 @@ void TestFmainPrint::printToFileOnFullDisk()
     const QString sheet = folder + u"/sheet-1.pdf"_qs;
     const QString cause = u"ディスクがいっぱいか、ファイルが大きすぎます."_qs;
     if (toFile) {
-        QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。"_qs.arg(sheet) + cause});
+        // Written as pelimo-sheet writes its PDFs, and said as it says it.
+        QCOMPARE(shown, QStringList{u"cannot write \"%1\": the disk is full or the file is too large."_qs.arg(sheet)});
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith(u"印刷データを作成できませんでした。"_qs + QDir::tempPath())
@@ -477,26 +511,29 @@ void TestFmainPrint::printToFileOnFullDisk()
 // again at once: to a file, then to the queue.
 void TestFmainPrint::printerUsableAfterFailedFile_data()
 {
-    QTest::addColumn<QString>("name");  // in a fresh folder, as chosen in the set-up dialog
-    QTest::addColumn<QString>("cause"); // after the message naming sheet number 3; empty: printed
+    QTest::addColumn<QString>("name");     // in a fresh folder, as chosen in the set-up dialog
+    QTest::addColumn<QString>("message");  // as the error box shows it, of sheet 3 ("%1"); empty: printed
 
-    // "-3" makes the name of the sheet 2 bytes longer than the one chosen.
+    // "-3" makes the name of the sheet 2 bytes longer than the one chosen; the sheet is written
+    // beside it first, under a name 7 bytes longer than its own.
     const QString cut = u".pdf"_qs;
-    QTest::newRow("name of 250 bytes") << QString(246 - 2, u'n') + cut << QString();
-    QTest::newRow("name of 255 bytes") << QString(251 - 2, u'n') + cut << QString();
-    QTest::newRow("name of 256 bytes") << QString(252 - 2, u'n') + cut << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
-    QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("name of 248 bytes") << QString(244 - 2, u'n') + cut << QString();
+    QTest::newRow("name of 249 bytes")
+        << QString(245 - 2, u'n') + cut
+        << u"\"%1\" に書き込めません。名前が 249 バイトありますが、ここでは 248 バイトまでです"
+           "（ファイルはまず、7 バイト長い名前でその横に書き込まれます）."_qs;
+    QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs
+                                    << u"cannot write \"%1\": "_qs + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'.';
 }
 
 void TestFmainPrint::printerUsableAfterFailedFile()
 {
     QFETCH(QString, name);
-    QFETCH(QString, cause);
+    QFETCH(QString, message);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(name));
-    auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    auto back = printingToFile(printer, out.filePath(name));
     loadAndPreview({"A"});
     m_form->Edit1->setText(u"3"_qs);
     const QString sheet = numberedFile(out.filePath(name), 3);
@@ -505,17 +542,17 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     {
         ModalAnswers answers({acknowledgeError(&shown)});
         m_form->btnPrint->click();
-        if (!cause.isEmpty())
+        if (!message.isEmpty())
             QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
-    if (cause.isEmpty()) {
+    if (message.isEmpty()) {
         QCOMPARE(shown, QStringList());
         QCOMPARE(m_form->Edit1->text(), u"4"_qs);
         QVERIFY(run(u"pdftotext"_qs, {sheet, u"-"_qs}).contains(u"No.3"_qs));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(sheet).fileName()});
         return;
     }
-    QCOMPARE(shown, QStringList{u"ファイル %1 に書き込めませんでした。%2."_qs.arg(sheet, cause)});
+    QCOMPARE(shown, QStringList{message.arg(sheet)});
     QCOMPARE(m_form->Edit1->text(), u"3"_qs);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
@@ -532,6 +569,165 @@ void TestFmainPrint::printerUsableAfterFailedFile()
     QVERIFY(printer.lastJobId() > before);
 }
 
+
+// A print to a file is the very PDF that pelimo-sheet writes of the same file, number, seed,
+// options and date: the same page, margins and boxes, byte for byte.
+void TestFmainPrint::printToFileIsPelimoSheetsPdf_data()
+{
+    QTest::addColumn<QString>("print");        // 印刷, 解答を印刷, or the reading test
+    QTest::addColumn<bool>("shuffled");
+    QTest::addColumn<bool>("crossLines");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QStringList>("options");  // pelimo-sheet's for the same sheet
+    QTest::newRow("file order") << u"sheet"_qs << false << true << false << QStringList();
+    QTest::newRow("shuffled") << u"sheet"_qs << true << true << false << QStringList{u"--shuffle"_qs};
+    QTest::newRow("shuffled key") << u"key"_qs << true << true << false << QStringList{u"--shuffle"_qs, u"--answers"_qs};
+    QTest::newRow("no cross lines, large print") << u"sheet"_qs << false << false << true
+                                                 << QStringList{u"--no-cross-lines"_qs, u"--large"_qs};
+    QTest::newRow("reading test") << u"reading"_qs << false << true << false << QStringList{u"--reading"_qs};
+}
+
+void TestFmainPrint::printToFileIsPelimoSheetsPdf()
+{
+    QFETCH(QString, print);
+    QFETCH(bool, shuffled);
+    QFETCH(bool, crossLines);
+    QFETCH(bool, large);
+    QFETCH(QStringList, options);
+
+    // As pelimo-sheet's main makes its PDFs the same from run to run. The window's main hands
+    // the session what it took of SOURCE_DATE_EPOCH, as here; pelimo-sheet takes it from its
+    // environment, the same.
+    QHashSeed::setDeterministicGlobalSeed();
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    m_program->session.SourceDateEpoch = takeSourceDateEpoch();
+    const auto undate = qScopeGuard([&] {
+        m_program->session.SourceDateEpoch.clear();
+        qunsetenv("SOURCE_DATE_EPOCH");
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+    });
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
+    qprinterOf(printer).setPageSize(QPageSize(QPageSize::A4));
+
+    m_form->RadioGroup1->item(shuffled ? 0 : 1)->click();
+    m_form->rgCrossLine->item(crossLines ? 0 : 1)->click();
+    m_form->rgLargePrint->item(large ? 0 : 1)->click();
+    loadAndPreview({sjis::encode(u"「やま：山」に登る"_qs), sjis::encode(u"（がっこう：学校）へ行く"_qs),
+                    sjis::encode(u"「かわ：川」"_qs), sjis::encode(u"「もり：森」の中"_qs)});
+    m_form->Edit1->setText(u"7"_qs);
+    m_form->BtnPreview->click();
+    QString printed;
+    if (print == u"sheet") {
+        m_form->btnPrint->click();
+        printed = out.filePath(u"sheet-7.pdf"_qs);
+    } else if (print == u"key") {
+        m_form->actPrintKey->trigger();
+        printed = out.filePath(u"sheet-7-解答.pdf"_qs);
+    } else {
+        m_form->actPrintReading->trigger();
+        printed = out.filePath(u"sheet-7-よみ.pdf"_qs);
+    }
+    const QByteArray window = readAll(printed);
+    QVERIFY2(!window.isEmpty(), qPrintable(printed));
+    // Made on that date, not at the clock's second, which pelimo-sheet's run could share.
+    QVERIFY(window.contains("/CreationDate (D:20231114221320"));
+    const QString keywords = keywordsOf(printed);
+    QCOMPARE(keywords.isEmpty(), !shuffled);
+
+    const QString again = out.filePath(u"again.pdf"_qs);
+    QStringList arguments{m_dir.filePath(u"q.txt"_qs), u"--number"_qs, u"7"_qs, u"-o"_qs, again};
+    arguments << options;
+    if (shuffled)
+        arguments << u"--seed"_qs << keywords.section(u'=', 1);
+    QProcess sheetCommand;
+    sheetCommand.start(testpaths::binaryDir() + u"/bin/pelimo-sheet"_qs, arguments);
+    QVERIFY(sheetCommand.waitForFinished(60000));
+    QCOMPARE(sheetCommand.exitCode(), 0);
+    QVERIFY(readAll(again) == window);
+    if (large)
+        QVERIFY(QFile::remove(pelimo::test::settingsFilePath()));
+}
+
+// A file opened after a shuffled preview is printed in its own order, which no seed makes: the
+// PDF keeps none.
+void TestFmainPrint::fileOpenedAfterAShuffleKeepsNoSeed()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
+    m_form->RadioGroup1->item(0)->click();
+    loadAndPreview({"A", "B", "C", "D"});
+    m_form->btnPrint->click();
+    QVERIFY(!keywordsOf(out.filePath(u"sheet-1.pdf"_qs)).isEmpty());
+
+    openQuestionFile(*m_form, m_dir.filePath(u"other.txt"_qs), "E\r\nF\r\nG");
+    if (QTest::currentTestFailed())
+        return;
+    m_form->btnPrint->click();
+    const QString info = run(u"pdfinfo"_qs, {out.filePath(u"sheet-2.pdf"_qs)});
+    QVERIFY2(info.contains(u"Pages:"_qs) && !info.contains(u"Keywords"_qs), qPrintable(info));
+    QVERIFY(run(u"pdftotext"_qs, {out.filePath(u"sheet-2.pdf"_qs), u"-"_qs}).contains(u"G"_qs));
+}
+
+// The file the set-up dialog offers is named after the program, whatever was printed last: a
+// key's title would make every question sheet after it a "解答".
+void TestFmainPrint::setupOffersTheProgramsName()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("Qt's set-up dialog offers a file name on X only");
+    loadAndPreview({sjis::encode(u"「やま：山」"_qs)});
+    const int before = m_program->printer.lastJobId();
+    m_form->actPrintKey->trigger();
+    QVERIFY(m_program->printer.lastJobId() > before);
+    QString offered;
+    onSetupDialog(*m_form, [&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        printers.setCurrentIndex(printers.count() - 1);
+        offered = QFileInfo(file.text()).fileName();
+        dialog.reject();
+    });
+    QCOMPARE(offered, u"Pelimo.pdf"_qs);
+}
+
+// Printing to a file chosen in the set-up dialog, the dialog shows that file as chosen when it
+// opens again, and its OK keeps it.
+void TestFmainPrint::setupShowsTheFileChosen()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString chosen = out.filePath(u"sheet.pdf"_qs);
+    const auto back = qScopeGuard([&] { qprinterOf(m_program->printer).setOutputFileName(QString()); });
+    onSetupDialog(*m_form, [&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        printers.setCurrentIndex(printers.count() - 1);
+        file.setText(chosen);
+        dialog.accept();
+    });
+    QCOMPARE(qprinterOf(m_program->printer).outputFileName(), chosen);
+    loadAndPreview({sjis::encode(u"「やま：山」"_qs)});
+    m_form->btnPrint->click();
+    m_form->actPrintKey->trigger();
+    m_form->btnPrint->click();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{u"sheet-1-解答.pdf"_qs, u"sheet-1.pdf"_qs, u"sheet-2.pdf"_qs}));
+
+    bool fileShown = false;
+    QString fileName;
+    onSetupDialog(*m_form, [&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        fileShown = printers.currentIndex() == printers.count() - 1;
+        fileName = file.text();
+        dialog.accept();
+    });
+    QVERIFY(fileShown);
+    QCOMPARE(fileName, chosen);
+    QCOMPARE(qprinterOf(m_program->printer).outputFileName(), chosen);
+}
 
 #else
 

@@ -5,6 +5,7 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "output/printersink.h"
 #include "output/sheetnames.h"
 #include "tests/support/printerseam.h"
 #include "sheet/sheetlayout.h"
@@ -117,25 +118,37 @@ struct Sheet {
     SheetDefaults defaults = programDefaults();
 };
 
-void drawSheet(Printer &printer, int number)
+SheetJob sheetNumbered(int number)
 {
     static const Sheet sheet;
+    return sheetJob(SheetContent{sheet.questions, int(sheet.questions.size()), number, sheet.defaults.questionMessage,
+                                 sheet.defaults.messageFontName, sheet.defaults.questionFontName},
+                    true);
+}
+
+// A document of the queue left open, its sheet drawn.
+void drawSheet(Printer &printer, int number)
+{
     printer.setLandscape();
     const int height = printer.pageHeight();
     const int width = printer.pageWidth();
-    printer.beginDoc(QStringLiteral("Pelimo"), number);
-    const SheetContent content{sheet.questions, int(sheet.questions.size()), number,
-                               sheet.defaults.questionMessage, sheet.defaults.messageFontName,
-                               sheet.defaults.questionFontName};
-    PaintStuff(printer.canvas(), width, height, content, true);
+    printer.beginDoc(QStringLiteral("Pelimo"));
+    PaintStuff(printer.canvas(), width, height, sheetNumbered(number));
+}
+
+// One sheet as the print button prints it, through the printer's sink: the files it wrote to
+// the file chosen in the set-up dialog, none when it went to the queue.
+QStringList printSheetThroughSink(int number)
+{
+    PrinterSink sink(testPrinter());
+    render(sheetNumbered(number), sink);
+    return sink.written();
 }
 
 int printSheet(int number)
 {
-    Printer &printer = testPrinter();
-    drawSheet(printer, number);
-    printer.endDoc();
-    return printer.lastJobId();
+    printSheetThroughSink(number);
+    return testPrinter().lastJobId();
 }
 
 QString failureOf(const std::function<void()> &step)
@@ -296,11 +309,10 @@ private slots:
         choose(QString(), file);  // the last entry is the PDF file
         QCOMPARE(qprinterOf(printer).outputFileName(), file);
         const QStringList before = jobFiles();
-        printSheet(8);
         // The sheet number names the file; the chosen name stays for the next print.
         const QString sheet8 = dir.filePath(QStringLiteral("sheet-8.pdf"));
+        QCOMPARE(printSheetThroughSink(8), QStringList{sheet8});
         QVERIFY2(QFile::exists(sheet8), qPrintable(found));
-        QCOMPARE(printer.lastFile(), sheet8);
         QCOMPARE(qprinterOf(printer).outputFileName(), file);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sheet-8.pdf")});
         QCOMPARE(pdfInfo(sheet8, QStringLiteral("Pages")), QStringLiteral("1"));
@@ -311,10 +323,9 @@ private slots:
         choose(QStringLiteral("pelimo-test"), QString());
         QCOMPARE(found, QStringLiteral("pelimo-test"));
         QVERIFY(qprinterOf(printer).outputFileName().isEmpty());
-        const int job = printSheet(9);
-        QVERIFY(waitForJob(job));
+        QCOMPARE(printSheetThroughSink(9), QStringList());
+        QVERIFY(waitForJob(printer.lastJobId()));
         QCOMPARE(jobFiles().size(), before.size() + 1);
-        QVERIFY(printer.lastFile().isEmpty());
     }
 
     void numberedFile_data()
@@ -344,14 +355,12 @@ private slots:
         Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, dir.filePath(QStringLiteral("sheet.pdf")));
         const QStringList jobsBefore = jobFiles();
         QStringList expected;
         for (int number = 1; number <= 5; ++number) {
-            printSheet(number);
             expected << QStringLiteral("sheet-%1.pdf").arg(number);
-            QCOMPARE(printer.lastFile(), dir.filePath(expected.last()));
+            QCOMPARE(printSheetThroughSink(number), QStringList{dir.filePath(expected.last())});
         }
         QCOMPARE(entries(dir.path()), expected);
         // Readable as any other new file of the user's, not only by the owner.
@@ -364,26 +373,12 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("No.%1").arg(number)), qPrintable(text));
         }
         QCOMPARE(jobFiles(), jobsBefore);
-
-        // Without a sheet number the chosen name itself is written, once.
-        printer.beginDoc(QStringLiteral("Pelimo"));
-        printer.endDoc();
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("sheet.pdf"))));
-        QCOMPARE(failureOf([&] { printer.beginDoc(QStringLiteral("Pelimo")); }),
-                 fileExists(dir.filePath(QStringLiteral("sheet.pdf"))));
-
-        // An aborted print leaves nothing, and frees the number.
-        drawSheet(printer, 6);
-        printer.abort();
-        QCOMPARE(entries(dir.path()).size(), 6);
-        printSheet(6);
-        QVERIFY(pdfText(dir.filePath(QStringLiteral("sheet-6.pdf"))).contains(QStringLiteral("No.6")));
     }
 
     void fileIsNeverReplaced_data()
     {
         QTest::addColumn<bool>("link");        // a dangling symbolic link instead of a file
-        QTest::addColumn<bool>("whileDrawn");  // the name taken after the document began
+        QTest::addColumn<bool>("whileDrawn");  // the name taken once the sheet is drawn
         QTest::newRow("file there before") << false << false;
         QTest::newRow("dangling link there before") << true << false;
         QTest::newRow("file made while drawing") << false << true;
@@ -397,8 +392,7 @@ private slots:
         Printer &printer = testPrinter();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        qprinterOf(printer).setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, dir.filePath(QStringLiteral("sheet.pdf")));
         const QString taken = dir.filePath(QStringLiteral("sheet-4.pdf"));
         const auto take = [&] {
             if (link) {
@@ -412,9 +406,20 @@ private slots:
         const QStringList before = entries(dir.path());
         QString message;
         if (whileDrawn) {
-            drawSheet(printer, 4);
-            take();
-            message = failureOf([&] { printer.endDoc(); });
+            // The page loop's sink, with the name taken after the drawing, before the file is
+            // committed.
+            struct TakingSink : PrinterSink {
+                using PrinterSink::PrinterSink;
+                std::function<void()> taking;
+                void endSheet(const SheetJob &job) override
+                {
+                    taking();
+                    PrinterSink::endSheet(job);
+                }
+            } sink(printer);
+            sink.taking = take;
+            message = failureOf([&] { render(sheetNumbered(4), sink); });
+            QVERIFY(sink.written().isEmpty());
         } else {
             take();
             message = failureOf([&] { printSheet(4); });
@@ -438,10 +443,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString missing = dir.filePath(QStringLiteral("gone/sheet.pdf"));
-        qprinterOf(printer).setOutputFileName(missing);
-        const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+        const auto back = printingToFile(printer, missing);
+        // Said as pelimo-sheet says it, with the system's reason.
         QCOMPARE(failureOf([] { printSheet(3); }),
-                 QStringLiteral("ファイル %1 に書き込めませんでした。%2")
+                 QStringLiteral("cannot write \"%1\": %2")
                      .arg(dir.filePath(QStringLiteral("gone/sheet-3.pdf")), QString::fromLocal8Bit(std::strerror(ENOENT))));
         QVERIFY(!printer.printing());
         QVERIFY(entries(dir.path()).isEmpty());

@@ -8,7 +8,15 @@
 
 namespace pelimo::test {
 
+// gcc says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define PELIMO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELIMO_TEST_ASAN 1
+#endif
+#endif
+#if defined(PELIMO_TEST_ASAN)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

@@ -11,6 +11,7 @@
 
 #include "tests/support/modalwindows.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testsettings.h"
 
 namespace pelimo::testing {
 
@@ -18,7 +19,7 @@ namespace pelimo::testing {
 // windows it owns, shown. After it, `if (QTest::currentTestFailed()) return;`.
 inline void startProgram(std::unique_ptr<Program> &program)
 {
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(pelimo::test::settingsFilePath());
     program->Form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program->Form1));
 }
@@ -27,6 +28,13 @@ inline void startProgram(std::unique_ptr<Program> &program)
 inline QImage previewImage(TForm1 &form)
 {
     return form.grab(form.PaintBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The sheet the window shows now, or prints of another kind, as the window makes it.
+inline SheetJob windowSheet(const TForm1 &form, SheetKind kind = SheetKind::Test)
+{
+    RandomGenerator unused(0);
+    return firstSheetJob(form.sheetBatch(kind), unused);
 }
 
 inline int countPixels(const QImage &image, QRgb color)

@@ -33,7 +33,10 @@ set_tests_properties(layout_arrows PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: 
 
 # No variable of the whole process in the libraries, as nm reads them.
 find_program(PELIMO_NM nm)
+# The programs' own files are read as their objects: the programs themselves hold what the C
+# library and the linker add.
 add_test(NAME process_globals COMMAND ${CMAKE_COMMAND} -DNM=${PELIMO_NM}
-         "-DLIBRARIES=$<TARGET_FILE:pelimo_core>;$<TARGET_FILE:pelimo_sheet>;$<TARGET_FILE:pelimo_output>;$<TARGET_FILE:pelimo_print>;$<TARGET_FILE:pelimo_ui>"
+         "-DLIBRARIES=$<TARGET_FILE:pelimo_core>;$<TARGET_FILE:pelimo_sheet>;$<TARGET_FILE:pelimo_output>;$<TARGET_FILE:pelimo_print>;$<TARGET_FILE:pelimo_ui>;$<TARGET_OBJECTS:pelimo-sheet>;$<TARGET_OBJECTS:pelimo>"
+         -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DSOURCES=core;sheet;output;ui;apps"
          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/globals.cmake)
 set_tests_properties(process_globals PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")

@@ -45,26 +45,28 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Read once, as the programs' mains read it.
+    const QString settingsPath = settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME"));
     if (args.size() == 2 && args[1] == u"--die-locked") {
-        QDir().mkpath(QFileInfo(settingsFilePath()).absolutePath());
-        QLockFile lock(settingsFilePath() + QStringLiteral(".lock"));
+        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+        QLockFile lock(settingsPath + QStringLiteral(".lock"));
         if (!lock.lock())
             return 2;
         std::_Exit(0);
     }
     if (args.size() == 3 && args[1] == u"--hold-lock") {
-        QDir().mkpath(QFileInfo(settingsFilePath()).absolutePath());
-        QLockFile lock(settingsFilePath() + QStringLiteral(".lock"));
+        QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+        QLockFile lock(settingsPath + QStringLiteral(".lock"));
         if (!lock.lock())
             return 2;
         std::printf("locked\n");
         std::fflush(stdout);
         QThread::msleep(args[2].toULong());
         // Still ours: nobody took it over meanwhile.
-        return lock.isLocked() && QFile::exists(settingsFilePath() + QStringLiteral(".lock")) ? 0 : 3;
+        return lock.isLocked() && QFile::exists(settingsPath + QStringLiteral(".lock")) ? 0 : 3;
     }
     // One store for the run, as a running copy's session has.
-    SettingsStore store;
+    SettingsStore store(settingsPath);
     try {
         if (args.size() == 4 && args[1] == u"--rewrite") {
             const QByteArray name = args[2].toLatin1();

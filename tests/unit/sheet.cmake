@@ -1,6 +1,6 @@
 pelimo_add_test(tst_tate tst_tate.cpp)
 pelimo_add_test(tst_tate_clip tst_tate_clip.cpp)
-pelimo_add_test(tst_sheetlayout tst_sheetlayout.cpp)
+pelimo_add_test(tst_sheetlayout tst_sheetlayout.cpp LIBS pelimo_output)
 pelimo_add_test(tst_tate_answers tst_tate_answers.cpp)
 pelimo_add_test(tst_readings tst_readings.cpp)
-pelimo_add_test(tst_largeprint tst_largeprint.cpp)
+pelimo_add_test(tst_largeprint tst_largeprint.cpp LIBS pelimo_output)

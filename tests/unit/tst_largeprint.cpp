@@ -2,6 +2,7 @@
 // its tier, from the drawing calls of the sheet recorded with real font sizes.
 #include "core/paintercanvas.h"
 #include "core/shuffle.h"
+#include "output/pdfpage.h"
 #include "sheet/largeprint.h"
 #include "sheet/sheetbatch.h"
 #include "sheet/sheetlayout.h"
@@ -64,17 +65,9 @@ SheetJob job(const QList<QByteArray> &lines, bool large, QPageSize::PageSizeId p
     return firstSheetJob(batch, random);
 }
 
-// The printable area of a PDF page in pixels at 300 dpi, as the PDF is drawn.
-QSize pageArea(QPageSize::PageSizeId page)
-{
-    const QPageLayout layout(QPageSize(page), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                             QPageLayout::Millimeter);
-    return layout.paintRectPixels(300).size();
-}
-
 double millimetres(int pixels)
 {
-    return pixels * 25.4 / 300;
+    return pixels * 25.4 / kPdfResolution;
 }
 
 // A drawing recorded with the sizes of the real question font.
@@ -86,9 +79,8 @@ struct Drawing {
 
 Drawing draw(const SheetJob &job, QSize size)
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PainterCanvas fonts(painter);
+    MeasuringCanvas measuring;
+    Canvas &fonts = measuring.canvas();
     fonts.setFontName(job.questionFontName);
     RecordingCanvas canvas([&](const QByteArray &ch, int height) {
         fonts.setFontHeight(height);
@@ -164,7 +156,7 @@ void TstLargePrint::boxSizes()
     QFETCH(double, leastRatio);
 
     const QList<QByteArray> lines = questions(shortLines, count);
-    const QSize size = pageArea(page);
+    const QSize size = pdfPageArea(page);
     const Drawing today = draw(job(lines, false, page), size);
     const SheetJob largeJob = job(lines, true, page);
     const Drawing large = draw(largeJob, size);
@@ -211,13 +203,14 @@ void TstLargePrint::tooLongForATierFallsBack()
 {
     // A column that fits no tier at today's size: the sheet is drawn as without large print,
     // its boxes never smaller than today's.
+    MeasuringCanvas measuring;
     QList<QByteArray> lines = questions(true, 16);
     lines[3] = sj("「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。");
-    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
     QCOMPARE(job(lines, true).layout, sheetLayout(16));
     // A line far longer than any tier, ending in half a character, is measured by its start.
     lines[3] = sj("山").repeated(40000) + "\x88";
-    QCOMPARE(largeColumns(16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
 }
 
 void TstLargePrint::readingTestMeasuredAsDrawn()
@@ -233,7 +226,7 @@ void TstLargePrint::readingTestMeasuredAsDrawn()
         sheet << lines[i % lines.size()];
     const SheetJob reading = job(sheet, true, QPageSize::A4, true);
     QCOMPARE(reading.layout->perTier, 7);
-    const QSize size = pageArea(QPageSize::A4);
+    const QSize size = pdfPageArea(QPageSize::A4);
     const Drawing d = draw(reading, size);
     QCOMPARE(d.columnTop.size(), 14);
     for (int i = 0; i < 7; ++i)

@@ -18,6 +18,13 @@ using Problems = QList<MarkupProblem>;
 
 namespace {
 
+// The check as the programs run it, on a measuring canvas of its own.
+QList<MarkupProblem> check(QByteArrayView text, const MarkupCheckOptions &options)
+{
+    MeasuringCanvas measuring;
+    return checkMarkup(measuring.canvas(), text, options);
+}
+
 QByteArray sjisText(const QString &text)
 {
     return sjis::encode(text);
@@ -55,7 +62,7 @@ bool drawnPastBottom(const QList<QByteArray> &questions, bool reading, float sca
     SheetContent content{questions, int(questions.size()), 1, defaults.questionMessage, defaults.messageFontName,
                          defaults.questionFontName};
     content.kind = reading ? SheetKind::Reading : SheetKind::Test;
-    PaintStuff(canvas, Scaled(scale, kSheetWidth), Scaled(scale, kSheetHeight), content, true);
+    PaintStuff(canvas, Scaled(scale, kSheetWidth), Scaled(scale, kSheetHeight), sheetJob(content, true));
     return canvas.reach > Scaled(scale, kSheetHeight);
 }
 
@@ -154,7 +161,7 @@ void TstMarkupCheck::problems()
     QFETCH(int, pick);
     QFETCH(Problems, expected);
 
-    const Problems found = checkMarkup(text, {programDefaults().questionFontName, pick});
+    const Problems found = check(text, {programDefaults().questionFontName, pick});
     auto show = [](const Problems &problems) {
         QStringList shown;
         for (const MarkupProblem &p : problems)
@@ -170,8 +177,8 @@ void TstMarkupCheck::measuredAsTheSheetDrawsIt()
 {
     const QByteArray text = lines({repeated(u"「ちょうしょくちょうしょく：朝」"_qs, 4)});
     const QByteArray font = programDefaults().questionFontName;
-    QCOMPARE(checkMarkup(text, {font, 0, false}), Problems{});
-    QCOMPARE(checkMarkup(text, {font, 0, true}),
+    QCOMPARE(check(text, {font, 0, false}), Problems{});
+    QCOMPARE(check(text, {font, 0, true}),
              (Problems{{1, u"問題が長すぎて、1問のシートでは用紙の下にはみ出します"_qs, MarkupProblem::Kind::TooLong}}));
 }
 
@@ -206,7 +213,7 @@ void TstMarkupCheck::tooLongWhereverDrawnPastBottom()
         while (sheet.size() < questions)
             sheet << sjisText(u"山"_qs);
         const bool drawnPast = drawnPastBottom(sheet, reading, 1) || drawnPastBottom(sheet, reading, 4);
-        const bool tooLong = !checkMarkup(sheet.join("\r\n"), {font, 0, reading}).isEmpty();
+        const bool tooLong = !check(sheet.join("\r\n"), {font, 0, reading}).isEmpty();
         QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 boxes: drawn past the bottom %2, said too long %3"_qs.arg(n)
                                                       .arg(drawnPast).arg(tooLong)));
         if (tooLong)
@@ -236,7 +243,7 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
             sheet << sjisText(u"山"_qs);
         const bool drawnPast = drawnPastBottom(sheet, reading, scale) || drawnPastBottom(sheet, reading, 4);
         // A reading test of lines without answers is named as well: only columns count here.
-        const Problems found = checkMarkup(sheet.join("\n"), {font, 0, reading, -1, scale});
+        const Problems found = check(sheet.join("\n"), {font, 0, reading, -1, scale});
         const bool tooLong = std::any_of(found.begin(), found.end(),
                                          [](const MarkupProblem &p) { return p.kind == MarkupProblem::Kind::TooLong; });
         QVERIFY2(tooLong == drawnPast, qPrintable(u"%1 on a sheet of %2 at scale %3: drawn past the bottom %4"_qs
@@ -274,9 +281,9 @@ void TstMarkupCheck::largePrintTier()
             sheet << sjisText(u"山"_qs);
         const QByteArray text = sheet.join("\r\n");
         MarkupCheckOptions options{font, 0, reading};
-        const Problems plain = checkMarkup(text, options);
+        const Problems plain = check(text, options);
         options.large = true;
-        const Problems large = checkMarkup(text, options);
+        const Problems large = check(text, options);
         if (questions <= 10) {
             QCOMPARE(large, plain);
             continue;
@@ -286,7 +293,8 @@ void TstMarkupCheck::largePrintTier()
             QCOMPARE(large, plain);
             break;
         }
-        const bool fallsBack = largePrintLayout(questions, sheet, font, reading ? SheetKind::Reading : SheetKind::Test)
+        MeasuringCanvas measuring;
+        const bool fallsBack = largePrintLayout(measuring.canvas(), questions, sheet, font, reading ? SheetKind::Reading : SheetKind::Test)
                                == sheetLayout(questions);
         const Problems tier{{1,
                              QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
@@ -334,12 +342,12 @@ void TstMarkupCheck::grades()
     options.grades = &kanjiGrades;
     options.grade = grade;
     QStringList found;
-    for (const MarkupProblem &problem : checkMarkup(sjisText(text.replace(u"\\n"_qs, u"\r\n"_qs)), options))
+    for (const MarkupProblem &problem : check(sjisText(text.replace(u"\\n"_qs, u"\r\n"_qs)), options))
         found << problem.text();
     QCOMPARE(found, expected);
     // Without the grade, nothing of the kind.
     options.grade = 0;
-    for (const MarkupProblem &problem : checkMarkup(sjisText(text), options))
+    for (const MarkupProblem &problem : check(sjisText(text), options))
         QVERIFY(problem.kind != MarkupProblem::Kind::Grade);
 }
 
@@ -385,7 +393,7 @@ void TstMarkupCheck::keysNeedAnswers()
     MarkupCheckOptions options{programDefaults().questionFontName, pick, reading};
     options.key = key;
     QStringList shown;
-    for (const MarkupProblem &p : checkMarkup(text, options)) {
+    for (const MarkupProblem &p : check(text, options)) {
         shown << p.text();
         QCOMPARE(p.kind == MarkupProblem::Kind::NoAnswers, p.lineNumber == 0);
     }
@@ -399,7 +407,7 @@ void TstMarkupCheck::poolMeasuredOnlyWhenAsked()
     MarkupCheckOptions options{programDefaults().questionFontName, 3};
     auto shown = [&] {
         QStringList all;
-        for (const MarkupProblem &p : checkMarkup(text, options))
+        for (const MarkupProblem &p : check(text, options))
             all << p.text();
         return all;
     };

@@ -35,7 +35,7 @@ QImage sheetImage(int width, int height, int count, const QByteArray &question =
     const QByteArray message, face = sj("ＭＳ 明朝");
     QPainter painter(&image);
     PainterCanvas canvas(painter);
-    PaintStuff(canvas, width, height, SheetContent{questions, count, 1, message, face, face}, true);
+    PaintStuff(canvas, width, height, sheetJob(SheetContent{questions, count, 1, message, face, face}, true));
     return image;
 }
 

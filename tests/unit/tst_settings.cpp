@@ -19,10 +19,14 @@
 #include "tests/support/peakmemory.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testpaths.h"
+#include "tests/support/testsettings.h"
 
 using pelimo::test::readBytes;
 using pelimo::test::failureOf;
 using pelimo::test::writeBytes;
+using pelimo::test::ReadSetting;
+using pelimo::test::WriteSetting;
+using pelimo::test::settingsFilePath;
 
 #include <memory>
 
@@ -68,9 +72,10 @@ private slots:
 
     void filePath()
     {
-        QCOMPARE(settingsFilePath(), m_home->path() + u"/pelimo/registry.reg"_qs);
-        qputenv("XDG_CONFIG_HOME", "");
-        QCOMPARE(settingsFilePath(), QDir::homePath() + u"/.config/pelimo/registry.reg"_qs);
+        QCOMPARE(pelimo::settingsFilePath(m_home->path()), m_home->path() + u"/pelimo/registry.reg"_qs);
+        // Empty or relative, it is not to be followed.
+        QCOMPARE(pelimo::settingsFilePath(QString()), QDir::homePath() + u"/.config/pelimo/registry.reg"_qs);
+        QCOMPARE(pelimo::settingsFilePath(u"config"_qs), QDir::homePath() + u"/.config/pelimo/registry.reg"_qs);
     }
 
     void read_data()
@@ -170,11 +175,13 @@ private slots:
         if (QTest::currentDataTag() == QByteArray("broken file gives all defaults"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^設定を読めないため.*設定ファイル \".*registry.reg\" の 4 行目"_qs));
 
-        const SheetDefaults got = loadSheetDefaults();
+        SettingsStore settings(file());
+        const SheetDefaults got = loadSheetDefaults(settings);
         QCOMPARE((QByteArrayList{got.questionFontName, got.messageFontName, got.questionMessage, got.readingMessage}), expected);
         // A broken file is told of once, however many settings it holds.
         QStringList told;
-        loadSheetDefaults([&](const QString &message) { told.append(message); });
+        SettingsStore again(file());
+        loadSheetDefaults(again, [&](const QString &message) { told.append(message); });
         QCOMPARE(told.size(), QTest::currentDataTag() == QByteArray("failed read gives the default")
                                       || QTest::currentDataTag() == QByteArray("broken file gives all defaults"));
         QCOMPARE(programDefaults().questionMessage.size(), 26);
@@ -425,8 +432,10 @@ private slots:
         QVERIFY(writeBytes(file(), mivo(QString()) + "[HKEY_CURRENT_USER\\Software\\Mivo\\Many]\r\n" + values));
         values.clear();
         values.squeeze();
-        SettingsStore store;
+        SettingsStore store(file());
         QCOMPARE(store.ReadSetting("QuestionMes"), kAbsentSetting);
+        if (pelimo::test::kSanitized)
+            QSKIP("the sanitizers' shadow memory and quarantine make the peak meaningless");
         if (!pelimo::test::resetPeak())
             QSKIP("this system cannot reset the peak of resident memory");
         const long base = pelimo::test::peakKbSinceReset();
@@ -472,7 +481,7 @@ private slots:
         QFETCH(QByteArray, expected);
         const QByteArray first = mivo(u"\"MivoUseFont\"=\"a\"\n\"QuestionMes\"=\"x\""_qs);
         // One store, as the window's session keeps it: it saw the file last.
-        SettingsStore store;
+        SettingsStore store(file());
         if (seenByReading) {
             QVERIFY(writeBytes(file(), first));
             QCOMPARE(store.ReadSetting("QuestionMes"), QByteArray("x"));

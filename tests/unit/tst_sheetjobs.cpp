@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
+
 using namespace pelimo;
 using pelimo::test::sj;
 
@@ -40,14 +43,34 @@ QStringList drawn(const SheetJob &job)
     return canvas.lines();
 }
 
-// A sink that keeps the jobs it is given.
+// A sink that keeps the jobs it is given and writes down what the page loop asks of it: each
+// sheet on `copies` pages of a recording canvas, and a failure as sheet number `failAt` starts.
 class KeepingSink : public SheetSink {
 public:
-    void render(const SheetJobs &jobs) override
+    void startDocument() override { log << u"start"_qs; }
+    int startSheet(const SheetJob &job) override
     {
-        jobs([this](const SheetJob &job) { kept << job; });
+        if (job.printNumber == failAt)
+            throw Failure(u"no paper"_qs);
+        kept << job;
+        log << u"sheet %1"_qs.arg(job.printNumber);
+        return copies;
     }
+    SheetPage page(const SheetJob &, int index) override
+    {
+        log << u"page %1"_qs.arg(index);
+        return {canvas, kSheetWidth, kSheetHeight};
+    }
+    void endSheet(const SheetJob &) override { log << u"end sheet"_qs; }
+    void endDocument() override { log << u"end"_qs; }
+    void abort() noexcept override { log << u"abort"_qs; }
+    Failure told(const Failure &failure) const override { return Failure(u"told: "_qs + failure.message()); }
+
+    int copies = 1;
+    int failAt = INT_MIN;
     QList<SheetJob> kept;
+    QStringList log;
+    RecordingCanvas canvas;
 };
 
 } // namespace
@@ -68,7 +91,7 @@ private slots:
         QCOMPARE(job.layout->left, sheetLayout(12)->left);
         // The drawing is the content's drawn in today's layout.
         RecordingCanvas before;
-        PaintStuff(before, kSheetWidth, kSheetHeight, content, true);
+        PaintStuff(before, kSheetWidth, kSheetHeight, sheetJob(content, true));
         QCOMPARE(drawn(job), before.lines());
         // Another layout moves what is drawn; no layout leaves the sheet blank.
         SheetJob other = job;
@@ -257,6 +280,93 @@ private slots:
         QCOMPARE(sink.kept.size(), 4);
         render(sink.kept.first(), sink);
         QCOMPARE(sink.kept.size(), 5);
+    }
+
+    // The message a reading test asks with: its own where the questions a sheet is made of
+    // hold an answer, the writing test's otherwise; a pool's every question counts, of a file
+    // only the twenty a sheet can show.
+    void readingMessage_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<int>("answerAt");  // the one question with an answer, -1 for none
+        QTest::addColumn<bool>("own");
+        QTest::newRow("writing test") << false << 0 << 0 << false;
+        QTest::newRow("an answer") << true << 0 << 3 << true;
+        QTest::newRow("no answer: the writing test") << true << 0 << -1 << false;
+        QTest::newRow("answer past the twentieth") << true << 0 << 24 << false;
+        QTest::newRow("pool, answer past the twentieth") << true << 5 << 24 << true;
+        QTest::newRow("pool without an answer") << true << 5 << -1 << false;
+    }
+
+    void readingMessage()
+    {
+        QFETCH(bool, reading);
+        QFETCH(int, pick);
+        QFETCH(int, answerAt);
+        QFETCH(bool, own);
+        QList<QByteArray> lines = questions(25);
+        if (answerAt >= 0)
+            lines[answerAt] = sj("「やま：山」");
+        SheetBatch batch;
+        batch.reading = reading;
+        batch.questionMessage = "writing";
+        batch.pick = pick;
+        if (pick > 0)
+            batch.poolText = lines.join("\r\n");
+        else
+            batch.fileOrderList = lines;
+        useReadingMessage(batch, "reading");
+        QCOMPARE(batch.questionMessage, QByteArray(own ? "reading" : "writing"));
+    }
+
+    // Every sink gets the same calls from the one loop: a document of sheets, each on its
+    // pages, and on a failure the sink gives up what is open and says what it leaves.
+    void pageLoop_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a page a sheet") << 1 << INT_MIN
+            << QStringList{u"start"_qs, u"sheet 4"_qs, u"page 0"_qs, u"end sheet"_qs, u"sheet 5"_qs, u"page 0"_qs, u"end sheet"_qs, u"end"_qs}
+            << QString();
+        QTest::newRow("copies") << 2 << INT_MIN
+            << QStringList{u"start"_qs, u"sheet 4"_qs, u"page 0"_qs, u"page 1"_qs, u"end sheet"_qs,
+                           u"sheet 5"_qs, u"page 0"_qs, u"page 1"_qs, u"end sheet"_qs, u"end"_qs}
+            << QString();
+        QTest::newRow("nothing to draw on") << 0 << INT_MIN
+            << QStringList{u"start"_qs, u"sheet 4"_qs, u"end sheet"_qs, u"sheet 5"_qs, u"end sheet"_qs, u"end"_qs} << QString();
+        QTest::newRow("the second fails") << 1 << 5
+            << QStringList{u"start"_qs, u"sheet 4"_qs, u"page 0"_qs, u"end sheet"_qs, u"abort"_qs} << u"told: no paper"_qs;
+    }
+
+    void pageLoop()
+    {
+        QFETCH(int, copies);
+        QFETCH(int, failAt);
+        QFETCH(QStringList, log);
+        QFETCH(QString, failure);
+        SheetBatch batch;
+        batch.fileOrderList = questions(2);
+        batch.firstNumber = 4;
+        batch.sheets = 2;
+        KeepingSink sink;
+        sink.copies = copies;
+        sink.failAt = failAt;
+        RandomGenerator random(1);
+        QString told;
+        try {
+            render(batch, random, sink);
+        } catch (const Failure &e) {
+            told = e.message();
+        }
+        QCOMPARE(sink.log, log);
+        QCOMPARE(told, failure);
+        // Each page is the sheet drawn whole.
+        const QStringList one = drawn(jobsOf(batch, 1).first());
+        const auto pages = std::count_if(log.cbegin(), log.cend(), [](const QString &call) { return call.startsWith(u"page"_qs); });
+        QCOMPARE(sink.canvas.lines().size(), one.size() * pages);
     }
 
     void formatBySuffix_data()

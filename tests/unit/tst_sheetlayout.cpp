@@ -1,4 +1,5 @@
 // The sheet layout, through the recording canvas.
+#include "output/pdfpage.h"
 #include "sheet/sheetlayout.h"
 #include "tests/support/linediff.h"
 #include "tests/support/recordingcanvas.h"
@@ -27,7 +28,7 @@ struct Sheet {
     {
         RecordingCanvas canvas;
         const SheetContent content{questions, count, number, message, messageFont, questionFont, kind};
-        PaintStuff(canvas, width, height, content, false);
+        PaintStuff(canvas, width, height, sheetJob(content, false));
         if (state)
             *state = canvas.state();
         return canvas.lines();
@@ -448,7 +449,7 @@ void TstSheetLayout::readingBoxes_data()
     QTest::addColumn<double>("widthMm");    // the reading box of the reading test
     QTest::addColumn<double>("heightMm");   // for the four kana of ぼうえき
 
-    // Measured on the printed page: 300 dpi, landscape, 6.35 mm margins, as a PDF is written.
+    // Measured on the page of a PDF.
     QTest::newRow("A4, 10") << 10 << int(QPageSize::A4) << 17.10 << 10.33 << 41.49;
     QTest::newRow("A4, 12") << 12 << int(QPageSize::A4) << 13.55 << 8.13 << 32.68;
     QTest::newRow("A4, 15") << 15 << int(QPageSize::A4) << 12.19 << 7.37 << 29.63;
@@ -468,11 +469,8 @@ void TstSheetLayout::readingBoxes()
     QFETCH(double, cellMm);
     QFETCH(double, widthMm);
     QFETCH(double, heightMm);
-    constexpr int kDpi = 300;
-    const QRect area = QPageLayout(QPageSize(QPageSize::PageSizeId(page)), QPageLayout::Landscape,
-                                   QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter)
-                           .paintRectPixels(kDpi);
-    const auto mm = [](int pixels) { return pixels * 25.4 / kDpi; };
+    const QSize area = pdfPageArea(QPageSize::PageSizeId(page));
+    const auto mm = [](int pixels) { return pixels * 25.4 / kPdfResolution; };
     static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
     // The first box of the first column: the rectangles before it are the frames, filled white.
     auto firstBox = [&](SheetKind kind) {

@@ -131,21 +131,25 @@ void TstShuffle::pickDrawsDifferentQuestions_data()
     QTest::newRow("twenty of a large pool") << 100000 << 20;
 }
 
+// The line numbers a sheet of a pool draws.
+QList<int> drawn(qsizetype poolSize, int count, RandomGenerator &random)
+{
+    QList<int> chosen(count);
+    drawQuestionNumbers(poolSize, count, random, chosen.data());
+    return chosen;
+}
+
 void TstShuffle::pickDrawsDifferentQuestions()
 {
     QFETCH(int, poolSize);
     QFETCH(int, count);
-    const QList<QByteArray> lines = pool(poolSize);
     RandomGenerator random(7);
-    // The list a sheet starts from may be longer or shorter than the pick.
-    QList<QByteArray> picked = pool(3);
     for (int sheet = 0; sheet < 50; ++sheet) {
-        pickQuestions(picked, lines, count, random);
-        QCOMPARE(picked.size(), count);
-        const QSet<QByteArray> distinct(picked.begin(), picked.end());
+        const QList<int> picked = drawn(poolSize, count, random);
+        const QSet<int> distinct(picked.begin(), picked.end());
         QCOMPARE(distinct.size(), count);
-        for (const QByteArray &line : picked)
-            QVERIFY(line.toInt() >= 0 && line.toInt() < poolSize);
+        for (int line : picked)
+            QVERIFY(line >= 0 && line < poolSize);
     }
 }
 
@@ -153,31 +157,24 @@ void TstShuffle::pickIsUniform()
 {
     // Two of five: twenty ordered pairs, each expected 1,000 times in 20,000 draws; five
     // standard deviations (about 31) either side.
-    const QList<QByteArray> lines = pool(5);
     RandomGenerator random(2024);
-    QHash<QByteArray, int> seen;
-    QList<QByteArray> picked;
-    for (int i = 0; i < 20000; ++i) {
-        pickQuestions(picked, lines, 2, random);
-        ++seen[picked[0] + ',' + picked[1]];
-    }
+    QHash<QList<int>, int> seen;
+    for (int i = 0; i < 20000; ++i)
+        ++seen[drawn(5, 2, random)];
     QCOMPARE(seen.size(), 20);
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        QVERIFY2(it.value() > 845 && it.value() < 1155, qPrintable(it.key() + " came " + QByteArray::number(it.value())));
+        QVERIFY2(it.value() > 845 && it.value() < 1155,
+                 qPrintable(QStringLiteral("%1,%2 came %3").arg(it.key()[0]).arg(it.key()[1]).arg(it.value())));
 }
 
 void TstShuffle::pickRepeatsWithTheSeed()
 {
-    const QList<QByteArray> lines = pool(300);
     RandomGenerator a(99), b(99), c(100);
-    QList<QByteArray> fromA, fromB, fromC;
     bool differs = false;
     for (int sheet = 0; sheet < 10; ++sheet) {
-        pickQuestions(fromA, lines, 20, a);
-        pickQuestions(fromB, lines, 20, b);
-        pickQuestions(fromC, lines, 20, c);
-        QCOMPARE(fromB, fromA);
-        differs = differs || fromC != fromA;
+        const QList<int> fromA = drawn(300, 20, a);
+        QCOMPARE(drawn(300, 20, b), fromA);
+        differs = differs || drawn(300, 20, c) != fromA;
     }
     QVERIFY(differs);
 }

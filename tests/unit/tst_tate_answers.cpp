@@ -48,7 +48,7 @@ QImage sheetPicture(const QList<QByteArray> &questions, SheetKind kind)
     PainterCanvas canvas(painter);
     SheetContent content{questions, int(questions.size()), 3, sj("読みなさい"), sj("ＭＳ ゴシック"), sj("ＭＳ 明朝")};
     content.kind = kind;
-    PaintStuff(canvas, 882, 642, content, true);
+    PaintStuff(canvas, 882, 642, sheetJob(content, true));
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
 #include "ui/fmain.h"
+#include "ui/sheetwindow.h"
 
 #include "tests/support/tst_fmain_common.h"
 
@@ -25,6 +26,9 @@
 
 using namespace pelimo;
 using namespace pelimo::testing;
+using pelimo::test::ReadSetting;
+using pelimo::test::WriteSetting;
+using pelimo::test::settingsFilePath;
 
 class TestFmain : public QObject {
     Q_OBJECT
@@ -56,6 +60,8 @@ private slots:
     void shuffleReachesEveryOrder();
     void refusedNumberInPreview();
     void repaintDrawsCurrentState();
+    void changesAskForARepaint_data();
+    void changesAskForARepaint();
     void largePrintStoredAndDrawn();
 
     void otherWindowsShownModally_data();
@@ -201,7 +207,7 @@ void TestFmain::storedSettingsAreRead()
     WriteSetting("MivoUseFont", "IPAGothic");
     WriteSetting("MivoUseFont2", "IPAMincho");
     WriteSetting("QuestionMes", sjis::encode(u"よく読んで"));
-    Program program;
+    Program program(settingsFilePath());
     QCOMPARE(program.session.QuestionFontName, QByteArray("IPAGothic"));
     QCOMPARE(program.session.MessageFontName, QByteArray("IPAMincho"));
     QCOMPARE(program.session.QuestionMessage, sjis::encode(u"よく読んで"));
@@ -214,7 +220,7 @@ void TestFmain::unreadableSettingsFallBackToDefaults()
     QVERIFY(QDir().mkpath(settingsFilePath()));
     QStringList shown;
     ModalAnswers answers({acknowledgeError(&shown)});
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<Program>(settingsFilePath());
     QVERIFY(QDir(settingsFilePath()).removeRecursively());
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(shown.size(), 1);
@@ -548,7 +554,7 @@ void TestFmain::largePrintStoredAndDrawn()
         return;
     m_form->BtnPreview->click();
     const QImage today = previewImage(*m_form);
-    const SheetJob todayJob = m_form->sheetJob();
+    const SheetJob todayJob = windowSheet(*m_form);
     QCOMPARE(todayJob.layout, sheetLayout(16));
 
     m_form->PageControl1->setCurrentIndex(1);
@@ -556,21 +562,21 @@ void TestFmain::largePrintStoredAndDrawn()
     QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("1"));
     const QImage large = previewImage(*m_form);
     QVERIFY(large != today);
-    const SheetJob largeJob = m_form->sheetJob();
+    const SheetJob largeJob = windowSheet(*m_form);
     QCOMPARE(largeJob.layout->perTier, 8);
     QVERIFY(largeJob.layout->cell * 10 >= todayJob.layout->cell * 14);
     // The key of the preview's menu has the sheet's layout.
-    QCOMPARE(m_form->sheetJob(SheetKind::Key).layout, largeJob.layout);
+    QCOMPARE(windowSheet(*m_form, SheetKind::Key).layout, largeJob.layout);
 
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 0);
     }
     m_form->rgLargePrint->item(1)->click();
     QCOMPARE(ReadSetting(kLargePrintSetting), QByteArray("0"));
     QCOMPARE(previewImage(*m_form), today);
     {
-        Program again;
+        Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 1);
     }
     QVERIFY(QFile::remove(settingsFilePath()));
@@ -606,6 +612,80 @@ void TestFmain::repaintDrawsCurrentState()
     // The number is the one of the working state, not of the field.
     m_form->Edit1->setText(u"12"_qs);
     QCOMPARE(previewImage(*m_form), repainted);
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// Once a preview is shown, what changes the sheet has the preview area and the sheet's window
+// drawn again, without a new preview: what is shown is what prints.
+void TestFmain::changesAskForARepaint_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another file opened") << u"file"_qs;
+    QTest::newRow("十字点線") << u"cross lines"_qs;
+    QTest::newRow("大きい文字") << u"large print"_qs;
+    QTest::newRow("問題文修正") << u"message"_qs;
+}
+
+void TestFmain::changesAskForARepaint()
+{
+    QFETCH(QString, change);
+    loadLines({"A", sjis::encode(u"「かん」字")});
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    QTest::mouseDClick(m_form->PaintBox1, Qt::LeftButton);
+    QVERIFY(m_form->SheetView);
+    QVERIFY(QTest::qWaitForWindowExposed(m_form->SheetView.get()));
+    QCoreApplication::processEvents();
+    PaintCounter preview(m_form->PaintBox1), window(m_form->SheetView->PaintBox);
+
+    m_form->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    preview.count = window.count = 0;
+    if (change == u"file") {
+        loadLines({"B", "C", "D"});
+        if (QTest::currentTestFailed())
+            return;
+    } else if (change == u"cross lines") {
+        m_form->rgCrossLine->item(1)->click();
+    } else if (change == u"large print") {
+        m_form->rgLargePrint->item(0)->click();
+    } else {
+        ModalAnswers answers({[](QWidget *w) {
+            w->close();
+            return QString();
+        }});
+        m_form->QEdit->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(preview.count > 0 && window.count > 0, 5000);
+    if (change == u"file") {
+        // The new file, in file order.
+        const QImage shown = previewImage(*m_form);
+        m_form->BtnPreview->click();
+        QCOMPARE(previewImage(*m_form), shown);
+        QCOMPARE(windowSheet(*m_form).questionList, (QList<QByteArray>{"B", "C", "D"}));
+    }
+    // The choice is kept in the store: gone again for the tests after this one.
+    if (change == u"large print")
+        QVERIFY(QFile::remove(settingsFilePath()));
 }
 
 void TestFmain::otherWindowsShownModally_data()

@@ -3,11 +3,15 @@
 // with problems.
 #include "core/sjis.h"
 #include "tests/support/printerseam.h"
+#include "ui/classsetdialog.h"
 #include "ui/fmain.h"
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +33,8 @@ private slots:
     void problemsOfTheFileBeforeAreGone();
     void printAsksFirst_data();
     void printAsksFirst();
+    void classSetAsksFirst_data();
+    void classSetAsksFirst();
 
 private:
     QTemporaryDir m_dir;
@@ -178,8 +184,7 @@ void TestFmainCheck::printAsksFirst()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     Printer &printer = m_program->printer;
-    qprinterOf(printer).setOutputFileName(out.filePath(u"sheet.pdf"_qs));
-    const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
     const QString path = m_dir.filePath(u"q.txt"_qs);
     openQuestionFile(*m_form, path, sjis::encode(text));
     if (QTest::currentTestFailed())
@@ -218,6 +223,49 @@ void TestFmainCheck::printAsksFirst()
     }
     QCOMPARE(shown, QStringList{asked});
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs}));
+}
+
+// The class set, the largest print run, asks as 印刷 does before its first sheet.
+void TestFmainCheck::classSetAsksFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("printed all the same") << u"印刷する"_qs << QStringList{u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs};
+    QTest::newRow("cancelled") << u"キャンセル"_qs << QStringList();
+}
+
+void TestFmainCheck::classSetAsksFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, files);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    Printer &printer = m_program->printer;
+    const auto back = printingToFile(printer, out.filePath(u"sheet.pdf"_qs));
+    openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), sjis::encode(u"川\r\nふじ「さん\r\nうみ」"_qs));
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    m_form->Edit1->setText(u"7"_qs);
+    const Step twoSheets = [](QWidget *w) -> QString {
+        auto *dialog = qobject_cast<ClassSetDialog *>(w);
+        if (!dialog) {
+            w->close();
+            return u"expected the class set dialog, met "_qs + describe(w);
+        }
+        dialog->spnSheets->setValue(2);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return QString();
+    };
+    QStringList shown;
+    {
+        ModalAnswers answers({twoSheets, answerPrintQuestion(button, &shown)});
+        m_form->actPrintClassSet->trigger();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n2行目: 「 が閉じていません\n\nこのまま印刷しますか？"_qs});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(m_form->Edit1->text(), files.isEmpty() ? u"7"_qs : u"9"_qs);
 }
 
 QTEST_MAIN(TestFmainCheck)

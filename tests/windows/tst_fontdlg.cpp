@@ -9,6 +9,7 @@
 #include "ui/windowhelpers.h"
 
 #include "tests/support/modalwindows.h"
+#include "tests/support/testsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 
 using namespace pelimo;
 using namespace pelimo::testing;
+using pelimo::test::ReadSetting;
 
 namespace {
 
@@ -187,7 +189,7 @@ void TstFontDlg::init()
 {
     clearStore();
     // The dialog's session, as the main window hands it on.
-    m_session = std::make_unique<Session>();
+    m_session = std::make_unique<Session>(pelimo::test::settingsFilePath());
     m_session->QuestionFontName = kQuestionFace;
     m_session->MessageFontName = kMessageFace;
     m_session->QuestionMessage = kMessage;
