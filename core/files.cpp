@@ -91,14 +91,14 @@ constexpr int kTemporarySuffix = 7;
 const char *kindOf(mode_t mode)
 {
     if (S_ISFIFO(mode))
-        return QT_TRANSLATE_NOOP("English", "a pipe (FIFO)");
+        return QT_TRANSLATE_NOOP("Japanese", "名前付きパイプ（FIFO）");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QT_TRANSLATE_NOOP("English", "a device");
+        return QT_TRANSLATE_NOOP("Japanese", "デバイス");
     if (S_ISDIR(mode))
-        return QT_TRANSLATE_NOOP("English", "a folder");
+        return QT_TRANSLATE_NOOP("Japanese", "フォルダ");
     if (S_ISSOCK(mode))
-        return QT_TRANSLATE_NOOP("English", "a socket");
-    return QT_TRANSLATE_NOOP("English", "not a regular file");
+        return QT_TRANSLATE_NOOP("Japanese", "ソケット");
+    return QT_TRANSLATE_NOOP("Japanese", "通常のファイルではないもの");
 }
 
 } // namespace
@@ -109,16 +109,17 @@ void checkWriteTarget(const QString &path)
     struct stat st {};
     // stat follows links: a link to a FIFO is refused like the FIFO.
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files")
-                          .arg(path, QCoreApplication::translate("English", kindOf(st.st_mode))));
+        throw Failure(QCoreApplication::translate("Japanese", "\"%1\" に書き込めません。これは%2で、通常のファイルではありません。"
+                                                               "Pelimo は通常のファイルにだけ書き込みます")
+                          .arg(path, QCoreApplication::translate("Japanese", kindOf(st.st_mode))));
     const QFileInfo info(path);
     const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
     long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
     if (nameMax <= 0)
         nameMax = NAME_MAX;
     if (nameBytes + kTemporarySuffix > nameMax)
-        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": its name is %2 bytes long, and at most %3 are possible here "
-                                                               "(the file is first written beside it under a name %4 bytes longer)")
+        throw Failure(QCoreApplication::translate("Japanese", "\"%1\" に書き込めません。名前が %2 バイトありますが、ここでは %3 バイトまでです"
+                                                               "（ファイルはまず、%4 バイト長い名前でその横に書き込まれます）")
                           .arg(path).arg(nameBytes).arg(nameMax - kTemporarySuffix).arg(kTemporarySuffix));
 }
 

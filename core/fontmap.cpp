@@ -66,6 +66,9 @@ QStringList familiesForFace(const QString &face)
         families.removeAll(face);
         families.prepend(face);
     }
+    // Faces are few; a stream of names that are none (typed, or from a fuzzer) is not kept.
+    if (cache.size() >= 256)
+        cache.clear();
     cache.insert(face, families);
     return families;
 }

@@ -1,5 +1,7 @@
 #include "core/morphology.h"
 
+#include "core/mecabdictionary.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -13,26 +15,36 @@ struct Morphology::Impl {
     std::unique_ptr<MeCab::Model> model;
     std::unique_ptr<MeCab::Tagger> tagger;
     std::unique_ptr<MeCab::Lattice> lattice;
+    QString problem;
 };
 
 Morphology::Morphology(const QString &dictionaryDir)
     : d(std::make_unique<Impl>())
 {
-    // As separate arguments, so that a folder with spaces in its name stays one.
-    QByteArray program = "pelimo", option = "-d", folder = QFile::encodeName(dictionaryDir);
-    std::vector<char *> argv{program.data()};
-    if (!dictionaryDir.isEmpty()) {
-        argv.push_back(option.data());
-        argv.push_back(folder.data());
-    }
-    d->model.reset(MeCab::createModel(static_cast<int>(argv.size()), argv.data()));
-    if (!d->model)
+    // Every file MeCab would open is looked at first: a FIFO or a device there would hang it.
+    const MecabDictionary dictionary = findMecabDictionary(dictionaryDir);
+    d->problem = dictionary.problem;
+    if (!d->problem.isEmpty())
         return;
+    // As separate arguments, so that a folder with spaces in its name stays one; the files
+    // looked at are the files MeCab opens.
+    QByteArray program = "pelimo", rcOption = "-r", rc = QFile::encodeName(dictionary.rcFile), dirOption = "-d",
+               folder = QFile::encodeName(dictionary.dictionaryDir);
+    std::vector<char *> argv{program.data(), rcOption.data(), rc.data(), dirOption.data(), folder.data()};
+    d->model.reset(MeCab::createModel(static_cast<int>(argv.size()), argv.data()));
+    if (!d->model) {
+        d->problem = QCoreApplication::translate("Japanese", "MeCab は辞書のフォルダ \"%1\" を開けませんでした: %2")
+                         .arg(dictionary.dictionaryDir, QString::fromLocal8Bit(MeCab::getLastError()).trimmed());
+        return;
+    }
     // Only a UTF-8 dictionary reads the sentences handed over here; an EUC-JP one would
     // split them into nonsense.
     const MeCab::DictionaryInfo *info = d->model->dictionary_info();
     const QByteArray charset = info && info->charset ? QByteArray(info->charset).toLower() : QByteArray();
     if (charset != "utf-8" && charset != "utf8") {
+        d->problem = QCoreApplication::translate("Japanese", "MeCab の辞書のフォルダ \"%1\" の辞書は %2 で書かれています。"
+                                                             "UTF-8 の辞書がいります（Debian のパッケージ mecab-ipadic-utf8）")
+                         .arg(dictionary.dictionaryDir, QString::fromLatin1(charset.toUpper()));
         d->model.reset();
         return;
     }
@@ -42,6 +54,8 @@ Morphology::Morphology(const QString &dictionaryDir)
         d->lattice.reset();
         d->tagger.reset();
         d->model.reset();
+        d->problem = QCoreApplication::translate("Japanese", "MeCab は辞書のフォルダ \"%1\" を開けませんでした: %2")
+                         .arg(dictionary.dictionaryDir, QString::fromLocal8Bit(MeCab::getLastError()).trimmed());
     }
 }
 
@@ -50,6 +64,11 @@ Morphology::~Morphology() = default;
 bool Morphology::isAvailable() const
 {
     return d->lattice != nullptr;
+}
+
+QString Morphology::problem() const
+{
+    return d->problem;
 }
 
 QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)

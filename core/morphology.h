@@ -31,6 +31,9 @@ public:
 
     // False when no UTF-8 dictionary could be loaded: then analyze finds nothing.
     bool isAvailable() const;
+    // Why not, in one line naming the file or folder and what is wrong with it (or which
+    // Debian package is missing); empty when available.
+    QString problem() const;
 
     // The words of a UTF-8 sentence, in order; spaces belong to no word. Each of
     // `boundaries` (byte offsets) is made the edge of a word, where a word of the dictionary

@@ -28,7 +28,8 @@ struct PainterCanvas::FontEntry {
     qreal baseline = 0;  // from the top of the cell
     QFontMetricsF metrics{QFont()};
     QHash<int, Glyph> glyphs;          // one character, by its Shift_JIS code
-    QHash<QByteArray, int> widths;     // longer texts
+    QHash<QByteArray, int> widths;     // longer texts, up to kMaxWidths of them
+    quint64 lastUse = 0;               // when a canvas last took it, for the cache
 };
 
 namespace {
@@ -83,12 +84,21 @@ size_t qHash(const FontKey &key, size_t seed = 0)
 }
 
 // Kept for the whole run and never torn down: fonts must not outlive the application's
-// font database, which goes before the destructors of statics run.
-QHash<FontKey, PainterCanvas::FontEntry *> &fontCache()
+// font database, which goes before the destructors of statics run. The least recently used
+// font goes when a new one would pass kMaxFonts.
+struct FontCache {
+    QHash<FontKey, std::shared_ptr<PainterCanvas::FontEntry>> fonts;
+    quint64 uses = 0;
+};
+
+FontCache &fontCache()
 {
-    static auto *cache = new QHash<FontKey, PainterCanvas::FontEntry *>;
+    static auto *cache = new FontCache;
     return *cache;
 }
+
+// Widths of texts longer than a character (numbers, messages) kept a font: a sheet has a few.
+constexpr qsizetype kMaxWidths = 1024;
 
 QMutex &fontCacheMutex()
 {
@@ -116,8 +126,8 @@ void PainterCanvas::startPage()
     m_state = CanvasState();
     m_textColor = m_startTextColor;
     m_x = m_y = 0;
-    m_current = nullptr;
-    m_painterFont = nullptr;
+    m_current.reset();
+    m_painterFont.reset();
     m_painterHoldsShapeState = false;
     m_painterHoldsTextPen = false;
 }
@@ -163,7 +173,7 @@ void PainterCanvas::setFontName(const QByteArray &face)
 {
     if (face != m_state.fontName) {
         m_state.fontName = face;
-        m_current = nullptr;
+        m_current.reset();
     }
 }
 
@@ -171,7 +181,7 @@ void PainterCanvas::setFontHeight(int height)
 {
     if (height != m_state.fontHeight) {
         m_state.fontHeight = height;
-        m_current = nullptr;
+        m_current.reset();
     }
 }
 
@@ -180,9 +190,20 @@ PainterCanvas::FontEntry &PainterCanvas::font()
     if (m_current)
         return *m_current;
     QMutexLocker lock(&fontCacheMutex());
-    FontEntry *&slot = fontCache()[FontKey{m_state.fontName, m_state.fontHeight, m_dpi}];
+    FontCache &cache = fontCache();
+    const FontKey key{m_state.fontName, m_state.fontHeight, m_dpi};
+    std::shared_ptr<FontEntry> &slot = cache.fonts[key];
     if (!slot) {
-        auto *entry = new FontEntry;
+        if (cache.fonts.size() > kMaxFonts) {
+            auto oldest = cache.fonts.end();
+            for (auto it = cache.fonts.begin(); it != cache.fonts.end(); ++it) {
+                if (it.value() && (oldest == cache.fonts.end() || it.value()->lastUse < oldest.value()->lastUse))
+                    oldest = it;
+            }
+            cache.fonts.erase(oldest);
+        }
+        // Not make_shared: its tag is a variable of the whole process in the library.
+        std::shared_ptr<FontEntry> entry(new FontEntry);
         QFont f;
         f.setFamilies(familiesForFace(sjis::toUnicode(m_state.fontName)));
         f.setStyleStrategy(QFont::PreferOutline);
@@ -201,10 +222,18 @@ PainterCanvas::FontEntry &PainterCanvas::font()
         entry->metrics = QFontMetricsF(f, m_painter.device());
         entry->cellHeight = m_state.fontHeight > 0 ? m_state.fontHeight : qRound(entry->metrics.ascent() + entry->metrics.descent());
         entry->baseline = entry->cellHeight * p.ascentPerCell;
-        slot = entry;
+        // The slot itself may have moved when the oldest went.
+        cache.fonts[key] = entry;
     }
-    m_current = slot;
+    m_current = cache.fonts.value(key);
+    m_current->lastUse = ++cache.uses;
     return *m_current;
+}
+
+qsizetype PainterCanvas::fontsKept()
+{
+    QMutexLocker lock(&fontCacheMutex());
+    return fontCache().fonts.size();
 }
 
 int PainterCanvas::textWidth(const QByteArray &text)
@@ -224,6 +253,8 @@ int PainterCanvas::textWidth(const QByteArray &text)
     if (it != entry.widths.constEnd())
         return *it;
     const int width = qRound(entry.metrics.horizontalAdvance(sjis::toUnicode(text)));
+    if (entry.widths.size() >= kMaxWidths)
+        entry.widths.clear();
     entry.widths.insert(text, width);
     return width;
 }
@@ -235,9 +266,9 @@ int PainterCanvas::textHeight(const QByteArray &)
 
 void PainterCanvas::applyTextState(const FontEntry &entry)
 {
-    if (m_painterFont != &entry) {
+    if (m_painterFont.get() != &entry) {
         m_painter.setFont(entry.font);
-        m_painterFont = &entry;
+        m_painterFont = m_current;
     }
     if (!m_painterHoldsTextPen) {
         m_painter.setPen(QColor::fromRgb(m_textColor));

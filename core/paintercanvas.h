@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <memory>
+
 class QPainter;
 
 namespace pelimo {
@@ -47,6 +49,11 @@ public:
 
     struct FontEntry;
 
+    // The fonts kept for the whole run are the last ones used, up to this many: a teacher's
+    // few faces at a sheet's few heights, on a few devices. A canvas keeps what it draws with.
+    static constexpr int kMaxFonts = 64;
+    static qsizetype fontsKept();
+
 private:
     FontEntry &font();
     void applyShapeState();
@@ -66,8 +73,8 @@ private:
     // text, in its embedded font); the others, SVG among them, are given strings to lay out.
     int m_dpi = 0;
     bool m_drawGlyphs = false;
-    FontEntry *m_current = nullptr;
-    const FontEntry *m_painterFont = nullptr;
+    std::shared_ptr<FontEntry> m_current;
+    std::shared_ptr<const FontEntry> m_painterFont;
     bool m_painterHoldsShapeState = false;
     bool m_painterHoldsTextPen = false;
 };

@@ -42,6 +42,38 @@ sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding)
 
 namespace {
 
+bool isUtf16File(QByteArrayView file, FileEncoding encoding)
+{
+    return encoding == FileEncoding::Auto && (file.startsWith(sjis::kUtf16LeBom) || file.startsWith(sjis::kUtf16BeBom));
+}
+
+} // namespace
+
+sjis::Encoding fileEncodingOf(QByteArrayView file, FileEncoding encoding)
+{
+    if (!isUtf16File(file, encoding)) {
+        const qsizetype nul = file.indexOf('\0');
+        if (nul >= 0)
+            file = file.first(nul);
+    }
+    return encodingOf(file, encoding);
+}
+
+QString closeEncodingNote(QByteArrayView file, FileEncoding encoding)
+{
+    if (encoding != FileEncoding::Auto || isUtf16File(file, encoding))
+        return QString();
+    const qsizetype nul = file.indexOf('\0');
+    const sjis::Detection found = sjis::detect(nul >= 0 ? file.first(nul) : file);
+    if (!found.close)
+        return QString();
+    return found.encoding == sjis::Encoding::Utf8
+        ? QCoreApplication::translate("Japanese", "UTF-8 として読みました（Shift_JIS としても読めるファイルです）")
+        : QCoreApplication::translate("Japanese", "Shift_JIS として読みました（UTF-8 としても読めるファイルです）");
+}
+
+namespace {
+
 // The number of the line, counted from 1 with the empty ones, that text[index] is on.
 qsizetype lineNumberAt(QStringView text, qsizetype index)
 {
@@ -116,9 +148,7 @@ void refuseMixedLines(QByteArrayView bytes, const QString &path)
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
 {
     // UTF-16 is full of NUL bytes: it is told by its byte order mark before the text is cut.
-    const bool utf16 = encoding == FileEncoding::Auto
-        && (file.startsWith(sjis::kUtf16LeBom) || file.startsWith(sjis::kUtf16BeBom));
-    if (!utf16) {
+    if (!isUtf16File(file, encoding)) {
         // Truncated in place: a Shift_JIS file of 100 MB is not copied.
         const qsizetype nul = file.indexOf('\0');
         if (nul >= 0)

@@ -46,6 +46,14 @@ enum class FileEncoding { Auto, ShiftJis, Utf8 };
 // The encoding `bytes` are read in: `encoding` unless it is Auto.
 sjis::Encoding encodingOf(QByteArrayView bytes, FileEncoding encoding);
 
+// The encoding a whole file is read in, as every reader of question files takes it: told by
+// its text up to the first NUL (UTF-16, full of NUL bytes, by its byte order mark).
+sjis::Encoding fileEncodingOf(QByteArrayView file, FileEncoding encoding);
+
+// Where a file read with Auto reads plausibly in both encodings (sjis::detect says the choice
+// was close): which one it was read in, in a line for the user to check; empty otherwise.
+QString closeEncodingNote(QByteArrayView file, FileEncoding encoding);
+
 // The text of a file in UTF-8 or UTF-16 (`encoding`), in Unicode, without its byte order mark
 // and up to its first NUL. Throws Failure naming the file and the line when its bytes are
 // not valid in that encoding.

@@ -51,6 +51,8 @@ struct Session {
     // a print asks about before the first sheet of the file.
     qsizetype FirstProblemOnSheet = -1;
     bool PrintAnyway = false;  // told to print the file all the same
+    // Which encoding it was read in, where it reads both ways (told in the strip); else empty.
+    QString EncodingNote;
 
     // The date a print to a file says it was made, as pelimo-sheet's PDF of the same sheet
     // says it (output/pdfdate.h): empty for the clock's.

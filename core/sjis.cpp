@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pelimo::sjis {
@@ -225,6 +226,18 @@ Encoded fromUnicode(QStringView original)
     return result;
 }
 
+qsizetype unicodeIndex(QStringView text, QByteArrayView encoded, qsizetype bytePos)
+{
+    qsizetype b = 0, u = 0;
+    while (b < bytePos && b < encoded.size() && u < text.size()) {
+        b += charLength(encoded, b);
+        u += text[u].isHighSurrogate() && u + 1 < text.size() ? 2 : 1;
+        while (u < text.size() && isMark(text[u]))
+            ++u;
+    }
+    return u;
+}
+
 QString describeCharacter(QStringView text, qsizetype index)
 {
     const bool pair = text[index].isHighSurrogate() && index + 1 < text.size();
@@ -309,12 +322,48 @@ std::optional<Oddness> utf8Reading(QByteArrayView bytes)
 
 bool isHalfWidthKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 
+// Kana, kanji and the full-width punctuation of Japanese, which a Latin letter often follows
+// in UTF-8 text (じABC, 闇AB, 「A」).
+bool isFullWidthJapanese(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFF01 && c <= 0xFF60);
+}
+
+bool isLetter(unsigned char b)
+{
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// True when p[at] and the byte after it are Latin letters: a word, not a lone trail byte.
+bool startsWord(const unsigned char *p, qsizetype at, qsizetype size)
+{
+    return at + 1 < size && isLetter(p[at]) && isLetter(p[at + 1]);
+}
+
+// The code point of the UTF-8 sequence that ends with p[end], or 0 when none does.
+char32_t utf8CharEndingAt(const unsigned char *p, qsizetype end)
+{
+    qsizetype start = end;
+    while (start > 0 && end - start < 3 && (p[start] & 0xC0) == 0x80)
+        --start;
+    const unsigned char lead = p[start];
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (start + length - 1 != end || length == 1)
+        return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (qsizetype i = start + 1; i <= end; ++i)
+        c = c << 6 | (p[i] & 0x3F);
+    return c;
+}
+
 // The bytes read as Shift_JIS (their validity is checked apart). Odd are JIS level 2 and the
 // extension kanji, user-defined codes, stray single bytes, and a half-width katakana
 // standing alone between other characters: UTF-8 read as Shift_JIS is made of these, while
 // real text uses kana and level 1 kanji mostly and half-width katakana in runs (ﾌｧｲﾙ).
 // `asciiTrails` counts the second bytes in 40..7E: read as UTF-8, each is a letter glued
-// to the character before it, which is how Shift_JIS looks as UTF-8.
+// to the character before it, which is how Shift_JIS looks as UTF-8, unless it begins a word
+// after a kana, a kanji or Japanese punctuation, as UTF-8 text often has (じABC).
 Oddness shiftJisReading(QByteArrayView bytes, qsizetype &asciiTrails)
 {
     Oddness result;
@@ -333,7 +382,7 @@ Oddness shiftJisReading(QByteArrayView bytes, qsizetype &asciiTrails)
             const int code = b << 8 | p[i + 1];
             if ((code >= 0x989F && code <= 0x9FFC) || code >= 0xE040)
                 ++result.odd;
-            if (p[i + 1] < 0x80)
+            if (p[i + 1] < 0x80 && !(isFullWidthJapanese(utf8CharEndingAt(p, i)) && startsWord(p, i + 1, size)))
                 ++asciiTrails;
             i += 2;
         } else {
@@ -344,6 +393,17 @@ Oddness shiftJisReading(QByteArrayView bytes, qsizetype &asciiTrails)
         afterHalfWidth = halfWidth;
     }
     return result;
+}
+
+// The bytes (valid as UTF-8, `asUtf8`) read as Shift_JIS and as UTF-8, a letter glued to the
+// character before it counted against UTF-8 (see shiftJisReading).
+std::pair<Oddness, Oddness> bothReadings(QByteArrayView bytes, const Oddness &asUtf8)
+{
+    qsizetype asciiTrails = 0;
+    const Oddness asShiftJis = shiftJisReading(bytes, asciiTrails);
+    Oddness utf8 = asUtf8;
+    utf8.odd += asciiTrails;
+    return {asShiftJis, utf8};
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -358,10 +418,7 @@ bool isAscii(QByteArrayView bytes)
 bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf8)
 {
     if (asUtf8) {
-        qsizetype asciiTrails = 0;
-        const Oddness asShiftJis = shiftJisReading(bytes, asciiTrails);
-        Oddness utf8 = *asUtf8;
-        utf8.odd += asciiTrails;
+        const auto [asShiftJis, utf8] = bothReadings(bytes, *asUtf8);
         if (asShiftJis.above(utf8))
             return false;  // before the codec's pass over the whole file, which this spares
     }
@@ -370,20 +427,30 @@ bool plausibleShiftJis(QByteArrayView bytes, const std::optional<Oddness> &asUtf
 
 } // namespace
 
-Encoding detectEncoding(QByteArrayView bytes)
+Detection detect(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf16LeBom))
-        return Encoding::Utf16Le;
+        return {Encoding::Utf16Le};
     if (bytes.startsWith(kUtf16BeBom))
-        return Encoding::Utf16Be;
+        return {Encoding::Utf16Be};
     if (bytes.startsWith(kUtf8Bom))
-        return Encoding::Utf8;
+        return {Encoding::Utf8};
     if (isAscii(bytes))
-        return Encoding::ShiftJis;
+        return {Encoding::ShiftJis};
     const std::optional<Oddness> asUtf8 = utf8Reading(bytes);
     if (!asUtf8)
-        return Encoding::ShiftJis;
-    return plausibleShiftJis(bytes, asUtf8) ? Encoding::ShiftJis : Encoding::Utf8;
+        return {Encoding::ShiftJis};
+    const bool shiftJis = plausibleShiftJis(bytes, asUtf8);
+    if (!shiftJis && !isValid(bytes))
+        return {Encoding::Utf8};
+    // Valid both ways: close when the reading not taken is no odder than half its characters.
+    const auto [asShiftJis, utf8] = bothReadings(bytes, *asUtf8);
+    return {shiftJis ? Encoding::ShiftJis : Encoding::Utf8, !(shiftJis ? utf8 : asShiftJis).aboveHalf()};
+}
+
+Encoding detectEncoding(QByteArrayView bytes)
+{
+    return detect(bytes).encoding;
 }
 
 qsizetype firstLineNotUtf8(QByteArrayView bytes)
@@ -405,10 +472,7 @@ qsizetype firstLineNotUtf8(QByteArrayView bytes)
         }
         if (asUtf8->nonAscii == 0)
             return;  // ASCII reads the same either way
-        qsizetype asciiTrails = 0;
-        const Oddness asShiftJis = shiftJisReading(line.text, asciiTrails);
-        Oddness utf8 = *asUtf8;
-        utf8.odd += asciiTrails;
+        const auto [asShiftJis, utf8] = bothReadings(line.text, *asUtf8);
         if (asShiftJis.above(utf8))
             ++utf8Lines;
         else

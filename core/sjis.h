@@ -39,6 +39,11 @@ struct Encoded {
 // still indexes the text as given.
 Encoded fromUnicode(QStringView text);
 
+// The index in `text` of the byte offset `bytePos` of its encoding (fromUnicode(text).bytes,
+// all of it encodable): a character and the combining marks composed into it (か + U+3099)
+// are one character of the encoding.
+qsizetype unicodeIndex(QStringView text, QByteArrayView encoded, qsizetype bytePos);
+
 // The character at text[index] (a surrogate pair whole) and its code point, as messages
 // name a character that code page 932 lacks: 「😀」(U+1F600).
 QString describeCharacter(QStringView text, qsizetype index);
@@ -67,6 +72,14 @@ inline constexpr QByteArrayView kUtf16BeBom{"\xFE\xFF", 2};
 // when they are valid UTF-8 with at least one multi-byte sequence and do not read as
 // plausible Shift_JIS; Shift_JIS otherwise (and for ASCII, where the two agree).
 Encoding detectEncoding(QByteArrayView bytes);
+
+// detectEncoding, and whether the choice was close: the bytes read plausibly either way
+// (じABC is also two kanji and "BC" in Shift_JIS), so that the reader can say which was taken.
+struct Detection {
+    Encoding encoding;
+    bool close = false;
+};
+Detection detect(QByteArrayView bytes);
 
 // For bytes that detectEncoding takes for Shift_JIS: when they are not valid UTF-8 as a whole
 // yet at least half of their lines with characters beyond ASCII read as UTF-8, the text is

@@ -3,22 +3,50 @@
 
 #include "core/paintercanvas.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+
+#include <algorithm>
+#include <optional>
 
 namespace pelimo {
 
 namespace {
+
+// The generator writes the text it is given as it is, and XML has no control characters
+// but tab and the line ends: a question's bytes that are none of Shift_JIS (read as U+001A)
+// would make a file no program can open. Each becomes U+FFFD, as a reader shows a bad byte.
+// In UTF-8 they are bytes of their own, never part of a longer character.
+QByteArray withoutControlCharacters(const QByteArray &svg)
+{
+    const auto bad = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    if (std::none_of(svg.begin(), svg.end(), bad))
+        return svg;
+    QByteArray out;
+    out.reserve(svg.size() + 64);
+    for (const char c : svg) {
+        if (bad(c))
+            out += "&#xFFFD;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 class SvgSink : public FileASheetSink {
 public:
     SvgSink(const QString &path, const SheetFileOptions &options) : FileASheetSink(path, options.sheets) {}
 
 private:
-    SheetPage startDrawing(const SheetJob &, QIODevice &out) override
+    // Drawn into a buffer of its own, so that the drawing is mended before it is written.
+    SheetPage startDrawing(const SheetJob &, QIODevice &) override
     {
+        m_svg.clear();
+        m_buffer.setBuffer(&m_svg);
+        m_buffer.open(QIODevice::WriteOnly);
         QSvgGenerator &generator = m_generator.emplace();
-        generator.setOutputDevice(&out);
+        generator.setOutputDevice(&m_buffer);
         generator.setSize(QSize(kSheetWidth, kSheetHeight));
         generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
         generator.setTitle(u"Pelimo"_qs);
@@ -28,7 +56,11 @@ private:
     }
 
     // The generator writes the end of the drawing as its painter ends.
-    void endDrawing(QIODevice &, const QString &) override { dropDrawing(); }
+    void endDrawing(QIODevice &out, const QString &) override
+    {
+        dropDrawing();
+        out.write(withoutControlCharacters(m_svg));
+    }
 
     void dropDrawing() noexcept override
     {
@@ -36,8 +68,11 @@ private:
         if (m_painter.isActive())
             m_painter.end();
         m_generator.reset();
+        m_buffer.close();
     }
 
+    QByteArray m_svg;
+    QBuffer m_buffer;
     std::optional<QSvgGenerator> m_generator;
     QPainter m_painter;
     std::optional<PainterCanvas> m_canvas;

@@ -73,16 +73,56 @@ bool reachesAnotherAnswer(const QList<Morpheme> &words, const QList<std::pair<qs
     return false;
 }
 
-// The UTF-16 offset in `line` of the byte offset `bytePos` of its Shift_JIS form `sjisLine`:
-// each character of the one is one code point of the other.
-qsizetype unicodeOffset(QStringView line, QByteArrayView sjisLine, qsizetype bytePos)
+// MeCab's lattice grows with its sentence, by hundreds of bytes a byte: a longer line is
+// analysed in pieces that end at sentence ends, or at a character within this bound where a
+// line has none. Question lines are far shorter and are read whole.
+constexpr qsizetype kMaxPieceBytes = 4096;
+
+// The ends of the pieces of a UTF-8 sentence, in order; the last is its size.
+QList<qsizetype> pieceEnds(QByteArrayView utf8)
 {
-    qsizetype b = 0, u = 0;
-    while (b < bytePos && b < sjisLine.size() && u < line.size()) {
-        b += sjis::charLength(sjisLine, b);
-        u += line[u].isHighSurrogate() && u + 1 < line.size() ? 2 : 1;
+    QList<qsizetype> ends;
+    const qsizetype size = utf8.size();
+    qsizetype start = 0;
+    while (size - start > kMaxPieceBytes) {
+        qsizetype cut = -1;
+        for (qsizetype i = start; i < start + kMaxPieceBytes; ++i) {
+            const QByteArrayView at = utf8.sliced(i);
+            if (at.startsWith("\xE3\x80\x82") || at.startsWith("\xEF\xBC\x81") || at.startsWith("\xEF\xBC\x9F"))
+                cut = i + 3;
+            else if (utf8[i] == '!' || utf8[i] == '?')
+                cut = i + 1;
+        }
+        if (cut <= start || cut > start + kMaxPieceBytes) {
+            cut = start + kMaxPieceBytes;
+            while (cut > start + 1 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+                --cut;
+        }
+        ends.append(cut);
+        start = cut;
     }
-    return u;
+    ends.append(size);
+    return ends;
+}
+
+// The words of the pieces of `sentence` from the one holding `from` to the one holding the
+// byte before `to`, placed in the whole sentence; each of `boundaries` made a word's edge.
+QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, const QList<qsizetype> &ends,
+                              qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {})
+{
+    const auto last = std::lower_bound(ends.cbegin(), ends.cend(), std::max(to, from + 1));
+    const auto first = std::upper_bound(ends.cbegin(), ends.cend(), from);
+    const qsizetype start = first == ends.cbegin() ? 0 : *(first - 1);
+    const qsizetype end = last == ends.cend() ? sentence.size() : *last;
+    QList<qsizetype> inside;
+    for (const qsizetype b : boundaries) {
+        if (b > start && b < end)
+            inside.append(b - start);
+    }
+    QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside);
+    for (Morpheme &word : words)
+        word.start += start;
+    return words;
 }
 
 // Calls take(lineNumber, lineStart, line) for each line of a Unicode text, as the question
@@ -172,27 +212,35 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
     QList<FilledReading> readings;
     if (targets.isEmpty())
         return readings;
-    const QList<Morpheme> words = morphology.analyze(sentence);
-    bool again = false;
+    const QList<qsizetype> ends = pieceEnds(sentence);
+    QList<qsizetype> edges;
+    for (const auto &[start, end] : answers)
+        edges << start << end;
+    // The words around each box: its piece of the line, analysed once for all of its boxes.
+    qsizetype wordsFrom = -1, wordsTo = -1;
+    QList<Morpheme> words;
     for (const Target &target : targets) {
-        const std::optional<QString> reading = readingOfSpan(words, sentence, target.start, target.end);
-        readings.append({0, target.position, target.answer, reading.value_or(QString())});
-        again = again || (!reading && reachesAnotherAnswer(words, answers, target.start, target.end));
-    }
-    // The dictionary has words that run across two boxes (木の下 as one word in 「：木」の「：下」):
-    // the line is read once more with the boxes' edges as the edges of words, for the boxes
-    // that such a word left without a reading. A word that runs from a box into the question
-    // text (「：東」京) stays unread: its reading cannot be split by the dictionary.
-    if (again) {
-        QList<qsizetype> edges;
-        for (const auto &[start, end] : answers)
-            edges << start << end;
-        const QList<Morpheme> split = morphology.analyze(sentence, edges);
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            const Target &target = targets[i];
-            if (readings[i].reading.isEmpty() && reachesAnotherAnswer(words, answers, target.start, target.end))
-                readings[i].reading = readingOfSpan(split, sentence, target.start, target.end).value_or(QString());
+        const auto pieceEnd = std::upper_bound(ends.cbegin(), ends.cend(), target.start);
+        const qsizetype pieceStart = pieceEnd == ends.cbegin() ? 0 : *(pieceEnd - 1);
+        // A box over pieces of its own (an answer of thousands of characters) is not read.
+        if (target.end - pieceStart > 2 * kMaxPieceBytes) {
+            readings.append({0, target.position, target.answer, QString()});
+            continue;
         }
+        if (target.start < wordsFrom || target.end > wordsTo) {
+            words = analyzePieces(morphology, sentence, ends, target.start, target.end);
+            wordsFrom = words.isEmpty() ? target.start : words.first().start;
+            wordsTo = words.isEmpty() ? target.end : words.last().start + words.last().length;
+        }
+        std::optional<QString> reading = readingOfSpan(words, sentence, target.start, target.end);
+        // The dictionary has words that run across two boxes (木の下 as one word in 「：木」の「：下」):
+        // the box is read once more with the boxes' edges as the edges of words. A word that
+        // runs from a box into the question text (「：東」京) stays unread: its reading cannot
+        // be split by the dictionary.
+        if (!reading && reachesAnotherAnswer(words, answers, target.start, target.end))
+            reading = readingOfSpan(analyzePieces(morphology, sentence, ends, target.start, target.end, edges), sentence,
+                                    target.start, target.end);
+        readings.append({0, target.position, target.answer, reading.value_or(QString())});
     }
     return readings;
 }
@@ -208,7 +256,7 @@ QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text)
             return;
         for (FilledReading reading : readingsOfLine(morphology, sjisLine.bytes)) {
             reading.lineNumber = lineNumber;
-            reading.position = lineStart + unicodeOffset(line, sjisLine.bytes, reading.position);
+            reading.position = lineStart + sjis::unicodeIndex(line, sjisLine.bytes, reading.position);
             readings.append(reading);
         }
     });
@@ -285,43 +333,47 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
         return ruby;
     auto taughtLater = [&](const QString &ch) { return grades.taughtAfter(ch.toUcs4().value(0), grade); };
     qsizetype next = 0;  // the first character of the question text not yet looked at
-    for (const Morpheme &word : morphology.analyze(line.sentence)) {
-        const qsizetype wordEnd = word.start + word.length;
-        while (next < line.text.size() && line.text[next].start < word.start)
-            ++next;
-        // The word's characters: all of the question text, one after the other in the line.
-        qsizetype last = next;
-        while (last < line.text.size() && line.text[last].start < wordEnd)
-            ++last;
-        if (last == next || line.text[next].start != word.start)
-            continue;
-        bool whole = true;
-        for (qsizetype i = next + 1; i < last && whole; ++i)
-            whole = line.text[i].linePos == line.text[i - 1].linePos + line.text[i - 1].length;
-        QStringList chars;  // one code point each
-        const QString &surface = word.surface;
-        for (qsizetype i = 0; i < surface.size();) {
-            const qsizetype len = surface[i].isHighSurrogate() && i + 1 < surface.size() ? 2 : 1;
-            chars << surface.sliced(i, len);
-            i += len;
+    const QList<qsizetype> ends = pieceEnds(line.sentence);
+    for (qsizetype piece = 0; piece < ends.size(); ++piece) {
+        const qsizetype pieceStart = piece == 0 ? 0 : ends[piece - 1];
+        for (const Morpheme &word : analyzePieces(morphology, line.sentence, ends, pieceStart, ends[piece])) {
+            const qsizetype wordEnd = word.start + word.length;
+            while (next < line.text.size() && line.text[next].start < word.start)
+                ++next;
+            // The word's characters: all of the question text, one after the other in the line.
+            qsizetype last = next;
+            while (last < line.text.size() && line.text[last].start < wordEnd)
+                ++last;
+            if (last == next || line.text[next].start != word.start)
+                continue;
+            bool whole = true;
+            for (qsizetype i = next + 1; i < last && whole; ++i)
+                whole = line.text[i].linePos == line.text[i - 1].linePos + line.text[i - 1].length;
+            QStringList chars;  // one code point each
+            const QString &surface = word.surface;
+            for (qsizetype i = 0; i < surface.size();) {
+                const qsizetype len = surface[i].isHighSurrogate() && i + 1 < surface.size() ? 2 : 1;
+                chars << surface.sliced(i, len);
+                i += len;
+            }
+            if (!whole || chars.size() != last - next || !std::any_of(chars.cbegin(), chars.cend(), taughtLater))
+                continue;
+            // The kana before and after the kanji keep no reading: 晴れ gets は over 晴.
+            qsizetype head = 0, tail = chars.size();
+            while (head < tail && isKana(chars[head]))
+                ++head;
+            while (tail > head && isKana(chars[tail - 1]))
+                --tail;
+            QString reading = word.reading;
+            const QString before = toHiragana(chars.mid(0, head).join(QString()));
+            const QString after = toHiragana(chars.mid(tail).join(QString()));
+            if (reading.isEmpty() || !isKana(reading) || !reading.startsWith(before) || !reading.endsWith(after)
+                || reading.size() <= before.size() + after.size())
+                continue;
+            reading = reading.mid(before.size(), reading.size() - before.size() - after.size());
+            const LineSentence::TextChar &from = line.text[next + head], &to = line.text[next + tail - 1];
+            ruby.append({from.linePos, to.linePos + to.length, sjis::encode(reading)});
         }
-        if (!whole || chars.size() != last - next || !std::any_of(chars.cbegin(), chars.cend(), taughtLater))
-            continue;
-        // The kana before and after the kanji keep no reading: 晴れ gets は over 晴.
-        qsizetype head = 0, tail = chars.size();
-        while (head < tail && isKana(chars[head]))
-            ++head;
-        while (tail > head && isKana(chars[tail - 1]))
-            --tail;
-        QString reading = word.reading;
-        const QString before = toHiragana(chars.mid(0, head).join(QString()));
-        const QString after = toHiragana(chars.mid(tail).join(QString()));
-        if (reading.isEmpty() || !isKana(reading) || !reading.startsWith(before) || !reading.endsWith(after)
-            || reading.size() <= before.size() + after.size())
-            continue;
-        reading = reading.mid(before.size(), reading.size() - before.size() - after.size());
-        const LineSentence::TextChar &from = line.text[next + head], &to = line.text[next + tail - 1];
-        ruby.append({from.linePos, to.linePos + to.length, sjis::encode(reading)});
     }
     return ruby;
 }
@@ -358,13 +410,13 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
         return std::nullopt;
     bool clash = false;
     forEachMarkupPiece(sjisLine.bytes, [&](const MarkupPiece &piece) {
-        const qsizetype pieceStart = unicodeOffset(line, sjisLine.bytes, piece.pos);
+        const qsizetype pieceStart = sjis::unicodeIndex(line, sjisLine.bytes, piece.pos);
         if (piece.kind == MarkupPiece::Kind::Text) {
             return;
         } else if (piece.kind == MarkupPiece::Kind::Mark) {
             clash = clash || (pieceStart >= start && pieceStart < end);
         } else {
-            const qsizetype pieceEnd = unicodeOffset(line, sjisLine.bytes, piece.pos + piece.text.size());
+            const qsizetype pieceEnd = sjis::unicodeIndex(line, sjisLine.bytes, piece.pos + piece.text.size());
             clash = clash || (pieceStart < end && pieceEnd > start);
         }
     });

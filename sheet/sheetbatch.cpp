@@ -43,6 +43,9 @@ public:
     // Questions a sheet: the pick, or the whole pool where it holds fewer.
     int count() const { return m_count; }
 
+    // Every question drawn, once, in file order.
+    QList<QByteArray> lines() const { return QList<QByteArray>(m_lines.begin(), m_lines.end()); }
+
     void sheet(int index, QList<QByteArray> &questionList) const
     {
         questionList.resize(m_count);
@@ -119,8 +122,22 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
     // their orders without keeping them: a batch may be a hundred thousand sheets.
     RandomGenerator again = random;
     walk(random, true, false);
+    // Copied on both sides, an odd number of sheets would put the first key on the back of the
+    // last sheet: the keys start on a leaf of their own, after a blank page.
+    if (batch.sheets % 2) {
+        SheetJob blank = sheetJob(SheetContent{{}, 0, 0, {}, {}, {}}, false, batch.page);
+        blank.kind = keyKind;
+        take(blank);
+    }
     questionList = batch.fileOrderList;
     walk(again, false, true);
+}
+
+QList<QByteArray> drawnQuestions(const SheetBatch &batch, RandomGenerator random)
+{
+    if (batch.pick <= 0)
+        return batch.fileOrderList.mid(0, kMaxQuestions);
+    return PoolDraws(batch, random).lines();
 }
 
 void useReadingMessage(SheetBatch &batch, const QByteArray &readingMessage)

@@ -43,10 +43,15 @@ qsizetype questionsNeeded(const SheetBatch &batch);
 // The jobs of a batch in their order, each handed to `take` as it is made: for each sheet the
 // order of its questions and its number; with SheetsAndKeys the key follows its sheet with the
 // very same order and number, and with SheetsThenKeys the keys come after all the sheets, in
-// their order. A pool's draws for every sheet are taken from `random` first.
+// their order, on a leaf of their own: after an odd number of sheets a blank page (a job of no
+// questions) comes between. A pool's draws for every sheet are taken from `random` first.
 // Throws what `take` throws.
 void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                      const std::function<void(const SheetJob &)> &take);
+
+// The questions that the sheets of a batch show, each once: of a pool only those drawn, as
+// forEachSheetJob draws them from a generator in the state of `random`.
+QList<QByteArray> drawnQuestions(const SheetBatch &batch, RandomGenerator random);
 
 // A reading test asks for readings, not kanji: it takes `readingMessage` as its message where
 // its questions (the pool, or the first twenty of the file) hold an answer to read. Of

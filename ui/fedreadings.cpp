@@ -39,7 +39,7 @@ Morphology *TTavMain::morphology()
         m_morphology = std::make_unique<Morphology>();
     if (m_morphology->isAvailable())
         return m_morphology.get();
-    statusBar()->showMessage(missingMorphologyMessage());
+    statusBar()->showMessage(m_morphology->problem());
     return nullptr;
 }
 

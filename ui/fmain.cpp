@@ -1,6 +1,7 @@
 #include "ui/fmain.h"
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "core/questionfile.h"
@@ -386,8 +387,12 @@ void TForm1::Button1Click(QObject *)
     m_session.PrintAnyway = false;
     // The lines are in file order now: no seed makes them.
     m_session.Seed.reset();
+    m_session.EncodingNote.clear();
     showLoadedFile(QString());
-    const QByteArray text = readQuestionText(path);
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    const QByteArray file = files::readUserFile(fullPath);
+    const QByteArray text = questionTextInShiftJis(file, FileEncoding::Auto, fullPath);
+    m_session.EncodingNote = closeEncodingNote(file, FileEncoding::Auto);
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_session.FileQuestionCount = countQuestions(text);
@@ -424,6 +429,8 @@ void TForm1::showLoadedFile(const QString &path)
     // The first problem, before anything is printed with it.
     if (m_session.FirstProblemOnSheet >= 0)
         after += u"　"_qs + m_session.Problems.at(m_session.FirstProblemOnSheet);
+    if (!m_session.EncodingNote.isEmpty())
+        after += u"　"_qs + m_session.EncodingNote;
     // A long name loses its middle rather than what follows it; the tip has the path and
     // every problem.
     const QFontMetrics metrics = Bevel2->fontMetrics();

@@ -1,7 +1,9 @@
 #include "dictionaries.h"
 
+#include "core/failure.h"
 #include "core/files.h"
 #include "core/morphology.h"
+#include "oneline.h"
 #include "sheet/readings.h"
 
 #include <QCoreApplication>
@@ -15,10 +17,10 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
 {
     Morphology morphology;
     if (!morphology.isAvailable()) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(missingMorphologyMessage()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(morphology.problem()));
         return std::nullopt;
     }
-    const sjis::Encoding fileEncoding = encodingOf(file, encoding);
+    const sjis::Encoding fileEncoding = fileEncodingOf(file, encoding);
     const FileEncoding told = fileEncoding == sjis::Encoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis;
     // Refuses bad UTF-8, or characters Shift_JIS lacks, before anything is filled.
     questionTextInShiftJis(file, told, input);
@@ -33,9 +35,13 @@ std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteAr
                          qPrintable(reading.answer), qPrintable(reading.reading));
     }
     std::fflush(stderr);
-    if (!textOutput.isEmpty()) {
+    if (textOutput == u"-") {
+        if (std::fwrite(filled.bytes.constData(), 1, size_t(filled.bytes.size()), stdout) != size_t(filled.bytes.size())
+            || std::fflush(stdout) != 0)
+            throw Failure(QCoreApplication::translate("English", "cannot write the question file to standard output"));
+    } else if (!textOutput.isEmpty()) {
         files::writeUserFile(textOutput, filled.bytes);
-        std::printf("%s\n", qPrintable(textOutput));
+        std::printf("%s\n", qPrintable(shownName(textOutput)));
     }
     return questionTextInShiftJis(filled.bytes, told, input);
 }
@@ -44,7 +50,7 @@ std::optional<Furigana> furiganaAbove(const QList<QByteArray> &lines, int grade)
 {
     Morphology morphology;
     if (!morphology.isAvailable()) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(missingMorphologyMessage()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(morphology.problem()));
         return std::nullopt;
     }
     const std::optional<KanjiGrades> grades = loadKanjiGrades();

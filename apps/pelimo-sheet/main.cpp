@@ -9,6 +9,7 @@
 #include "core/sjis.h"
 #include "dictionaries.h"
 #include "language.h"
+#include "oneline.h"
 #include "output/pdfdate.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
@@ -354,7 +355,9 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
     if (o.fillReadings && !o.output.isEmpty() && !sheetSuffix) {
         textOutput = o.output;
         o.output.clear();
-        files::checkWriteTarget(textOutput);
+        // "-" is standard output, as tools have it; a file of that name is "./-".
+        if (textOutput != u"-")
+            files::checkWriteTarget(textOutput);
     }
     if (!o.output.isEmpty() && !sheetSuffix)
         throw UsageError{QCoreApplication::translate("English", "the output '%1' must end in %2").arg(o.output, sheetOutputs(QString()))};
@@ -402,12 +405,13 @@ bool checkQuestions(const Options &o, const QString &input, const QByteArray &te
     // Named as compilers name lines, so that editors can jump to them; a problem of the whole
     // file without a line.
     std::FILE *to = o.check ? stdout : stderr;
+    const QString shownInput = shownName(input);
     for (const MarkupProblem &problem : problems) {
         if (problem.lineNumber > 0)
-            std::fprintf(to, "%s:%lld: %s\n", qPrintable(input), static_cast<long long>(problem.lineNumber),
+            std::fprintf(to, "%s:%lld: %s\n", qPrintable(shownInput), static_cast<long long>(problem.lineNumber),
                          qPrintable(problem.message));
         else
-            std::fprintf(to, "%s: %s\n", qPrintable(input), qPrintable(problem.message));
+            std::fprintf(to, "%s: %s\n", qPrintable(shownInput), qPrintable(problem.message));
     }
     std::fflush(to);
     return problems.isEmpty();
@@ -462,6 +466,10 @@ int run(const QStringList &args, const Environment &environment)
     const QString fullInput = QFileInfo(input).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullInput);
     QByteArray text = questionTextInShiftJis(file, o.encoding, fullInput);
+    if (const QString note = closeEncodingNote(file, o.encoding); !note.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(shownName(input)), qPrintable(note));
+        std::fflush(stderr);
+    }
     // A dictionary that is missing has said so; the rest is done all the same, and the exit
     // status tells that not everything was.
     bool done = true;
@@ -494,21 +502,20 @@ int run(const QStringList &args, const Environment &environment)
 
     if (batch.pick <= 0)
         batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+    const QByteArray keywords = keepSeed(o);
+    RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     if (!o.message)
         useReadingMessage(batch, defaults.readingMessage);
     if (o.furigana > 0) {
-        // A pool's lines are split for their readings only when these are asked for.
-        const QList<QByteArray> lines = batch.pick > 0 ? splitQuestionLines(text, -1) : batch.fileOrderList;
-        const std::optional<Furigana> readings = furiganaAbove(lines, o.furigana);
+        // Only the questions drawn get their readings: a pool may hold millions of lines.
+        const std::optional<Furigana> readings = furiganaAbove(drawnQuestions(batch, random), o.furigana);
         done = done && readings.has_value();
         batch.furigana = readings.value_or(Furigana());
     }
-
-    const QByteArray keywords = keepSeed(o);
-    RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     batch.page = page;
     // Names the files written on standard output.
-    const QStringList written = writeSheets(output, batch, o.scale, random, keywords, environment.sourceDateEpoch);
+    QStringList written = writeSheets(output, batch, o.scale, random, keywords, environment.sourceDateEpoch);
+    std::transform(written.begin(), written.end(), written.begin(), shownName);
     std::printf("%s\n", qPrintable(writtenFiles(written)));
     if (!clean || !done)
         return 1;
@@ -554,10 +561,10 @@ int main(int argc, char **argv)
         return run(QCoreApplication::arguments(),
                    Environment{settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME")), sourceDateEpoch});
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(oneLine(e.message)));
         return 2;
     } catch (const Failure &e) {
-        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(e.message()));
+        std::fprintf(stderr, "pelimo-sheet: %s\n", qPrintable(oneLine(e.message())));
         return 1;
     } catch (const std::bad_alloc &) {
         // As the window says it; an abort would leave a core and no word of why.

@@ -199,5 +199,65 @@
         <source>シートに載る問題に解答が一つもないので、解答のシートは空の箱だけになります（解答は「よみ：答え」のように括弧の中に書きます）</source>
         <translation>no question the sheets show has an answer, so the key shows only empty boxes (an answer goes inside the brackets, as in 「よみ：答え」)</translation>
     </message>
+    <message>
+        <source>MeCab の設定ファイル &quot;%1&quot; は開けません。%2</source>
+        <translation>cannot open MeCab&apos;s resource file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ありません</source>
+        <translation>it is not there</translation>
+    </message>
+    <message>
+        <source>MeCab の辞書のファイル &quot;%1&quot; は開けません。%2</source>
+        <translation>cannot open MeCab&apos;s dictionary file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>MeCab の辞書のフォルダ &quot;%1&quot; がありません（&quot;%2&quot; が指すフォルダです）</source>
+        <translation>MeCab&apos;s dictionary folder &quot;%1&quot; is not there (named in &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>MeCab は辞書のフォルダ &quot;%1&quot; を開けませんでした: %2</source>
+        <translation>MeCab could not open the dictionary in &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>MeCab の辞書のフォルダ &quot;%1&quot; の辞書は %2 で書かれています。UTF-8 の辞書がいります（Debian のパッケージ mecab-ipadic-utf8）</source>
+        <translation>the dictionary in &quot;%1&quot; is in %2: readings need a dictionary in UTF-8 (the Debian package mecab-ipadic-utf8)</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ（FIFO）</source>
+        <translation>a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>デバイス</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>フォルダ</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>ソケット</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>通常のファイルではないもの</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; に書き込めません。これは%2で、通常のファイルではありません。Pelimo は通常のファイルにだけ書き込みます</source>
+        <translation>cannot write &quot;%1&quot;: it is %2, not a regular file; Pelimo writes only regular files</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; に書き込めません。名前が %2 バイトありますが、ここでは %3 バイトまでです（ファイルはまず、%4 バイト長い名前でその横に書き込まれます）</source>
+        <translation>cannot write &quot;%1&quot;: its name is %2 bytes long, and at most %3 are possible here (the file is first written beside it under a name %4 bytes longer)</translation>
+    </message>
+    <message>
+        <source>UTF-8 として読みました（Shift_JIS としても読めるファイルです）</source>
+        <translation>read as UTF-8 (the file reads as Shift_JIS too)</translation>
+    </message>
+    <message>
+        <source>Shift_JIS として読みました（UTF-8 としても読めるファイルです）</source>
+        <translation>read as Shift_JIS (the file reads as UTF-8 too)</translation>
+    </message>
 </context>
 </TS>

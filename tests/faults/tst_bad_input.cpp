@@ -1,6 +1,8 @@
 // Bad input end to end: files no question file should look like, and awkward file names,
 // given to the main window (open and preview) and to pelimo-sheet (run as a child whose time
 // and peak memory are measured). The big inputs are made here, in a temporary folder.
+#include "core/morphology.h"
+#include "core/sjis.h"
 #include "ui/chmhelp.h"
 #include "ui/fmain.h"
 
@@ -187,6 +189,8 @@ private slots:
     void sheetTargets();
     void sheetUnderMemoryLimit_data();
     void sheetUnderMemoryLimit();
+    void sheetWithBrokenDictionary_data();
+    void sheetWithBrokenDictionary();
     void helpGetsAwkwardFoldersAsOneArgument_data();
     void helpGetsAwkwardFoldersAsOneArgument();
 };
@@ -622,6 +626,15 @@ void TestBadInput::sheetUnderMemoryLimit_data()
         << QString();
     QTest::newRow("100 MB of UTF-8 to convert") << u"あ\n"_qs.toUtf8() << 25'000'000 << QStringList() << 1
                                                 << u"pelimo-sheet: out of memory"_qs;
+    // The dictionary reads only what is drawn, and a long line a piece at a time.
+    QTest::newRow("20 million one-byte lines, 20 drawn a sheet with furigana")
+        << QByteArray("x\n") << 20'000'000 << QStringList{u"--pick"_qs, u"20"_qs, u"--seed"_qs, u"1"_qs, u"--furigana-above"_qs, u"1"_qs}
+        << 0 << QString();
+    QTest::newRow("furigana beside a line of 2 MB") << sjis::encode(u"山に登る"_qs) << 250'000
+                                                    << QStringList{u"--furigana-above"_qs, u"1"_qs} << 0 << QString();
+    QTest::newRow("the reading of one box in a line of 20 MB")
+        << sjis::encode(u"「：山」"_qs) + sjis::encode(u"に登る"_qs).repeated(3'400'000) << 1 << QStringList{u"--fill-readings"_qs}
+        << 0 << u"1: 山 → やま"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()
@@ -631,6 +644,8 @@ void TestBadInput::sheetUnderMemoryLimit()
     QFETCH(QByteArray, line);
     QFETCH(int, lines);
     QFETCH(QStringList, options);
+    if ((options.contains(u"--furigana-above"_qs) || options.contains(u"--fill-readings"_qs)) && !Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8)");
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir work;
@@ -646,6 +661,91 @@ void TestBadInput::sheetUnderMemoryLimit()
     QCOMPARE(child.code, exitCode);
     QCOMPARE(besidesTheCheck(child.err, {u"q.txt"_qs}).trimmed(), message);
     QCOMPARE(QFile::exists(work.filePath(u"out.pdf"_qs)), exitCode == 0);
+}
+
+// MeCab's files where its resource file says, but wrong: FIFOs (which MeCab would wait on for
+// ever), a device that never ends, missing files and folders, an EUC-JP dictionary and a
+// corrupt one. --fill-readings ends at once with one line that names the file or folder and
+// what is wrong, and writes nothing. "@" is the copy of the installed dictionary (links to its
+// files, but for the one the case replaces), "%" the case's folder.
+void TestBadInput::sheetWithBrokenDictionary_data()
+{
+    QTest::addColumn<QString>("rc");       // MECABRC; empty: the rc file written in the folder
+    QTest::addColumn<QString>("dicdir");   // the rc's dicdir
+    QTest::addColumn<QString>("replaced"); // the file of the copy made something else
+    QTest::addColumn<QString>("as");       // fifo, garbage, or missing
+    QTest::addColumn<QString>("message");
+    const QString notRegular = u"it is not a regular file"_qs;
+    QTest::newRow("the resource file a FIFO") << u"%/rc-fifo"_qs << u"@"_qs << u"%/rc-fifo"_qs << u"fifo"_qs
+                                               << u"cannot open MeCab's resource file \"%/rc-fifo\": "_qs + notRegular;
+    QTest::newRow("the resource file /dev/zero") << u"/dev/zero"_qs << u"@"_qs << QString() << QString()
+                                                 << u"cannot open MeCab's resource file \"/dev/zero\": "_qs + notRegular;
+    QTest::newRow("dicrc a FIFO") << QString() << u"@"_qs << u"@/dicrc"_qs << u"fifo"_qs
+                                  << u"cannot open MeCab's resource file \"@/dicrc\": "_qs + notRegular;
+    QTest::newRow("sys.dic a FIFO") << QString() << u"@"_qs << u"@/sys.dic"_qs << u"fifo"_qs
+                                    << u"cannot open MeCab's dictionary file \"@/sys.dic\": "_qs + notRegular;
+    QTest::newRow("no resource file") << u"%/missing-rc"_qs << u"@"_qs << QString() << QString()
+                                      << u"cannot open MeCab's resource file \"%/missing-rc\": "_qs;
+    QTest::newRow("no dictionary folder") << QString() << u"%/no-folder"_qs << QString() << QString()
+                                          << u"MeCab's dictionary folder \"%/no-folder\" is not there (named in \"%/mecabrc\")"_qs;
+    QTest::newRow("no sys.dic") << QString() << u"@"_qs << u"@/sys.dic"_qs << u"missing"_qs
+                                << u"cannot open MeCab's dictionary file \"@/sys.dic\": it is not there"_qs;
+    QTest::newRow("a corrupt sys.dic") << QString() << u"@"_qs << u"@/sys.dic"_qs << u"garbage"_qs
+                                       << u"MeCab could not open the dictionary in \"@\": "_qs;
+    QTest::newRow("an EUC-JP dictionary") << QString() << u"/var/lib/mecab/dic/ipadic"_qs << QString() << QString()
+                                          << u"the dictionary in \"/var/lib/mecab/dic/ipadic\" is in EUC-JP"_qs;
+}
+
+void TestBadInput::sheetWithBrokenDictionary()
+{
+    QFETCH(QString, rc);
+    QFETCH(QString, dicdir);
+    QFETCH(QString, replaced);
+    QFETCH(QString, as);
+    QFETCH(QString, message);
+    const QString installed = u"/var/lib/mecab/dic/ipadic-utf8"_qs;
+    if (!QFileInfo::exists(installed + u"/sys.dic"_qs))
+        QSKIP("MeCab's UTF-8 dictionary is not installed (Debian package mecab-ipadic-utf8)");
+    if (dicdir.startsWith(u"/var"_qs) && !QFileInfo::exists(dicdir + u"/sys.dic"_qs))
+        QSKIP("MeCab's EUC-JP dictionary is not installed (Debian package mecab-ipadic)");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString copy = work.filePath(u"dic"_qs);
+    QVERIFY(QDir().mkpath(copy));
+    for (const QString &name : QDir(installed).entryList(QDir::Files))
+        QVERIFY(QFile::link(installed + u'/' + name, copy + u'/' + name));
+    const auto expand = [&](QString text) { return text.replace(u'@', copy).replace(u'%', work.path()); };
+    rc = rc.isEmpty() ? work.filePath(u"mecabrc"_qs) : expand(rc);
+    QVERIFY(writeFile(work.filePath(u"mecabrc"_qs), "dicdir = " + QFile::encodeName(expand(dicdir)) + "\n"));
+    if (!replaced.isEmpty()) {
+        const QByteArray target = QFile::encodeName(expand(replaced));
+        QFile::remove(expand(replaced));
+        if (as == u"fifo")
+            QVERIFY(::mkfifo(target.constData(), 0644) == 0);
+        else if (as == u"garbage")
+            QVERIFY(writeFile(expand(replaced), QByteArray("not a dictionary ").repeated(1000)));
+    }
+    QVERIFY(writeFile(work.filePath(u"q.txt"_qs), sjis::encode(u"「：学校」へ行く。\r\n"_qs)));
+    const QByteArray before = readFile(work.filePath(u"q.txt"_qs));
+
+    const QByteArray oldRc = qgetenv("MECABRC");
+    const bool hadRc = qEnvironmentVariableIsSet("MECABRC");
+    qputenv("MECABRC", QFile::encodeName(rc));
+    const auto restore = qScopeGuard([&] {
+        if (hadRc)
+            qputenv("MECABRC", oldRc);
+        else
+            qunsetenv("MECABRC");
+    });
+    const Child child = runChild(kSheet, {u"--fill-readings"_qs, u"q.txt"_qs, u"-o"_qs, u"q.txt"_qs}, work.path(), 60);
+    qInfo("%lld ms, peak %ld MB", child.ms, child.peakKb / 1024);
+    QVERIFY2(child.finished, "hung");
+    QVERIFY2(child.exited, qPrintable(child.err));
+    QCOMPARE(child.code, 1);
+    QCOMPARE(child.err.count(u'\n'), 1);
+    QVERIFY2(child.err.startsWith(u"pelimo-sheet: "_qs + expand(message)), qPrintable(child.err));
+    QVERIFY2(!child.err.contains(u"apt install"_qs), qPrintable(child.err));
+    QCOMPARE(readFile(work.filePath(u"q.txt"_qs)), before);
 }
 
 // The help viewer gets the help file's path as one argument however odd the program's folder,

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!analyser().isAvailable()) {
         static bool said = false;
         if (!said)
-            std::fprintf(stderr, "fuzz_readings: %s\n", qPrintable(missingMorphologyMessage()));
+            std::fprintf(stderr, "fuzz_readings: %s\n", qPrintable(analyser().problem()));
         said = true;
         return 0;
     }

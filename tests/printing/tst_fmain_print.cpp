@@ -409,15 +409,21 @@ void TestFmainPrint::printToFileOnFullDisk_data()
 {
     QTest::addColumn<bool>("tmpfs");  // a full 64 KB tmpfs, else a file size limit of 2 KB
     QTest::addColumn<bool>("toFile"); // print to file, else to the queue through a spool file
-    QTest::newRow("file size limit") << false << true;
-    QTest::newRow("full tmpfs") << true << true;
-    QTest::newRow("spool file, file size limit") << false << false;
+    // A sheet of many kanji, whose document is larger than a file's write buffer: a write that
+    // fails reaches Qt's PDF engine itself, not only the file's last flush.
+    QTest::addColumn<bool>("manyKanji");
+    QTest::newRow("file size limit") << false << true << false;
+    QTest::newRow("full tmpfs") << true << true << false;
+    QTest::newRow("spool file, file size limit") << false << false << false;
+    QTest::newRow("file size limit, a large document") << false << true << true;
+    QTest::newRow("full tmpfs, a large document") << true << true << true;
 }
 
 void TestFmainPrint::printToFileOnFullDisk()
 {
     QFETCH(bool, tmpfs);
     QFETCH(bool, toFile);
+    QFETCH(bool, manyKanji);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     const QString folder = out.filePath(u"disk"_qs);
@@ -445,7 +451,14 @@ void TestFmainPrint::printToFileOnFullDisk()
     if (toFile)
         qprinterOf(printer).setOutputFileName(folder + u"/sheet.pdf"_qs);
     const auto back = qScopeGuard([&] { qprinterOf(printer).setOutputFileName(QString()); });
-    loadAndPreview({"A", sjis::encode(u"「かん」字")});
+    QList<QByteArray> lines{"A", sjis::encode(u"「かん」字")};
+    if (manyKanji) {
+        const QString kanji = u"亜唖娃阿哀愛挨姶逢葵茜穐悪握渥旭葦芦鯵梓圧斡扱宛姐虻飴絢綾鮎或粟袷安庵按暗案闇鞍杏以伊位依偉囲夷委威尉惟意慰易椅為畏異移維緯胃萎衣謂違遺医井亥域育郁磯一壱溢逸稲茨芋鰯允印咽員因姻引飲淫胤蔭院陰隠韻吋右宇烏羽迂雨卯鵜窺丑碓臼渦嘘唄欝蔚鰻姥厩浦瓜閏噂云運雲荏餌叡営嬰影映曳栄永泳洩瑛盈穎頴英衛詠鋭液疫益駅悦謁越閲榎厭円"_qs;
+        lines.clear();
+        for (int i = 0; i < 20; ++i)
+            lines << sjis::encode(kanji.mid(i * 8, 8));
+    }
+    loadAndPreview(lines);
     m_form->Edit1->setText(u"1"_qs);
     const int jobBefore = printer.lastJobId();
 
@@ -507,8 +520,8 @@ void TestFmainPrint::printerUsableAfterFailedFile_data()
     QTest::newRow("name of 248 bytes") << QString(244 - 2, u'n') + cut << QString();
     QTest::newRow("name of 249 bytes")
         << QString(245 - 2, u'n') + cut
-        << u"cannot write \"%1\": its name is 249 bytes long, and at most 248 are possible here "
-           "(the file is first written beside it under a name 7 bytes longer)"_qs;
+        << u"\"%1\" に書き込めません。名前が 249 バイトありますが、ここでは 248 バイトまでです"
+           "（ファイルはまず、7 バイト長い名前でその横に書き込まれます）."_qs;
     QTest::newRow("missing folder") << u"missing/sheet.pdf"_qs
                                     << u"cannot write \"%1\": "_qs + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'.';
 }

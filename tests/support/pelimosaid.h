@@ -12,7 +12,8 @@ namespace pelimo::test {
 // The lines of `err` that pelimo-sheet wrote, without what a library it loads prints there
 // beside them (fontconfig's "write cache: No such file or directory" while fonts are being
 // installed, say). Its own lines begin with "pelimo-sheet: ", or name one of the files given
-// in `args` (the check's lines), or tell the seed it chose or a reading it filled in.
+// in `args` (the check's lines, the encoding a file that reads both ways was read in), or
+// tell the seed it chose or a reading it filled in.
 inline QString pelimoSaid(const QString &err, const QStringList &args)
 {
     static const QRegularExpression told(u"^(pelimo-sheet: |(seed|シード): \\d+|\\d+: .* → )"_qs);

@@ -81,6 +81,7 @@ private slots:
     void textColor();
     void turnedText_data();
     void turnedText();
+    void fontsKeptAreBounded();
 };
 
 void TstPainterCanvas::backgroundEndsAtTheSheetEdge_data()
@@ -381,6 +382,42 @@ void TstPainterCanvas::turnedText()
         QVERIFY2(QRect(at.x(), 140, cell.width(), height).adjusted(-1, -1, 1, 1).contains(next), qPrintable(describe(next)));
         QVERIFY(next.width() > 2 * next.height());
     }
+}
+
+// Faces and heights without end (a fuzzer's, or a long session's) keep at most kMaxFonts
+// fonts; a canvas drawing meanwhile keeps its own, and a font built again draws the same.
+void TstPainterCanvas::fontsKeptAreBounded()
+{
+    auto draw = [](PainterCanvas &canvas, QImage &image, int x) {
+        canvas.textOut(x, 0, sj("山"));
+        return image.copy(x, 0, 40, 40);
+    };
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterCanvas holding(painter);
+    holding.setFontName(sj("ＭＳ 明朝"));
+    holding.setFontHeight(36);
+    const QImage before = draw(holding, image, 0);
+    {
+        PainterCanvas many(painter);
+        for (const char *face : {"ＭＳ 明朝", "ＭＳ ゴシック", "no such face"}) {
+            many.setFontName(sj(face));
+            for (int height = 1; height <= 200; ++height) {
+                many.setFontHeight(height);
+                many.textWidth(sj("山"));
+                QVERIFY2(PainterCanvas::fontsKept() <= PainterCanvas::kMaxFonts, qPrintable(QString::number(PainterCanvas::fontsKept())));
+            }
+            many.setFontHeight(7);
+            for (int n = 0; n < 3000; ++n)
+                many.textWidth("No." + QByteArray::number(n));
+        }
+    }
+    QCOMPARE(draw(holding, image, 40), before);
+    PainterCanvas again(painter);
+    again.setFontName(sj("ＭＳ 明朝"));
+    again.setFontHeight(36);
+    QCOMPARE(draw(again, image, 80), before);
 }
 
 QTEST_MAIN(TstPainterCanvas)

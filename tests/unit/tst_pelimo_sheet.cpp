@@ -18,6 +18,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -132,6 +133,8 @@ private slots:
     void initTestCase();
     void pdfOfThreeSheets();
     void pngAndSvg();
+    void svgIsWellFormed_data();
+    void svgIsWellFormed();
     void seedRepeats();
     void sameBytesWhateverTheHashSeed_data();
     void sameBytesWhateverTheHashSeed();
@@ -151,6 +154,7 @@ private slots:
     void check();
     void largePrint();
     void fillReadings();
+    void namesOnOneLine();
     void withoutTheDictionaries();
     void grades();
     void saidWithoutCheck_data();
@@ -230,6 +234,35 @@ void TstPelimoSheet::pngAndSvg()
         QVERIFY(content.contains("<svg"));
         QVERIFY(content.contains("Pelimo"));
     }
+}
+
+// Whatever bytes a question holds, the SVG is XML that parses: bytes no character of Shift_JIS
+// reads as (U+001A) and control characters are no characters of XML.
+void TstPelimoSheet::svgIsWellFormed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("UTF-8 told Shift_JIS") << u"むしを「み：見」る\n"_qs.toUtf8() << QStringList{u"--encoding"_qs, u"shift_jis"_qs};
+    QTest::newRow("a byte no character begins with") << QByteArray("\x82\xA0\x80\x82\xA2\r\n") << QStringList();
+    QTest::newRow("control characters") << QByteArray("A\x01" "B\x1B" "C\x0C\r\n") << QStringList();
+}
+
+void TstPelimoSheet::svgIsWellFormed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    const QString questions = m_dir.filePath(u"controls.txt"_qs), svg = m_dir.filePath(u"controls.svg"_qs);
+    QVERIFY(pelimo::test::writeBytes(questions, file));
+    const Run r = run(QStringList{questions, u"-o"_qs, svg} + options);
+    QCOMPARE(r.exitCode, 0);
+    QXmlStreamReader xml(pelimo::test::readBytes(svg));
+    int texts = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+            ++texts;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(texts > 0);
 }
 
 void TstPelimoSheet::seedRepeats()
@@ -330,7 +363,7 @@ void TstPelimoSheet::creationDate()
     const QDateTime utc(clock.date(), clock.time(), QTimeZone::utc());
     QVERIFY2(utc >= before && utc <= after, qPrintable(now));
 
-    for (const QString &bad : {u"yesterday"_qs, u"-5"_qs, u"17e8"_qs, u"999999999999"_qs}) {
+    for (const QString &bad : {u"yesterday"_qs, u"-5"_qs, u"17e8"_qs, u"999999999999"_qs, u" 12"_qs, u"12 "_qs, u"+12"_qs}) {
         Run r;
         QCOMPARE(made(bad, u"UTC"_qs, &r), QString());
         QCOMPARE(r.exitCode, 1);
@@ -483,6 +516,16 @@ void TstPelimoSheet::utf8QuestionFiles()
         QCOMPARE(mixed.err.count(u'\n'), 1);
     }
     QVERIFY(!QFile::exists(out));
+
+    // A short file that reads both ways is read as the likelier and said to be so: a word
+    // after a kana is UTF-8 (as Shift_JIS it would be a rare kanji and letters).
+    const QString close = m_dir.filePath(u"close.txt"_qs), closePng = m_dir.filePath(u"close.png"_qs);
+    QVERIFY(pelimo::test::writeBytes(close, u"じABC\n"_qs.toUtf8()));
+    const Run told = run({close, u"-o"_qs, closePng});
+    QCOMPARE(told.exitCode, 0);
+    QCOMPARE(told.err, close + u": read as UTF-8 (the file reads as Shift_JIS too)\n"_qs);
+    const Run asked = run({close, u"-o"_qs, closePng, u"--encoding"_qs, u"utf-8"_qs});
+    QCOMPARE(asked.err, QString());
 }
 
 // What each kind of sheet prints of 「やま：山」: the test the reading, the key the answer too;
@@ -759,6 +802,47 @@ void TstPelimoSheet::fillReadings()
     const Run unfilled = run({u"--check"_qs, sjisPath});
     QCOMPARE(unfilled.exitCode, 1);
     QCOMPARE(unfilled.out.count(u"has no reading"_qs), 3);
+
+    // A file is read in one encoding by every command: its text ends at a NUL, and what
+    // follows (here a byte no UTF-8) neither makes the sheet's UTF-8 Shift_JIS nor stops the fill.
+    const QString nul = m_dir.filePath(u"yomi-nul.txt"_qs), nulFilled = m_dir.filePath(u"yomi-nul-filled.txt"_qs);
+    QVERIFY(pelimo::test::writeBytes(nul, u"「：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2)));
+    const Run afterNul = run({u"--fill-readings"_qs, nul, u"-o"_qs, nulFilled});
+    QCOMPARE(afterNul.exitCode, 0);
+    QCOMPARE(afterNul.err, u"1: 学校 → がっこう\n"_qs);
+    QCOMPARE(pelimo::test::readBytes(nulFilled), u"「がっこう：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2));
+}
+
+// Every name pelimo-sheet prints stays on its line, quoted where it holds a line break; "-o -"
+// of the filled question file is standard output, as with other tools.
+void TstPelimoSheet::namesOnOneLine()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString broken = work.filePath(u"two\nlines.png"_qs);
+    const Run written = run({m_questions, u"-o"_qs, broken});
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out, u"\"%1\"\n"_qs.arg(work.filePath(u"two\\nlines.png"_qs)));
+    QVERIFY(QFile::exists(broken));
+    const Run batch = run({m_questions, u"-o"_qs, broken, u"--sheets"_qs, u"2"_qs});
+    QCOMPARE(batch.out.count(u'\n'), 1);
+    const Run refused = run({m_questions, u"-o"_qs, work.filePath(u"no\nfolder/x.pdf"_qs)});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.count(u'\n'), 1);
+    QVERIFY2(refused.err.contains(u"no\\nfolder"_qs), qPrintable(refused.err));
+
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    const QString path = work.filePath(u"q.txt"_qs);
+    QVERIFY(pelimo::test::writeBytes(path, u"「：山」\n"_qs.toUtf8()));
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(kProgram, {u"--fill-readings"_qs, path, u"-o"_qs, u"-"_qs});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), u"「やま：山」\n"_qs.toUtf8());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), u"1: 山 → やま\n"_qs);
+    QVERIFY(!QFile::exists(work.filePath(u"-"_qs)));
 }
 
 void TstPelimoSheet::withoutTheDictionaries()
@@ -778,7 +862,9 @@ void TstPelimoSheet::withoutTheDictionaries()
         const Run r = run(args, dir.path(), env);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.count(u'\n'), 1);
-        QVERIFY2(r.err.contains(u"mecab-ipadic-utf8"_qs), qPrintable(r.err));
+        // The folder that is not there, and the rc that names it: the package may well be.
+        QCOMPARE(r.err, u"pelimo-sheet: MeCab's dictionary folder \"%1\" is not there (named in \"%2\")\n"_qs
+                            .arg(dir.filePath(u"none"_qs), rc));
         QCOMPARE(r.out, QString());
         QVERIFY(!QFile::exists(out));
         QCOMPARE(pelimo::test::readBytes(path), before);
@@ -794,7 +880,7 @@ void TstPelimoSheet::withoutTheDictionaries()
     QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
     const Run noFurigana = run({u"--furigana-above"_qs, u"1"_qs, path, u"-o"_qs, pdf}, dir.path(), env);
     QCOMPARE(noFurigana.exitCode, 1);
-    QVERIFY2(noFurigana.err.contains(u"mecab-ipadic-utf8"_qs), qPrintable(noFurigana.err));
+    QVERIFY2(noFurigana.err.contains(dir.filePath(u"none"_qs)), qPrintable(noFurigana.err));
     QCOMPARE(pdfPages(pdf), pdfPages(plainPdf));
 }
 

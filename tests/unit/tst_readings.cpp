@@ -21,6 +21,8 @@ private slots:
     void file_data();
     void file();
     void listedWithTheirLines();
+    void decomposedKana_data();
+    void decomposedKana();
     void questionBox_data();
     void questionBox();
     void grades_data();
@@ -128,6 +130,29 @@ void TstReadings::listedWithTheirLines()
     }
     // Each reading goes right after its opening bracket.
     QCOMPARE(text.sliced(readings[2].position - 1, 2), u"「："_qs);
+}
+
+// Kana written decomposed, as macOS writes them (か + U+3099 for が), are one character each
+// to the dictionary: the readings still go right after their brackets, the marks kept.
+void TstReadings::decomposedKana_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("a mark before the box") << u"か\u3099くせいが「：山」"_qs << u"か\u3099くせいが「やま：山」"_qs;
+    QTest::newRow("marks before and between boxes")
+        << u"ハ\u309Aンを「：食」べて、か\u3099っこうへ「：行」く。"_qs
+        << u"ハ\u309Aンを「た：食」べて、か\u3099っこうへ「い：行」く。"_qs;
+    QTest::newRow("a mark inside the line's other box")
+        << u"「か\u3099：画」と「：山」"_qs << u"「か\u3099：画」と「やま：山」"_qs;
+}
+
+void TstReadings::decomposedKana()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, filled);
+    QCOMPARE(withReadings(line, readingsOfText(*m_morphology, line)), filled);
+    const QByteArray file = (line + u"\n"_qs).toUtf8();
+    QCOMPARE(QString::fromUtf8(fillReadings(*m_morphology, file, sjis::Encoding::Utf8).bytes), filled + u'\n');
 }
 
 void TstReadings::questionBox_data()

@@ -166,7 +166,7 @@ void TstSheetLanguage::wholeInOneLanguage_data()
          u"the settings cannot be read, so the default settings are used: line 1 of the settings file"_qs,
          u"設定を読めないため、既定の設定で始めます。設定ファイル"_qs, true},
         {"no dictionary", {u"--fill-readings"_qs, u"@/no-reading.txt"_qs}, 1, false,
-         u"install the Debian package mecab-ipadic-utf8"_qs, u"Debian のパッケージ mecab-ipadic-utf8 を入れてください"_qs},
+         u"none\" is not there (named in"_qs, u"none\" がありません（"_qs},
     };
     for (const Locale &locale : kLocales) {
         QStringList environment;

@@ -1,6 +1,7 @@
 // Sheet jobs: the layout they carry, the one function that makes a batch's jobs, the table of
 // file formats and the names of numbered files.
 #include "core/failure.h"
+#include "core/printnumber.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
 #include "sheet/sheetbatch.h"
@@ -173,19 +174,25 @@ private slots:
     }
 
     // All sheets, then all keys in the same order with the same questions, shuffled or drawn;
-    // the sheets are those of a batch without keys.
+    // the sheets are those of a batch without keys. The keys start on a leaf of their own when
+    // copied on both sides: after an odd number of sheets, a blank page.
     void keysAfterTheSheets_data()
     {
         QTest::addColumn<bool>("pick");
         QTest::addColumn<bool>("reading");
-        QTest::newRow("shuffled") << false << false;
-        QTest::newRow("drawn") << true << false;
-        QTest::newRow("shuffled reading test") << false << true;
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("shuffled") << false << false << 4;
+        QTest::newRow("drawn") << true << false << 6;
+        QTest::newRow("shuffled reading test") << false << true << 4;
+        QTest::newRow("an odd number of sheets") << false << false << 5;
+        QTest::newRow("drawn, odd") << true << false << 3;
+        QTest::newRow("one sheet") << false << false << 1;
     }
     void keysAfterTheSheets()
     {
         QFETCH(bool, pick);
         QFETCH(bool, reading);
+        QFETCH(int, sheets);
         SheetBatch batch;
         if (pick) {
             batch.poolText = questions(30).join("\n");
@@ -195,25 +202,40 @@ private slots:
             batch.shuffle = true;
         }
         batch.reading = reading;
-        batch.sheets = 5;
+        batch.sheets = sheets;
         batch.firstNumber = 7;
+        batch.page = QPageSize::JisB4;
         batch.pages = SheetPages::SheetsThenKeys;
         const QList<SheetJob> jobs = jobsOf(batch, 42);
-        QCOMPARE(jobs.size(), 10);
+        const SheetKind keyKind = reading ? SheetKind::ReadingKey : SheetKind::Key;
+        const int firstKey = int(std::find_if(jobs.cbegin(), jobs.cend(), [&](const SheetJob &job) {
+                                     return job.kind == keyKind && job.questionCount > 0;
+                                 }) - jobs.cbegin());
+        // The first key on the front of a leaf: no key on the back of any sheet.
+        QCOMPARE(firstKey % 2, 0);
+        QCOMPARE(jobs.size(), firstKey + sheets);
+        QCOMPARE(firstKey, sheets + sheets % 2);
+        if (sheets % 2) {
+            const SheetJob &blank = jobs[sheets];
+            QCOMPARE(blank.questionCount, 0);
+            QVERIFY(!blank.layout);
+            QCOMPARE(int(blank.page), int(QPageSize::JisB4));
+            QCOMPARE(drawn(blank), drawn(SheetJob{}));
+        }
         batch.pages = SheetPages::Sheets;
-        const QList<SheetJob> sheets = jobsOf(batch, 42);
+        const QList<SheetJob> alone = jobsOf(batch, 42);
         QSet<QList<QByteArray>> orders;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < sheets; ++i) {
             QCOMPARE(int(jobs[i].kind), int(reading ? SheetKind::Reading : SheetKind::Test));
-            QCOMPARE(int(jobs[5 + i].kind), int(reading ? SheetKind::ReadingKey : SheetKind::Key));
+            QCOMPARE(int(jobs[firstKey + i].kind), int(keyKind));
             QCOMPARE(jobs[i].printNumber, 7 + i);
-            QCOMPARE(jobs[5 + i].printNumber, 7 + i);
-            QCOMPARE(jobs[i].questionList, sheets[i].questionList);
-            QCOMPARE(jobs[5 + i].questionList, jobs[i].questionList);
+            QCOMPARE(jobs[firstKey + i].printNumber, 7 + i);
+            QCOMPARE(jobs[i].questionList, alone[i].questionList);
+            QCOMPARE(jobs[firstKey + i].questionList, jobs[i].questionList);
             orders.insert(jobs[i].questionList);
         }
         // The sheets differ, so a key in another sheet's order would be caught.
-        QVERIFY(orders.size() > 1);
+        QVERIFY(sheets == 1 || orders.size() > 1);
         SheetBatch one = batch;
         one.sheets = 1;
         one.pages = SheetPages::SheetsThenKeys;
@@ -410,6 +432,9 @@ private slots:
         QTest::newRow("key") << u"sheet.pdf"_qs << 5 << u"解答"_qs << u"sheet-5-解答.pdf"_qs;
         QTest::newRow("negative key") << u"sheet.pdf"_qs << -1 << u"解答"_qs << u"sheet-No-1-解答.pdf"_qs;
         QTest::newRow("no extension") << u"/t/a.b/sheet"_qs << -2 << QString() << u"/t/a.b/sheet-No-2"_qs;
+        // The number after 2147483647 is -2147483648, as the window counts it up, and its file
+        // is named as any number below 0.
+        QTest::newRow("after 2147483647") << u"x.png"_qs << printNumberAfter(2147483647, 1) << QString() << u"x-No-2147483648.png"_qs;
     }
 
     void numberedNames()

@@ -32,6 +32,8 @@ private slots:
     void sameTextInBothEncodings();
     void everyCharacterAloneInUtf8IsUtf8();
     void shiftJisPairsValidAsUtf8StayShiftJis();
+    void lettersAfterKanaInUtf8_data();
+    void lettersAfterKanaInUtf8();
     void randomLinesInBothEncodings();
 };
 
@@ -374,6 +376,30 @@ void TstSjis::shiftJisPairsValidAsUtf8StayShiftJis()
     }
     QVERIFY2(pairs > 1000, qPrintable(QString::number(pairs)));
     QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u": "_qs + wrong.mid(0, 40).join(u' ')));
+}
+
+// Short UTF-8 files with a Latin word right after a kana, kanji or bracket read as UTF-8, said
+// to be a close choice where the Shift_JIS they also are is no odder than half its characters.
+void TstSjis::lettersAfterKanaInUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("じABC") << u"じABC"_qs << true;
+    QTest::newRow("闇ABC") << u"闇ABC"_qs << true;
+    QTest::newRow("滞AB: two level 2 kanji as Shift_JIS") << u"滞AB"_qs << false;
+    QTest::newRow("じABC, a line end") << u"じABC\r\n"_qs << true;
+    QTest::newRow("「AB」 and more") << u"「AB」とじAB\n"_qs << true;
+    QTest::newRow("a sentence") << u"テストはAから"_qs << false;
+}
+
+void TstSjis::lettersAfterKanaInUtf8()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, close);
+    const sjis::Detection found = sjis::detect(text.toUtf8());
+    QCOMPARE(int(found.encoding), int(Encoding::Utf8));
+    QCOMPARE(found.close, close);
+    QCOMPARE(int(sjis::detectEncoding(sj(text))), int(Encoding::ShiftJis));
 }
 
 // Lines of random characters as question files hold them: mostly hiragana, then kanji (of

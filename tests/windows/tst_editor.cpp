@@ -705,10 +705,10 @@ void TstEditor::saveRefusesWhatIsNoRegularFile_data()
     QTest::addColumn<QString>("target");  // what the save is aimed at, relative to the folder
     QTest::addColumn<QString>("kind");    // how the message names it
 
-    QTest::newRow("save: the file has become a FIFO") << "save" << "a.txt" << "a pipe (FIFO)";
-    QTest::newRow("save as: a FIFO") << "saveas" << "fifo.txt" << "a pipe (FIFO)";
-    QTest::newRow("save as: a link to a FIFO") << "saveas" << "to-fifo.txt" << "a pipe (FIFO)";
-    QTest::newRow("save as: a link to a device") << "saveas" << "to-null.txt" << "a device";
+    QTest::newRow("save: the file has become a FIFO") << "save" << "a.txt" << "名前付きパイプ（FIFO）";
+    QTest::newRow("save as: a FIFO") << "saveas" << "fifo.txt" << "名前付きパイプ（FIFO）";
+    QTest::newRow("save as: a link to a FIFO") << "saveas" << "to-fifo.txt" << "名前付きパイプ（FIFO）";
+    QTest::newRow("save as: a link to a device") << "saveas" << "to-null.txt" << "デバイス";
 }
 
 // A FIFO, a device or a link to one is left as it is, never replaced by a regular file; the
@@ -735,8 +735,9 @@ void TstEditor::saveRefusesWhatIsNoRegularFile()
     const QStringList script = op == u"save" ? QStringList{u"error"_qs} : QStringList{u"save:"_qs + target, u"error"_qs};
     QStringList texts;
     QCOMPARE(run(op == u"save" ? m_editor->mnuSave : m_editor->mnuSaveAs, script, &texts), kinds(script));
-    // The message pelimo-sheet gives, as the error box ends it.
-    QCOMPARE(texts.last(), QStringLiteral("cannot write \"%1\": it is %2, not a regular file; Pelimo writes only regular files.")
+    // The message pelimo-sheet gives, in the window's Japanese, as the error box ends it.
+    QCOMPARE(texts.last(), QStringLiteral("\"%1\" に書き込めません。これは%2で、通常のファイルではありません。"
+                                          "Pelimo は通常のファイルにだけ書き込みます.")
                                .arg(path(target), kind));
     QCOMPARE(m_editor->editorFileName(), path(u"a.txt"_qs));
     QVERIFY(modified());
@@ -1027,7 +1028,9 @@ void TstEditor::withoutTheDictionary()
         m_editor->statusBar()->clearMessage();
         command->trigger();
         QCOMPARE(text(), before);
-        QCOMPARE(m_editor->statusBar()->currentMessage(), missingMorphologyMessage());
+        // The folder named, and the rc that names it: the package is there.
+        const QString said = m_editor->statusBar()->currentMessage();
+        QVERIFY2(said.contains(path(u"none"_qs)) && said.contains(rc) && !said.contains(u"apt install"_qs), qPrintable(said));
     }
     if (had)
         qputenv("MECABRC", old);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QStringEncoder>
+#include <QLabel>
 #include <QTest>
 
 using namespace pelimo;
@@ -64,6 +65,7 @@ private slots:
     void mainWindowReadsUtf8_data();
     void mainWindowReadsUtf8();
     void mainWindowRefusesWhatShiftJisLacks();
+    void mainWindowSaysACloseChoice();
     void mixedFileIsRefusedNamingTheLine();
     void editorOpensUtf8AndSavesShiftJis_data();
     void editorOpensUtf8AndSavesShiftJis();
@@ -124,6 +126,21 @@ void TstUtf8Files::mainWindowReadsUtf8()
     QCOMPARE(m_program->session.QuestionCount, 3);
     m_form->BtnPreview->click();
     QCOMPARE(previewImage(*m_form), fromShiftJis);
+}
+
+// A short file that reads both ways is read as the likelier, and the strip says which: a
+// word after a kana is UTF-8. A file that reads one way only is not remarked on.
+void TstUtf8Files::mainWindowSaysACloseChoice()
+{
+    openQuestionFile(*m_form, path(u"close.txt"_qs), u"じABC\r\n"_qs.toUtf8());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_program->session.FileOrderList, QList<QByteArray>{sjis::encode(u"じABC"_qs)});
+    QVERIFY2(m_form->Bevel2->text().contains(u"UTF-8 として読みました"_qs), qPrintable(m_form->Bevel2->text()));
+    openQuestionFile(*m_form, path(u"utf8.txt"_qs), kText.toUtf8());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!m_form->Bevel2->text().contains(u"として読みました"_qs), qPrintable(m_form->Bevel2->text()));
 }
 
 // The error box names line and character; no question of the file is drawn.
