@@ -7,6 +7,10 @@
 # nm, so that what the compiler made of each declaration is what is checked.
 cmake_minimum_required(VERSION 3.21)
 
+if(INSTRUMENTED)
+  message("SKIPPED: a build with the sanitizers' or libFuzzer's instrumentation; the normal build is checked")
+  return()
+endif()
 if(NOT NM)
   message("SKIPPED: no nm")
   return()
@@ -102,11 +106,7 @@ foreach(library ${LIBRARIES})
        OR name MATCHES "^QtPrivate::QMetaType"
        OR name MATCHES "^QMetaTypeId<.*>::qt_metatype_id\\(\\)::metatype_id$"
        OR name MATCHES "^\\(anonymous namespace\\)::(dummy|qt_meta_)"
-       OR name MATCHES "^\\."
-       # What the sanitizers add beside each global, in a build with them.
-       OR name MATCHES "^_*(odr_asan|asan_|ubsan_|sancov)"
-       # clang's undefined-behaviour checks: the descriptions of types and places they report.
-       OR name MATCHES "^__unnamed_[0-9]+$")
+       OR name MATCHES "^\\.")
       continue()
     endif()
     if(name MATCHES "^${allowed_locals_re}$")

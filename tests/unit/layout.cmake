@@ -35,7 +35,14 @@ set_tests_properties(layout_arrows PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: 
 find_program(PELIMO_NM nm)
 # The programs' own files are read as their objects: the programs themselves hold what the C
 # library and the linker add.
-add_test(NAME process_globals COMMAND ${CMAKE_COMMAND} -DNM=${PELIMO_NM}
+# A build under the sanitizers or libFuzzer is not read: their instrumentation, and clang's own
+# naming of constants, add data of their own; the normal build's objects are the program's.
+if(PELIMO_SANITIZE OR PELIMO_FUZZ)
+  set(pelimo_instrumented ON)
+else()
+  set(pelimo_instrumented OFF)
+endif()
+add_test(NAME process_globals COMMAND ${CMAKE_COMMAND} -DNM=${PELIMO_NM} -DINSTRUMENTED=${pelimo_instrumented}
          "-DLIBRARIES=$<TARGET_FILE:pelimo_core>;$<TARGET_FILE:pelimo_sheet>;$<TARGET_FILE:pelimo_output>;$<TARGET_FILE:pelimo_print>;$<TARGET_FILE:pelimo_ui>;$<TARGET_OBJECTS:pelimo-sheet>;$<TARGET_OBJECTS:pelimo>"
          -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DSOURCES=core;sheet;output;ui;apps"
          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/globals.cmake)
