@@ -58,7 +58,9 @@ pelimo_build() {
     -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "$@" >/dev/null
   local targets=()
   for t in ${PELIMO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+  # The compiler cache keys its objects on the locale too: the build runs in the POSIX locale
+  # whatever the caller's, so that another user's build, in another locale, takes them.
+  env -u LANG -u LC_CTYPE -u LC_MESSAGES LC_ALL=C cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
 
 pelimo_install_packages
