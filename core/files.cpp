@@ -205,7 +205,7 @@ void AtomicFile::commit()
 void writeAtomically(const QString &path, const std::function<void(QIODevice &)> &fill)
 {
     AtomicFile file(path);
-    // Should `fill` throw, the uncommitted QSaveFile removes its temporary file.
+    // Should `fill` throw, the uncommitted file removes what it wrote beside the name.
     fill(file.device());
     file.commit();
 }

@@ -1,6 +1,6 @@
 // PDF: one page per job on the PDF page (output/pdfpage.h), with the creation date of
 // SOURCE_DATE_EPOCH where it is set and the keywords given.
-#include "output/sheetsink.h"
+#include "output/pdfsink.h"
 
 #include "core/failure.h"
 #include "core/files.h"

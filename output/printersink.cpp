@@ -1,13 +1,12 @@
 #include "output/printersink.h"
 
 #include "core/failure.h"
+#include "output/pdfsink.h"
 #include "output/sheetnames.h"
 
 #include <QDir>
 
 namespace pelimo {
-
-std::unique_ptr<SheetFileSink> makePdfSink(const QString &path, const SheetFileOptions &options);
 
 namespace {
 

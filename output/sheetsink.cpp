@@ -1,13 +1,13 @@
 #include "output/sheetsink.h"
 
 #include "core/failure.h"
+#include "output/pdfsink.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace pelimo {
 
-std::unique_ptr<SheetFileSink> makePdfSink(const QString &path, const SheetFileOptions &options);
 std::unique_ptr<SheetFileSink> makePngSink(const QString &path, const SheetFileOptions &options);
 std::unique_ptr<SheetFileSink> makeSvgSink(const QString &path, const SheetFileOptions &options);
 
