@@ -53,6 +53,9 @@ pelimo_build() {
   if command -v ccache > /dev/null; then
     launcher=ccache
     export CCACHE_BASEDIR="$PELIMO_ROOT" CCACHE_NOHASHDIR=true
+    # The precompiled headers: their macros and times are the compiler's to check, and each is
+    # written just before the files that use it are compiled.
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   fi
   cmake -S "$PELIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "$@" >/dev/null
