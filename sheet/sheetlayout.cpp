@@ -1,5 +1,6 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/framelabels.h"
 #include "sheet/markup.h"
 #include "sheet/tate.h"
 
@@ -151,6 +152,8 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
     if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
         drawKeyMark(canvas, scale, layout);
+    if (job.labels)
+        drawFrameLabels(canvas, scale, layout);
 
     canvas.setFontHeight(Scaled(layout.questionHeight));
     const int w = canvas.textWidth(kColumnMeasure);

@@ -535,7 +535,8 @@ void TstPelimoSheet::kindsOfSheet_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hidden");
-    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解"_qs;
+    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解名点"_qs;
+    QTest::newRow("labelled frames") << QStringList{u"--labels"_qs} << u"やっこ名前年組番点"_qs << u"山学校解"_qs;
     QTest::newRow("key") << QStringList{u"--answers"_qs} << u"やっこ山学校解"_qs << QString();
     // Not "か", "う": the message has them.
     QTest::newRow("reading test") << QStringList{u"--reading"_qs} << u"山学校"_qs << u"やっこ解"_qs;
