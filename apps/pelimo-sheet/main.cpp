@@ -179,8 +179,8 @@ QList<OptionRow> optionTable()
                                       "large as the longest question lets them be (never smaller)"),
          [](Options &o, const OptionValue &) { o.batch.large = true; }},
         {{u"labels"_qs}, nullptr,
-         QT_TRANSLATE_NOOP("English", "print 名前 in the name frame (with 年 組 番 where it fits) and\n"
-                                      "点 in the score frame"),
+         QT_TRANSLATE_NOOP("English", "print the words for name (and year, class and number where they\n"
+                                      "fit) in the name frame, and for the score in the score frame"),
          [](Options &o, const OptionValue &) { o.batch.labels = true; }},
         // The page is looked up once all options are read: a bad name is refused after the
         // others' values.
