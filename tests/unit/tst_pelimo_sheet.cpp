@@ -711,9 +711,9 @@ void TstPelimoSheet::check()
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
         for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
             const Run clean = run(how + QStringList{examples.filePath(name)});
-            // Of the examples only 06-kotae.txt has answers: a reading test of the others is
-            // their test sheet, and that is said.
-            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs) {
+            // Of the examples only 06-kotae.txt and 07-yomikaki.txt have answers: a reading
+            // test of the others is their test sheet, and that is said.
+            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs && name != u"07-yomikaki.txt"_qs) {
                 QCOMPARE(clean.exitCode, 1);
                 QVERIFY2(clean.out.startsWith(examples.filePath(name) + u": no question the sheets show has an answer"_qs)
                              && clean.out.count(u'\n') == 1,

@@ -514,30 +514,41 @@ void TstSheetLayout::readingColumnsClearTheMessage_data()
 {
     QTest::addColumn<QByteArray>("question");
     QTest::addColumn<bool>("moved");  // moved where the boxes need it; else where they are
-    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true;
-    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true;
-    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true;
-    QTest::newRow("no answer") << sj("「ぼうえき」") << false;
-    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false;
-    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false;
+    QTest::addColumn<bool>("onTheTest");  // the writing test too: the box asks for its reading
+    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true << false;
+    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true << false;
+    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true << false;
+    QTest::newRow("no answer") << sj("「ぼうえき」") << false << false;
+    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false << false;
+    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false << false;
+    QTest::newRow("reading asked") << sj("「ぼうえき＝貿易」") << true << true;
+    QTest::newRow("reading asked, half-width") << sj("(ぼ=貿易)") << true << true;
+    QTest::newRow("reading asked of nothing") << sj("「ぼ＝」") << false << false;
+    QTest::newRow("＝ outside a box") << sj("ぼ＝貿易") << false << false;
 }
 
-// The first column's reading boxes stay left of the message; a reading test of questions
-// without answers is drawn where its writing test is.
+// The first column's reading boxes stay left of the message, on the writing test too where a
+// box asks for its reading; a reading test of questions without answers is drawn where its
+// writing test is.
 void TstSheetLayout::readingColumnsClearTheMessage()
 {
     QFETCH(QByteArray, question);
     QFETCH(bool, moved);
+    QFETCH(bool, onTheTest);
     for (const int count : {1, 10, 12, 15, 17, 20}) {
         Sheet s = sheetOf(count, question);
-        const Layout test = parse(s.paint(441 * 4, 321 * 4));
+        const QStringList testLines = s.paint(441 * 4, 321 * 4);
+        const Layout test = parse(testLines);
         s.kind = SheetKind::Reading;
-        const QStringList lines = s.paint(441 * 4, 321 * 4);
-        const Layout reading = parse(lines);
+        const QStringList readingLines = s.paint(441 * 4, 321 * 4);
+        const Layout reading = parse(readingLines);
         if (!moved) {
             QCOMPARE(reading.columns, test.columns);
             continue;
         }
+        if (onTheTest)
+            QCOMPARE(test.columns, reading.columns);
+        const QStringList &lines = onTheTest ? testLines : readingLines;
         static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
         int right = INT_MIN;
         for (const QString &line : lines) {
@@ -549,7 +560,6 @@ void TstSheetLayout::readingColumnsClearTheMessage()
     }
 }
 
-QTEST_GUILESS_MAIN(TstSheetLayout)
 // 名前 (with 年 組 番 where the frame is tall enough) and 点 are added inside their frames,
 // one above the other in the order written, and nothing else of the sheet changes.
 void TstSheetLayout::frameLabels_data()
@@ -612,4 +622,5 @@ void TstSheetLayout::frameLabels()
     QVERIFY(pelimo::test::sameLines(labelled, plain));
 }
 
+QTEST_GUILESS_MAIN(TstSheetLayout)
 #include "tst_sheetlayout.moc"
