@@ -509,10 +509,10 @@ private:
     }
 
     // On a reading sheet a box with an answer, and on any sheet a box that asks for a reading,
-    // shows the answer as text, with a double side
-    // line (a ＜＞ side line is a single one) and a box at its right to write the reading
-    // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
-    // needs. It runs on beside the text that follows, which is not pushed apart.
+    // shows the answer as text, with a double side line (a ＜＞ side line is a single one) and
+    // a box at its right to write the reading into: 0.6 of a writing box wide and 0.6 of one
+    // high for each kana, as a child's hand needs. It runs on beside the text that follows,
+    // which is not pushed apart.
     qsizetype turnBox(qsizetype readingFrom, qsizetype separator)
     {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
