@@ -16,6 +16,7 @@ PELIMO_PACKAGES=(
   # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese
   # translations
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
+  fonts-klee  # run: the textbook face that 教科書体 is drawn in
   # the help page opens in the desktop's browser
   xdg-utils
   # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)

@@ -60,6 +60,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
     QByteArrayView box;   // the bracket of the open box, empty outside one
     qsizetype boxStart = 0;
     bool inAnswer = false;
+    bool toRead = false;  // the box's separator is ＝ or =
     qsizetype readingChars = 0, answerChars = 0;
     QByteArrayView side;  // the mark that turned the side line on, empty when it is off
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
@@ -84,7 +85,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
             // Drawing goes on in the newer box, and so does the check.
             box = ch;
             boxStart = pos - len;
-            inAnswer = false;
+            inAnswer = toRead = false;
             readingChars = answerChars = 0;
             break;
         case Mark::CloseSingle:
@@ -94,8 +95,11 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
             else if (inAnswer && readingChars == 0 && answerChars > 0)
                 problems.append({lineNumber, QCoreApplication::translate("Japanese", "%1 に読みがありません").arg(shownBox(text.sliced(boxStart, pos - boxStart))),
                                  MarkupProblem::Kind::NoReading});
+            else if (toRead && answerChars == 0)
+                problem(QCoreApplication::translate("Japanese", "%1 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）")
+                            .arg(shownBox(text.sliced(boxStart, pos - boxStart))));
             box = {};
-            inAnswer = false;
+            inAnswer = toRead = false;
             break;
         case Mark::SideOn:
             if (!inAnswer)
@@ -106,11 +110,14 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
                 side = {};
             break;
         case Mark::AnswerSeparator:
-            if (box.isEmpty())
+            // ＝ and = outside a box are text: 1＋1＝2.
+            if (box.isEmpty() && !asksReading(ch))
                 problem(QCoreApplication::translate("Japanese", "%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）")
                             .arg(shown(ch)));
-            else
+            else if (!box.isEmpty() && !inAnswer) {
                 inAnswer = true;
+                toRead = asksReading(ch);
+            }
             break;
         case Mark::None:
         case Mark::LongVowel:

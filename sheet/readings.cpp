@@ -201,8 +201,9 @@ LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
 
 QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
 {
-    // Most lines of a file have no answer: without a separator there is nothing to fill.
-    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46"))
+    // Most lines of a file have no answer: without a separator (： : ＝ =) there is nothing to fill.
+    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46") && !sjisLine.contains('=')
+        && !sjisLine.contains("\x81\x81"))
         return {};
     const LineSentence line = sentenceOf(sjisLine, false);
     const QByteArray &sentence = line.sentence;

@@ -101,6 +101,7 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
             SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
                                                  batch.questionMessage, batch.messageFontName, batch.questionFontName},
                                     batch.crossLines, batch.page);
+            job.labels = batch.labels;
             if (batch.large)
                 job.layout = pool ? largeLayout(questionList) : large;
             job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;

@@ -34,6 +34,7 @@ struct SheetBatch {
     QPageSize::PageSizeId page = QPageSize::A4;  // the paper of a printed or PDF page
     Furigana furigana;       // readings beside kanji of the questions, by line
     bool large = false;      // large print (sheet/largeprint.h) instead of today's layout
+    bool labels = false;     // 名前 and 点 printed in the frames
 };
 
 // How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's

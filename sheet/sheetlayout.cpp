@@ -1,5 +1,6 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/framelabels.h"
 #include "sheet/markup.h"
 #include "sheet/tate.h"
 
@@ -151,14 +152,16 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
     if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
         drawKeyMark(canvas, scale, layout);
+    if (job.labels)
+        drawFrameLabels(canvas, scale, layout);
 
     canvas.setFontHeight(Scaled(layout.questionHeight));
     const int w = canvas.textWidth(kColumnMeasure);
     int a = Scaled(layout.left);
     const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
-    if (reading && anyHoldsAnswer(job.questionList, n)) {
+    if (reading ? anyHoldsAnswer(job.questionList, n) : anyAsksReading(job.questionList, n)) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
-        // without answers is its writing test.
+        // without them is its writing test.
         const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
         a = std::min(a, Scaled(layout.messageX - 2) - reach);
     }

@@ -65,6 +65,7 @@ std::optional<SheetLayout> sheetLayout(int count);
 // and paper.
 struct SheetJob : SheetContent {
     bool crossLines = true;
+    bool labels = false;  // 名前 and 点 printed in the two frames (sheet/framelabels.h)
     std::optional<SheetLayout> layout;
     QPageSize::PageSizeId page = QPageSize::A4;
 };

@@ -382,7 +382,8 @@ public:
     ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
                  const QList<Ruby> &ruby, qsizetype rubyShift)
         : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
-          reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey), ruby(ruby), rubyShift(rubyShift),
+          reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey),
+          mayTurn(reading || Text.contains('=') || Text.contains("\x81\x81")), ruby(ruby), rubyShift(rubyShift),
           x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
     {
     }
@@ -406,8 +407,8 @@ public:
             int code = charCode(ch);
 
             const Mark mark = markOf(ch);
-            if (reading && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
-                if (const std::optional<qsizetype> separator = answerSeparator(Text, pos)) {
+            if (mayTurn && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
+                if (const std::optional<qsizetype> separator = turnsAt(pos)) {
                     pos = turnBox(pos, *separator);
                     continue;
                 }
@@ -445,6 +446,17 @@ public:
     }
 
 private:
+    // The separator of the box opened just before pos, when the box is drawn turned: every
+    // box with an answer on a reading test, one that asks for a reading on any sheet.
+    std::optional<qsizetype> turnsAt(qsizetype pos) const
+    {
+        const std::optional<qsizetype> separator = answerSeparator(Text, pos);
+        if (separator && !reading
+            && !asksReading(QByteArrayView(Text.constData() + *separator, sjis::charLength(Text, *separator))))
+            return std::nullopt;
+        return separator;
+    }
+
     // A box or reading that comes after a reading box in the column starts below it, not
     // beside it, as they would meet.
     void clearReading()
@@ -496,10 +508,11 @@ private:
         boxMode = false;
     }
 
-    // On a reading sheet a box with an answer shows the answer as text, with a double side
-    // line (a ＜＞ side line is a single one) and a box at its right to write the reading
-    // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
-    // needs. It runs on beside the text that follows, which is not pushed apart.
+    // On a reading sheet a box with an answer, and on any sheet a box that asks for a reading,
+    // shows the answer as text, with a double side line (a ＜＞ side line is a single one) and
+    // a box at its right to write the reading into: 0.6 of a writing box wide and 0.6 of one
+    // high for each kana, as a child's hand needs. It runs on beside the text that follows,
+    // which is not pushed apart.
     qsizetype turnBox(qsizetype readingFrom, qsizetype separator)
     {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
@@ -540,7 +553,7 @@ private:
         canvas.rectangle(boxLeft, top, boxRight, bottom);
         canvas.setPenWidth(1);
         readingBottom = qint64(bottom) + std::max(2, S / 8);
-        if (kind == SheetKind::ReadingKey) {
+        if (kind == SheetKind::ReadingKey || kind == SheetKind::Key) {
             canvas.setTextColor(kKeyColor);
             writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
                          std::max(readingHeight, boxWidth * 4 / 5));
@@ -679,6 +692,9 @@ private:
     const bool crossLines;
     const SheetKind kind;
     const bool reading;
+    // Whether a box may be turned: any on a reading test, else only one whose separator is ＝
+    // or =, which a line without them has none of.
+    const bool mayTurn;
     const QList<Ruby> &ruby;
     const qsizetype rubyShift;
     int x;

@@ -52,6 +52,7 @@ public:
     QAction *N2;
     QAction *mnuFillReadings;
     QAction *mnuMakeQuestion;
+    QAction *mnuMakeReadingQuestion;
     QMenu *H1;
     QAction *mnuAbout;
     QFrame *Panel1;
@@ -83,6 +84,8 @@ public:
     void mnuFillReadingsClick(QObject *Sender);
     // 問題にする: the selected word made a box with its answer and reading.
     void mnuMakeQuestionClick(QObject *Sender);
+    // 読みの問題にする: the same box, made to print the word and ask for its reading.
+    void mnuMakeReadingQuestionClick(QObject *Sender);
     void mnuAboutClick(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
 
@@ -101,6 +104,8 @@ protected:
 
 private:
     void createMenus();
+    // The selected word made a box, one to write or, with toRead, one to read.
+    void makeQuestion(bool toRead);
     void createClient();
     void connectCommands();
 

@@ -1,4 +1,4 @@
-// The editor's two commands that ask the dictionary: 読みを付ける and 問題にする.
+// The editor's commands that ask the dictionary: 読みを付ける, 問題にする and 読みの問題にする.
 #include "ui/fedmain.h"
 
 #include "core/morphology.h"
@@ -25,11 +25,15 @@ void TTavMain::addDictionaryCommands()
     mnuMakeQuestion = KE1->addAction(u"問題にする(&M)"_qs);
     mnuMakeQuestion->setObjectName(u"mnuMakeQuestion"_qs);
     mnuMakeQuestion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuMakeReadingQuestion = KE1->addAction(u"読みの問題にする(&Y)"_qs);
+    mnuMakeReadingQuestion->setObjectName(u"mnuMakeReadingQuestion"_qs);
+    mnuMakeReadingQuestion->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     // The status line where both say what they did, there from the start so that the text
     // does not shrink at the first command.
     statusBar()->setObjectName(u"StatusBar1"_qs);
     connect(mnuFillReadings, &QAction::triggered, this, guard(this, &TTavMain::mnuFillReadingsClick));
     connect(mnuMakeQuestion, &QAction::triggered, this, guard(this, &TTavMain::mnuMakeQuestionClick));
+    connect(mnuMakeReadingQuestion, &QAction::triggered, this, guard(this, &TTavMain::mnuMakeReadingQuestionClick));
 }
 
 Morphology *TTavMain::morphology()
@@ -73,6 +77,16 @@ void TTavMain::mnuFillReadingsClick(QObject *)
 
 void TTavMain::mnuMakeQuestionClick(QObject *)
 {
+    makeQuestion(false);
+}
+
+void TTavMain::mnuMakeReadingQuestionClick(QObject *)
+{
+    makeQuestion(true);
+}
+
+void TTavMain::makeQuestion(bool toRead)
+{
     QTextCursor cursor = Memo1->textCursor();
     const QTextBlock block = Memo1->document()->findBlock(cursor.selectionStart());
     const qsizetype start = cursor.selectionStart() - block.position();
@@ -85,7 +99,14 @@ void TTavMain::mnuMakeQuestionClick(QObject *)
     if (!analyser)
         return;
     const QString line = block.text();
-    const std::optional<QuestionBox> made = makeQuestionBox(*analyser, line, start, end);
+    std::optional<QuestionBox> made = makeQuestionBox(*analyser, line, start, end);
+    // The box's one ： (its word holds no markup) becomes ＝, which asks for the reading.
+    if (made && toRead) {
+        if (const qsizetype separator = made->box.lastIndexOf(u'：'); separator >= 0) {
+            made->line[made->boxStart + separator] = u'＝';
+            made->box[separator] = u'＝';
+        }
+    }
     if (!made) {
         statusBar()->showMessage(QStringLiteral("「%1」は問題にできません（漢字の言葉を、括弧の外で選んでください）")
                                      .arg(line.sliced(start, end - start)));

@@ -1,6 +1,7 @@
 #include "ui/ffntdlg.h"
 
 #include "core/failure.h"
+#include "core/fontmap.h"
 #include "core/settings.h"
 #include "core/sjis.h"
 #include "core/session.h"
@@ -55,6 +56,12 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
 
     Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 90, 153, 25));
     Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 90, 129, 25));
+    btnTextbook = makeButton(this, u"教科書体"_qs, QRect(336, 90, 53, 25));
+    btnTextbook->setObjectName(u"btnTextbook"_qs);
+    const bool textbook = !installedTextbookFamily().isEmpty();
+    btnTextbook->setEnabled(textbook);
+    btnTextbook->setToolTip(textbook ? u"問題と問題文を教科書体（Klee One）にします"_qs
+                                     : u"教科書体を使うには fonts-klee を入れてください"_qs);
 
     Label1 = new QLabel(u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs, this);
     Label1->setGeometry(24, 122, 350, 36);
@@ -79,6 +86,7 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, btnTextbook);
     OKBtn->setFocus();
 
     FontDialog1 = new QFontDialog(this);
@@ -88,6 +96,7 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
 
     connect(Button1, &QPushButton::clicked, this, guard(this, &TFontDlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guard(this, &TFontDlg::Button2Click));
+    connect(btnTextbook, &QPushButton::clicked, this, guard(this, &TFontDlg::btnTextbookClick));
     // The OK kind settles the result first, so the dialog closes even when the handler fails.
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         setResult(QDialog::Accepted);
@@ -129,6 +138,21 @@ void TFontDlg::Button2Click(QObject *)
         m_session.QuestionFontName = *face;
         m_session.settings.WriteSetting(kQuestionFontSetting, m_session.QuestionFontName);
     }
+}
+
+void TFontDlg::btnTextbookClick(QObject *)
+{
+    const QString family = installedTextbookFamily();
+    if (family.isEmpty())
+        return;
+    // Children read the message too: both faces, as the chooser would have set them.
+    const QByteArray face = sjis::fromUnicode(family).bytes;
+    m_session.QuestionFontName = face;
+    m_session.settings.WriteSetting(kQuestionFontSetting, face);
+    m_session.MessageFontName = face;
+    m_session.settings.WriteSetting(kMessageFontSetting, face);
+    m_confirmedFont = QFont(family);
+    FontDialog1->setCurrentFont(m_confirmedFont);
 }
 
 void TFontDlg::OKBtnClick(QObject *)

@@ -274,11 +274,20 @@ void TForm1::createSettingsPage()
     rgLargePrint->setItemIndex(1);
     connect(rgLargePrint->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgLargePrintClick));
 
+    rgLabels = new TRadioGroup(u"枠の文字"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
+    rgLabels->setObjectName(u"rgLabels"_qs);
+    rgLabels->setGeometry(12, 216, 93, 65);
+    rgLabels->setFont(faceFont(u"System"_qs, 11));
+    rgLabels->setItemIndex(1);
+    connect(rgLabels->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgLabelsClick));
+
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
     QWidget::setTabOrder(rgCrossLine->item(1), rgLargePrint->item(0));
     QWidget::setTabOrder(rgLargePrint->item(0), rgLargePrint->item(1));
+    QWidget::setTabOrder(rgLargePrint->item(1), rgLabels->item(0));
+    QWidget::setTabOrder(rgLabels->item(0), rgLabels->item(1));
 }
 
 void TForm1::RadioGroup1Click(QObject *)
@@ -295,12 +304,22 @@ void TForm1::rgCrossLineClick(QObject *)
 
 void TForm1::rgLargePrintClick(QObject *)
 {
-    const bool large = rgLargePrint->itemIndex() == 0;
-    if (large == m_session.LargePrint)
+    keepChoice(*rgLargePrint, m_session.LargePrint, kLargePrintSetting);
+}
+
+void TForm1::rgLabelsClick(QObject *)
+{
+    keepChoice(*rgLabels, m_session.FrameLabels, kFrameLabelsSetting);
+}
+
+void TForm1::keepChoice(const TRadioGroup &group, bool &kept, const char *setting)
+{
+    const bool chosen = group.itemIndex() == 0;
+    if (chosen == kept)
         return;
     // Kept at once, as the message and the faces are.
-    m_session.LargePrint = large;
-    m_session.settings.WriteSetting(kLargePrintSetting, large ? "1" : "0");
+    kept = chosen;
+    m_session.settings.WriteSetting(setting, chosen ? "1" : "0");
     repaintSheets();
 }
 
@@ -334,6 +353,7 @@ SheetBatch TForm1::sheetBatch(SheetKind kind) const
     batch.firstNumber = m_session.PrintNumber;
     batch.crossLines = m_session.CrossLines;
     batch.large = m_session.LargePrint;
+    batch.labels = m_session.FrameLabels;
     batch.reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
     batch.pages = kind == SheetKind::Key || kind == SheetKind::ReadingKey ? SheetPages::Keys : SheetPages::Sheets;
     useReadingMessage(batch, m_session.ReadingMessage);
@@ -351,6 +371,8 @@ void TForm1::FormCreate(QObject *)
     m_session.ReadingMessage = settings.readingMessage;
     m_session.LargePrint = settings.largePrint;
     rgLargePrint->setItemIndex(settings.largePrint ? 0 : 1);
+    m_session.FrameLabels = settings.frameLabels;
+    rgLabels->setItemIndex(settings.frameLabels ? 0 : 1);
     m_session.Shuffle = RadioGroup1->itemIndex() == 0;
     m_session.CrossLines = rgCrossLine->itemIndex() == 0;
 

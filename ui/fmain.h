@@ -64,6 +64,7 @@ public:
     void RadioGroup1Click(QObject *Sender);
     void rgCrossLineClick(QObject *Sender);
     void rgLargePrintClick(QObject *Sender);
+    void rgLabelsClick(QObject *Sender);
 
     // Controls of the window.
     // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
@@ -88,6 +89,8 @@ public:
     TRadioGroup *rgCrossLine;
     // Large print (sheet/largeprint.h): item 0 あり, kept in the settings store.
     TRadioGroup *rgLargePrint;
+    // 名前 and 点 in the frames (sheet/framelabels.h): item 0 あり, kept in the settings store.
+    TRadioGroup *rgLabels;
     QFileDialog *OpenDialog1;
     // The preview area's menu (right-click, the Menu key, Shift+F10): "解答を印刷", the
     // reading test and its key, and the class set.
@@ -117,6 +120,9 @@ private:
     // Once a preview has been shown, the preview area and the sheet's window draw the working
     // state again.
     void repaintSheets();
+    // A choice of あり (item 0) or なし kept in the settings store as "1" or "0": into `kept`
+    // and the store at once, then drawn.
+    void keepChoice(const TRadioGroup &group, bool &kept, const char *setting);
     // Prints one sheet of the working state, numbered `number`.
     void printSheet(SheetKind kind, int number);
     // A sheet of the order shown, numbered from the field, that counts the number up.

@@ -178,6 +178,10 @@ QList<OptionRow> optionTable()
          QT_TRANSLATE_NOOP("English", "large print: 11 to 20 questions in two tiers, and the boxes as\n"
                                       "large as the longest question lets them be (never smaller)"),
          [](Options &o, const OptionValue &) { o.batch.large = true; }},
+        {{u"labels"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "print the words for name (and year, class and number where they\n"
+                                      "fit) in the name frame, and for the score in the score frame"),
+         [](Options &o, const OptionValue &) { o.batch.labels = true; }},
         // The page is looked up once all options are read: a bad name is refused after the
         // others' values.
         {{u"page"_qs}, "A4|A3|B4|B5|Letter", QT_TRANSLATE_NOOP("English", "paper of the PDF (default A4)"),

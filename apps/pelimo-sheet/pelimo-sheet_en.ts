@@ -60,6 +60,10 @@
         <translation>%1 has no reading</translation>
     </message>
     <message>
+        <source>%1 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）</source>
+        <translation>%1 has nothing to read (a reading question is written 「よみ＝漢字」)</translation>
+    </message>
+    <message>
         <source>%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）</source>
         <translation>%1 stands outside brackets (an answer is written inside the brackets, as in 「よみ：答え」)</translation>
     </message>

@@ -303,6 +303,12 @@ large as the longest question lets them be (never smaller)</source>
 マスを大きくする（今より小さくはしない）</translation>
     </message>
     <message>
+        <source>print the words for name (and year, class and number where they
+fit) in the name frame, and for the score in the score frame</source>
+        <translation>名前の枠に「名前」を（入るときはその上に「年 組 番」も）、
+点の枠に「点」を入れる</translation>
+    </message>
+    <message>
         <source>seed: %1 (--seed %1 makes these sheets and their keys again)</source>
         <translation>シード: %1（--seed %1 で同じシートと解答をもう一度作れます）</translation>
     </message>

@@ -148,6 +148,13 @@ void TstMarkupCheck::problems_data()
         << lines({u"「："_qs + repeated(u"漢"_qs, 30) + u"」"_qs}) << 0
         << Problems{{1, u"「："_qs + repeated(u"漢"_qs, 18) + u"… に読みがありません"_qs}};
     QTest::newRow("a pool uses them all") << lines(many) << 5 << Problems{};
+    QTest::newRow("readings asked, and ＝ as text")
+        << lines({u"「やま＝山」に「のぼ：登」る"_qs, u"(かわ=川)、１＋１＝２、a=b"_qs}) << 0 << Problems{};
+    QTest::newRow("reading asked of nothing, or without its reading")
+        << lines({u"「やま＝」と(か=)"_qs, u"「＝山」"_qs}) << 0
+        << Problems{{1, u"「やま＝」 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）"_qs},
+                    {1, u"(か=) に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）"_qs},
+                    {2, u"「＝山」 に読みがありません"_qs}};
     // Past the twentieth, no column is measured: no sheet shows it.
     many[22] = repeated(u"漢"_qs, 80) + u"「"_qs;
     QTest::newRow("beyond the twentieth, markup still checked")
@@ -196,6 +203,8 @@ void TstMarkupCheck::tooLongWhereverDrawnPastBottom_data()
     QTest::newRow("reading test of 15, reading boxes and writing boxes") << u"「ぼうえき：貿易」「こ」"_qs << 15 << true;
     // And the other way round.
     QTest::newRow("test sheet of 20, boxes") << u"「や：山」"_qs << 20 << false;
+    QTest::newRow("test sheet of 20, readings asked") << u"「やま＝山」"_qs << 20 << false;
+    QTest::newRow("test sheet of 12, readings asked beside writing boxes") << u"「ぼうえき＝貿易」「こ」"_qs << 12 << false;
     QTest::newRow("test sheet of 1, characters") << u"山"_qs << 1 << false;
 }
 
@@ -372,6 +381,7 @@ void TstMarkupCheck::keysNeedAnswers_data()
     QTest::newRow("reading test without answers") << without << 0 << false << true << readingSame;
     QTest::newRow("reading key without answers") << without << 0 << true << true << readingSame;
     QTest::newRow("key with one answer") << with << 0 << true << false << QString();
+    QTest::newRow("key with one reading asked") << lines({u"「やま」と「かわ＝川」"_qs}) << 0 << true << false << QString();
     QTest::newRow("reading test with one answer") << with << 0 << false << true << QString();
     QTest::newRow("an empty answer is none") << lines({u"「やま：」"_qs}) << 0 << true << false << keyEmpty;
     QTest::newRow("an answer in a box left open is none") << lines({u"「やま：山"_qs}) << 0 << true << false

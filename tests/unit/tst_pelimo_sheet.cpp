@@ -535,7 +535,8 @@ void TstPelimoSheet::kindsOfSheet_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hidden");
-    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解"_qs;
+    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解名点"_qs;
+    QTest::newRow("labelled frames") << QStringList{u"--labels"_qs} << u"やっこ名前年組番点"_qs << u"山学校解"_qs;
     QTest::newRow("key") << QStringList{u"--answers"_qs} << u"やっこ山学校解"_qs << QString();
     // Not "か", "う": the message has them.
     QTest::newRow("reading test") << QStringList{u"--reading"_qs} << u"山学校"_qs << u"やっこ解"_qs;
@@ -710,9 +711,9 @@ void TstPelimoSheet::check()
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
         for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
             const Run clean = run(how + QStringList{examples.filePath(name)});
-            // Of the examples only 06-kotae.txt has answers: a reading test of the others is
-            // their test sheet, and that is said.
-            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs) {
+            // Of the examples only 06-kotae.txt and 07-yomikaki.txt have answers: a reading
+            // test of the others is their test sheet, and that is said.
+            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs && name != u"07-yomikaki.txt"_qs) {
                 QCOMPARE(clean.exitCode, 1);
                 QVERIFY2(clean.out.startsWith(examples.filePath(name) + u": no question the sheets show has an answer"_qs)
                              && clean.out.count(u'\n') == 1,

@@ -58,6 +58,7 @@ void TstReadings::line_data()
     QTest::newRow("大人") << u"「：大人」になる。"_qs << u"「おとな：大人」になる。"_qs;
     QTest::newRow("three kanji, two words") << u"（：図書室）で本を読む。"_qs << u"（としょしつ：図書室）で本を読む。"_qs;
     QTest::newRow("half-width box") << u"(:朝食)を食べる。"_qs << u"(ちょうしょく:朝食)を食べる。"_qs;
+    QTest::newRow("readings asked") << u"「＝山」に(=登)る。"_qs << u"「やま＝山」に(のぼ=登)る。"_qs;
     QTest::newRow("kana before the box") << u"お「：茶」を飲む。"_qs << u"お「ちゃ：茶」を飲む。"_qs;
     QTest::newRow("the other boxes read in place") << u"「やま」に「：登」る。"_qs << u"「やま」に「のぼ：登」る。"_qs;
     QTest::newRow("side lines are no text") << u"＜ゆっくり＞と「：歩」く。"_qs << u"＜ゆっくり＞と「ある：歩」く。"_qs;

@@ -188,6 +188,7 @@ private slots:
     void fillReadings();
     void makeQuestion_data();
     void makeQuestion();
+    void makeReadingQuestion();
     void withoutTheDictionary();
 
 private:
@@ -297,6 +298,7 @@ void TstEditor::windowAndMenu()
         u"  N2 -"_qs,
         u"  mnuFillReadings 読みを付ける(&R) Ctrl+R"_qs,
         u"  mnuMakeQuestion 問題にする(&M) Ctrl+M"_qs,
+        u"  mnuMakeReadingQuestion 読みの問題にする(&Y) Ctrl+Shift+M"_qs,
         u"H1 ﾍﾙﾌﾟ(&H)"_qs,
         u"  mnuAbout ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs,
     };
@@ -1010,6 +1012,27 @@ void TstEditor::makeQuestion()
         QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(), u"一行目\n"_qs + line);
     }
+}
+
+// 読みの問題にする (Ctrl+Shift+M) makes the same box as 問題にする, asking for the reading of the
+// word, and takes one undo step.
+void TstEditor::makeReadingQuestion()
+{
+    if (!Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    const QString line = u"山に登る。"_qs;
+    m_editor->Memo1->setPlainText(line);
+    QTextCursor cursor(m_editor->Memo1->document());
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    m_editor->Memo1->setTextCursor(cursor);
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QTest::keyClick(m_editor->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(text(), u"山に「のぼ＝登」る。"_qs);
+    QCOMPARE(m_editor->statusBar()->currentMessage(), u"「のぼ＝登」 にしました"_qs);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), line);
 }
 
 // Without the dictionary both commands name the package and leave the text alone. MeCab finds

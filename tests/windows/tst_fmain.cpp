@@ -63,6 +63,7 @@ private slots:
     void changesAskForARepaint_data();
     void changesAskForARepaint();
     void largePrintStoredAndDrawn();
+    void frameLabelsStoredAndDrawn();
 
     void otherWindowsShownModally_data();
     void otherWindowsShownModally();
@@ -135,6 +136,7 @@ void TestFmain::controlsAtStart_data()
     QTest::newRow("btnSetPrn") << u"btnSetPrn"_qs << u"印刷の設定"_qs << QRect(8, 36, 97, 25) << true << 16;
     QTest::newRow("rgCrossLine") << u"rgCrossLine"_qs << u"十字点線"_qs << QRect(12, 72, 93, 65) << true << 11;
     QTest::newRow("rgLargePrint") << u"rgLargePrint"_qs << u"大きい文字"_qs << QRect(12, 144, 93, 65) << true << 11;
+    QTest::newRow("rgLabels") << u"rgLabels"_qs << u"枠の文字"_qs << QRect(12, 216, 93, 65) << true << 11;
     QTest::newRow("PaintBox1") << u"PaintBox1"_qs << QString() << QRect(20, 48, 441, 321) << true << 13;
     QTest::newRow("Bevel1") << u"Bevel1"_qs << QString() << QRect(12, 40, 457, 337) << true << 13;
     QTest::newRow("Bevel2") << u"Bevel2"_qs << QString() << QRect(12, 8, 453, 25) << true << 13;
@@ -579,6 +581,35 @@ void TestFmain::largePrintStoredAndDrawn()
         Program again(settingsFilePath());
         QCOMPARE(again.Form1.rgLargePrint->itemIndex(), 1);
     }
+    QVERIFY(QFile::remove(settingsFilePath()));
+}
+
+// 枠の文字 is off at the start of a store without it, kept as soon as it is chosen, read at the
+// next start, and the preview and its key get the words in their frames.
+void TestFmain::frameLabelsStoredAndDrawn()
+{
+    QCOMPARE(m_form->rgLabels->itemIndex(), 1);
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), kAbsentSetting);
+    loadLines({sjis::encode(u"「やま」にのぼる。")});
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    const QImage plain = previewImage(*m_form);
+    QVERIFY(!windowSheet(*m_form).labels);
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLabels->item(0)->click();
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), QByteArray("1"));
+    QVERIFY(previewImage(*m_form) != plain);
+    QVERIFY(windowSheet(*m_form).labels);
+    QVERIFY(windowSheet(*m_form, SheetKind::Key).labels);
+    {
+        Program again(settingsFilePath());
+        QCOMPARE(again.Form1.rgLabels->itemIndex(), 0);
+    }
+    m_form->rgLabels->item(1)->click();
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), QByteArray("0"));
+    QCOMPARE(previewImage(*m_form), plain);
     QVERIFY(QFile::remove(settingsFilePath()));
 }
 

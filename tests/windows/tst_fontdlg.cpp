@@ -1,6 +1,7 @@
 // The question message and font dialog, driven as a user drives it: its buttons, its font
 // chooser and the error box, with the working state and the settings file checked afterwards.
 #include "core/failure.h"
+#include "core/fontmap.h"
 #include "core/settings.h"
 #include "core/sjis.h"
 #include "core/session.h"
@@ -166,6 +167,7 @@ private slots:
     void confirmedFaceIsSavedAtOnce_data();
     void confirmedFaceIsSavedAtOnce();
     void cancelledChooserChangesNothing();
+    void textbookFaceForBoth();
     void chooserStartsFromTheLastConfirmedFace();
     void failedWriteIsShown_data();
     void failedWriteIsShown();
@@ -419,6 +421,36 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
     QCOMPARE(stored(button == 1 ? "MivoUseFont" : "MivoUseFont2"), kAbsentSetting);
     QCOMPARE(m_session->QuestionMessage, kMessage);
     QCOMPARE(stored("QuestionMes"), kAbsentSetting);
+}
+
+// 教科書体 sets both faces to the installed textbook face and keeps them at once, and the
+// chooser starts from it; without the face the button cannot be pressed.
+void TstFontDlg::textbookFaceForBoth()
+{
+    TFontDlg dialog(*m_session);
+    const QString family = installedTextbookFamily();
+    QCOMPARE(dialog.btnTextbook->text(), u"教科書体"_qs);
+    QCOMPARE(dialog.btnTextbook->isEnabled(), !family.isEmpty());
+    if (family.isEmpty())
+        QSKIP("Klee One is not installed (Debian package fonts-klee; scripts/setup.sh installs it)");
+    QString chooserStart;
+    ModalAnswers script({
+        inDialog(dialog, [&] { click(dialog.btnTextbook); click(dialog.Button2); }),
+        inChooser([&](QFontDialog *chooser) {
+            chooserStart = chooser->currentFont().family();
+            chooser->reject();
+        }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
+    const QByteArray face = sj(family);
+    QCOMPARE(m_session->QuestionFontName, face);
+    QCOMPARE(m_session->MessageFontName, face);
+    QCOMPARE(stored("MivoUseFont"), face);
+    QCOMPARE(stored("MivoUseFont2"), face);
+    QCOMPARE(chooserStart, family);
+    QCOMPARE(m_session->QuestionMessage, kMessage);
 }
 
 void TstFontDlg::cancelledChooserChangesNothing()
