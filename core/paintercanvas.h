@@ -50,9 +50,11 @@ public:
     struct FontEntry;
 
     // The fonts kept for the whole run are the last ones used, up to this many: a teacher's
-    // few faces at a sheet's few heights, on a few devices. A canvas keeps what it draws with.
+    // few faces at a sheet's few heights, on a few devices, for each thread. A canvas keeps what it draws with.
     static constexpr int kMaxFonts = 64;
     static qsizetype fontsKept();
+    // A thread's fonts are its own (each thread prepares its glyphs); one that ends drops them.
+    static void dropThreadFonts();
 
 private:
     FontEntry &font();

@@ -154,9 +154,12 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
         if (nul >= 0)
             file.truncate(nul);
     }
-    const sjis::Encoding found = encodingOf(file, encoding);
+    const sjis::Detection detection = encoding == FileEncoding::Auto ? sjis::detect(file)
+                                                                     : sjis::Detection{encodingOf(file, encoding)};
+    const sjis::Encoding found = detection.encoding;
     if (found == sjis::Encoding::ShiftJis) {
-        if (encoding == FileEncoding::Auto)
+        // Text that detection found valid UTF-8 throughout has no line of another encoding.
+        if (encoding == FileEncoding::Auto && !detection.validUtf8)
             refuseMixedLines(file, path);
         return file;
     }

@@ -449,7 +449,7 @@ void TestBadInput::sheetBatchOnFullDisk()
     QByteArray whole;
     for (int seed = 1; seed <= 50 && whole.isEmpty(); ++seed) {
         args = QStringList{u"q.txt"_qs, u"-o"_qs, u"out."_qs + format, u"--pick"_qs, u"20"_qs, u"--sheets"_qs, u"2"_qs,
-                           u"--seed"_qs, QString::number(seed), u"--scale"_qs, u"3"_qs};
+                           u"--seed"_qs, QString::number(seed), u"--scale"_qs, u"6"_qs};
         const Child child = runChild(kSheet, args, work.path(), 60);
         QVERIFY2(child.finished && child.code == 0, qPrintable(child.err));
         const QByteArray bytes = readFile(work.filePath(first));
@@ -487,7 +487,8 @@ void TestBadInput::librariesWordsAreNotTheSheets()
     QVERIFY(QFile::copy(font, home + u"/.local/share/fonts/new.ttf"_qs));
     QVERIFY(writeFile(work.filePath(u"q.txt"_qs), u"「かん」字\n"_qs.toUtf8()));
 
-    const Child child = runChild(kSheet, {u"q.txt"_qs, u"-o"_qs, u"out.png"_qs}, work.path(), 60, 4096,
+    // At scale 2 the image is larger than the limit.
+    const Child child = runChild(kSheet, {u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--scale"_qs, u"2"_qs}, work.path(), 60, 4096,
                                  {u"HOME="_qs + home, u"XDG_DATA_HOME="_qs + home + u"/.local/share"_qs,
                                   u"XDG_CACHE_HOME="_qs + work.filePath(u"cache"_qs)});
     QVERIFY2(child.finished && child.exited, qPrintable(child.allErr));
