@@ -7,7 +7,7 @@ namespace pelimo {
 
 int FileASheetSink::startSheet(const SheetJob &job)
 {
-    m_name = numberedPath(m_path, job.printNumber, m_sheets);
+    m_name = numberedPagePath(m_path, job.printNumber, m_sheets, job.pageOfSheet, job.pagesOfSheet);
     m_bytes.clear();
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::WriteOnly);
