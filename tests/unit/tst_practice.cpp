@@ -82,9 +82,13 @@ struct Run {
     QString err;
 };
 
+// In English, whatever the caller's locale: the messages are compared.
 Run run(const QStringList &args)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    p.setProcessEnvironment(env);
     p.start(kProgram, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -110,10 +114,12 @@ QByteArray pdfContent(const QByteArray &pdf)
         at += 7;
         const qsizetype end = pdf.indexOf("endstream", at);
         QByteArray zlib = pdf.mid(at, end - at);
+        at = end + 9;
+        if (!zlib.startsWith('\x78'))  // not deflated
+            continue;
         // qUncompress takes the expected size first; it grows its buffer past a small guess.
         zlib.prepend(QByteArray("\x00\x00\x10\x00", 4));
         content += qUncompress(zlib);
-        at = end;
     }
     return content;
 }
@@ -340,7 +346,7 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said");
-        QTest::newRow("no answers") << u"「やま」に「のぼ」る。"_qs << QStringList{u"--practice"_qs} << 1 << u"練習する漢字がありません"_qs;
+        QTest::newRow("no answers") << u"「やま」に「のぼ」る。"_qs << QStringList{u"--practice"_qs} << 1 << u"no kanji to practise"_qs;
         QTest::newRow("a kanji the face lacks") << u"「じん：仡」"_qs << QStringList{u"--practice"_qs} << 1 << u"仡"_qs;
         QTest::newRow("a key of it too") << u"「じん：仡」"_qs << QStringList{u"--answers"_qs, u"--stroke-order"_qs} << 1 << u"仡"_qs;
         QTest::newRow("stroke order of no key") << u"「やま：山」"_qs << QStringList{u"--stroke-order"_qs} << 2 << u"--stroke-order"_qs;
