@@ -9,7 +9,7 @@ namespace pelimo {
 
 std::function<void()> FileASheetSink::makeSheet(const SheetJob &job)
 {
-    const QString name = numberedPath(m_path, job.printNumber, m_sheets);
+    const QString name = numberedPagePath(m_path, job.printNumber, m_sheets, job.pageOfSheet, job.pagesOfSheet);
     // Not make_shared: its tag is a variable of the whole process in the library.
     std::shared_ptr<files::StagedUserFile> file(new files::StagedUserFile(name, drawFile(job, name)));
     return [this, file, name] {

@@ -20,7 +20,7 @@ PELIMO_PACKAGES=(
   # the help page opens in the desktop's browser
   xdg-utils
   # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)
-  mecab-ipadic-utf8 kanjidic
+  mecab-ipadic-utf8 kanjidic fonts-kanjistrokeorders
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and

@@ -5,6 +5,7 @@
 #include "core/questionfile.h"
 #include "sheet/largeprint.h"
 #include "sheet/markup.h"
+#include "sheet/practice.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +73,8 @@ qsizetype questionsNeeded(const SheetBatch &batch)
 void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                      const std::function<void(const SheetJob &)> &take)
 {
+    if (batch.practice)
+        return forEachPracticeJob(batch, take);
     QList<QByteArray> questionList = batch.fileOrderList;
     std::optional<PoolDraws> pool;
     if (batch.pick > 0)
@@ -105,6 +108,7 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
             if (batch.large)
                 job.layout = pool ? largeLayout(questionList) : large;
             job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
+            job.strokeOrder = batch.strokeOrder;
             if (sheets) {
                 job.kind = sheetKind;
                 take(job);

@@ -2,6 +2,7 @@
 
 #include "sheet/framelabels.h"
 #include "sheet/markup.h"
+#include "sheet/practice.h"
 #include "sheet/tate.h"
 
 #include <algorithm>
@@ -118,6 +119,26 @@ QByteArray circledNumber(int k)
     return QByteArray(bytes, 2);
 }
 
+void paintSheetHead(Canvas &canvas, float scale, const SheetContent &content, const SheetLayout &layout, bool crossLines)
+{
+    const auto Scaled = [scale](double v) { return pelimo::Scaled(scale, v); };
+    canvas.setPenColor(qRgb(0, 0, 0));
+    canvas.setPenWidth(2);
+    drawFrame(canvas, scale, layout.upper);
+    drawFrame(canvas, scale, layout.lower);
+
+    canvas.setPenWidth(1);
+    canvas.setBrushStyle(BrushStyle::Clear);
+
+    canvas.setFontName(content.messageFontName);
+    canvas.setFontHeight(Scaled(layout.messageHeight));
+    Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage, crossLines);
+
+    canvas.setFontName(content.questionFontName);
+    canvas.setFontHeight(Scaled(layout.labelHeight));
+    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
+}
+
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
 {
     const float scale = sheetScale(Width, Height);
@@ -129,27 +150,15 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     canvas.setPenColor(qRgb(255, 255, 255));
     canvas.rectangle(0, 0, Scaled(kSheetWidth - 1), Scaled(kSheetHeight - 1));
 
+    if (job.kind == SheetKind::Practice)
+        return paintPractice(canvas, scale, job);
     const int n = job.questionCount;
     if (!job.layout || n < 1 || n > kMaxQuestions)
         return;
     const SheetLayout &layout = *job.layout;
     const bool crossLines = job.crossLines;
 
-    canvas.setPenColor(qRgb(0, 0, 0));
-    canvas.setPenWidth(2);
-    drawFrame(canvas, scale, layout.upper);
-    drawFrame(canvas, scale, layout.lower);
-
-    canvas.setPenWidth(1);
-    canvas.setBrushStyle(BrushStyle::Clear);
-
-    canvas.setFontName(job.messageFontName);
-    canvas.setFontHeight(Scaled(layout.messageHeight));
-    Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), job.questionMessage, crossLines);
-
-    canvas.setFontName(job.questionFontName);
-    canvas.setFontHeight(Scaled(layout.labelHeight));
-    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
+    paintSheetHead(canvas, scale, job, layout, crossLines);
     if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
         drawKeyMark(canvas, scale, layout);
     if (job.labels)
@@ -169,12 +178,14 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     const int across = std::clamp(layout.perTier, 1, n);
     const int pitch = across > 1 ? (a - w * across) / (across - 1) + w : 0;
     const int cell = Scaled(layout.cell);
+    const AnswerFaces strokeOrder{kStrokeOrderFace, job.questionFontName};
+    const AnswerFaces *faces = job.strokeOrder && job.kind == SheetKind::Key ? &strokeOrder : nullptr;
     for (int i = 0; i < n; ++i) {
         const QByteArray &line = job.questionList.at(i);
         const bool lower = i >= across;
         Tate(canvas, a - pitch * (lower ? i - across : i), Scaled(lower ? layout.secondTop : kTop), cell,
              circledNumber(i + 1), line, crossLines, job.kind,
-             job.furigana ? job.furigana->value(line) : QList<Ruby>());
+             job.furigana ? job.furigana->value(line) : QList<Ruby>(), faces);
     }
 }
 

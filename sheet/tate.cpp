@@ -105,6 +105,14 @@ public:
             m_canvas.setTextColor(color);
     }
 
+    // Rare (a key's answers in the stroke-order face): made at once, and what was measured in
+    // the other face is forgotten.
+    void setFontName(const QByteArray &face)
+    {
+        m_canvas.setFontName(face);
+        m_known.fill(Known{});
+    }
+
     // Height and width of one character in the current font.
     std::pair<int, int> measure(QByteArrayView ch, int code)
     {
@@ -380,8 +388,8 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 class ColumnWalker {
 public:
     ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-                 const QList<Ruby> &ruby, qsizetype rubyShift)
-        : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
+                 const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces)
+        : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind), faces(faces),
           reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey),
           mayTurn(reading || Text.contains('=') || Text.contains("\x81\x81")), ruby(ruby), rubyShift(rubyShift),
           x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
@@ -680,8 +688,12 @@ private:
         if (answers.isEmpty() && !answersBelow)
             return;
         canvas.setTextColor(kKeyColor);
+        if (faces)
+            canvas.setFontName(faces->answers);
         for (const Answer &a : answers)
             writeCentred(canvas, Text, a.from, a.to, a.cx, a.top, a.length, a.most);
+        if (faces)
+            canvas.setFontName(faces->column);
         canvas.setTextColor(qRgb(0, 0, 0));
     }
 
@@ -691,6 +703,7 @@ private:
     const int L;  // S × 2.4, rounded; exact in integers
     const bool crossLines;
     const SheetKind kind;
+    const AnswerFaces *faces;
     const bool reading;
     // Whether a box may be turned: any on a reading test, else only one whose separator is ＝
     // or =, which a line without them has none of.
@@ -728,9 +741,9 @@ private:
 };
 
 void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
+                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces)
 {
-    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift).draw(number);
+    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift, faces).draw(number);
 }
 
 } // namespace
@@ -742,21 +755,21 @@ int readingBoxReach(int CellSize, int fontHeight, int textWidth)
 }
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-          const QList<Ruby> &ruby)
+          const QList<Ruby> &ruby, const AnswerFaces *faces)
 {
-    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0);
+    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0, faces);
 }
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind, const QList<Ruby> &ruby)
+          bool crossLines, SheetKind kind, const QList<Ruby> &ruby, const AnswerFaces *faces)
 {
     // One whole character: a lone lead byte would take the line's first byte as its trail.
     const bool oneCharacter
         = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
     if (oneCharacter && markOf(number) == Mark::None)
-        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0);
+        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0, faces);
     else
-        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size());
+        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size(), faces);
 }
 
 } // namespace pelimo

@@ -27,6 +27,14 @@ enum class SheetKind {
     Key,         // each answer written in its box, in red
     Reading,     // a box with an answer shows the answer, a box beside it for the reading
     ReadingKey,  // the reading sheet with the readings written in, in red
+    Practice,    // a practice sheet of the answers' kanji (sheet/practice.h)
+};
+
+// The faces a key's answers are written in where they are not the column's: the stroke-order
+// face for the answers, and the column's face, set again after them.
+struct AnswerFaces {
+    QByteArray answers;
+    QByteArray column;
 };
 
 // The red of what a key adds to the test sheet: dark enough to stay red on a laser print.
@@ -43,12 +51,13 @@ struct Ruby {
 // With crossLines, each writing box gets dotted guide lines through its middle. `ruby`, in the
 // order of the line, is drawn beside the characters outside boxes that it names.
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines,
-          SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {});
+          SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {}, const AnswerFaces *faces = nullptr);
 
 // The same as Tate of number + Text, without joining them: a question's number goes before a
 // line that may be millions of characters long, and the sheet is drawn at every repaint.
 void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {});
+          bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {},
+          const AnswerFaces *faces = nullptr);
 
 // How far right of a column's X a reading test's box for a reading reaches, beside an answer
 // textWidth wide in cells of CellSize and a font of fontHeight: the room a sheet keeps free

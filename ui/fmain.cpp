@@ -15,6 +15,7 @@
 #include "sheet/largeprint.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
+#include "sheet/practice.h"
 #include "ui/chmhelp.h"
 #include "ui/classsetdialog.h"
 #include "ui/errorhandler.h"
@@ -166,6 +167,10 @@ void TForm1::createPreview()
     actPrintReadingKey->setObjectName(u"actPrintReadingKey"_qs);
     connect(actPrintReadingKey, &QAction::triggered, this, guard(this, &TForm1::PrintReadingKeyClick));
     PaintBox1->addAction(actPrintReadingKey);
+    actPrintPractice = new QAction(u"練習プリントを印刷(&W)"_qs, PaintBox1);
+    actPrintPractice->setObjectName(u"actPrintPractice"_qs);
+    connect(actPrintPractice, &QAction::triggered, this, guard(this, &TForm1::PrintPracticeClick));
+    PaintBox1->addAction(actPrintPractice);
     auto *separator = new QAction(PaintBox1);
     separator->setSeparator(true);
     PaintBox1->addAction(separator);
@@ -173,7 +178,7 @@ void TForm1::createPreview()
     actPrintClassSet->setObjectName(u"actPrintClassSet"_qs);
     connect(actPrintClassSet, &QAction::triggered, this, guard(this, &TForm1::PrintClassSetClick));
     PaintBox1->addAction(actPrintClassSet);
-    for (QAction *action : {actPrintReading, actPrintReadingKey, actPrintClassSet})
+    for (QAction *action : {actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(false);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(PaintBox1, &TPaintBox::OnDblClick, this, guard(this, &TForm1::PaintBox1DblClick));
@@ -357,6 +362,11 @@ SheetBatch TForm1::sheetBatch(SheetKind kind) const
     batch.reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
     batch.pages = kind == SheetKind::Key || kind == SheetKind::ReadingKey ? SheetPages::Keys : SheetPages::Sheets;
     useReadingMessage(batch, m_session.ReadingMessage);
+    if (kind == SheetKind::Practice) {
+        batch.practice = true;
+        batch.practiceKanji = m_practiceKanji;
+        batch.questionMessage = practiceMessage();
+    }
     return batch;
 }
 
@@ -401,6 +411,7 @@ void TForm1::Button1Click(QObject *)
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
+    m_practiceKanji.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     m_session.QuestionCount = 0;
     m_session.FileQuestionCount = 0;
@@ -418,6 +429,7 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_session.FileQuestionCount = countQuestions(text);
+    m_practiceKanji = practiceKanjiOfText(text);
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
     MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
@@ -504,7 +516,7 @@ void TForm1::BtnPreviewClick(QObject *)
     m_session.PrintNumber = StrToInt(Edit1->text());
     m_session.KeyNumber = m_session.PrintNumber;
     m_session.PreviewShown = 1;
-    for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintClassSet})
+    for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(true);
     if (SheetView)
         SheetView->PaintBox->update();
@@ -542,6 +554,18 @@ void TForm1::PrintReadingClick(QObject *)
         return;
     // A paper for the pupils, as 印刷's: it takes the number and counts it up.
     printNumberedSheet(SheetKind::Reading);
+}
+
+void TForm1::PrintPracticeClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    // Said before the printer is asked for anything: no half-drawn sheet goes out.
+    if (m_practiceKanji.isEmpty())
+        throw Failure(noPracticeKanjiMessage());
+    checkStrokeOrderFace(m_practiceKanji);
+    // Numbered from the field and counted up, as 印刷 is.
+    printNumberedSheet(SheetKind::Practice);
 }
 
 void TForm1::PrintReadingKeyClick(QObject *)
@@ -687,7 +711,11 @@ void TForm1::printSheet(SheetKind kind, int number)
     batch.firstNumber = number;
     // The order printed is the one the seed made, or the file's.
     PrinterSink sink(m_printer, toFile(m_session, m_session.Seed));
-    pelimo::render(orderedJob(batch), sink);
+    RandomGenerator unused(0);  // a practice sheet's pages draw nothing
+    if (batch.practice)
+        pelimo::render(batch, unused, sink);
+    else
+        pelimo::render(orderedJob(batch), sink);
     showWrittenFiles(sink.written());
 }
 

@@ -59,6 +59,7 @@ public:
     void PrintKeyClick(QObject *Sender);
     void PrintReadingClick(QObject *Sender);
     void PrintReadingKeyClick(QObject *Sender);
+    void PrintPracticeClick(QObject *Sender);
     void PrintClassSetClick(QObject *Sender);
     void PaintBox1DblClick(QObject *Sender);
     void RadioGroup1Click(QObject *Sender);
@@ -97,6 +98,7 @@ public:
     QAction *actPrintKey;
     QAction *actPrintReading;
     QAction *actPrintReadingKey;
+    QAction *actPrintPractice;
     QAction *actPrintClassSet;
     ClassSetDialog *ClassSetDlg;
 
@@ -136,6 +138,8 @@ private:
     bool printDespiteProblems();
 
     Session &m_session;
+    // The kanji of every answer of the file loaded, for its practice sheet.
+    QList<PracticeKanji> m_practiceKanji;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
 };

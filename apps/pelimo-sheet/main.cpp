@@ -15,6 +15,7 @@
 #include "output/sheetsink.h"
 #include "sheet/markup.h"
 #include "sheet/markupcheck.h"
+#include "sheet/practice.h"
 #include "sheet/sheetlayout.h"
 
 #include <QCommandLineParser>
@@ -67,6 +68,7 @@ struct Options {
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
     bool answers = false, withAnswers = false, keysAfter = false, check = false, fillReadings = false;
+    bool practice = false, strokeOrder = false;
     int grade = 0, furigana = 0;
 };
 
@@ -147,6 +149,16 @@ QList<OptionRow> optionTable()
                                       "PDF: copied on both sides, no key lands on the back of its own\n"
                                       "sheet (with --answers or --with-answers too)"),
          [](Options &o, const OptionValue &) { o.keysAfter = true; }},
+        {{u"stroke-order"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "with --answers, --with-answers or --keys-after: each answer\n"
+                                      "kanji drawn with its strokes numbered in order"),
+         [](Options &o, const OptionValue &) { o.strokeOrder = true; }},
+        {{u"practice"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "a practice sheet instead of the test: each kanji of the answers\n"
+                                      "once, in file order, in a column headed by its reading: drawn\n"
+                                      "with its stroke order, copies to trace, boxes to write in; as\n"
+                                      "many pages as the kanji take (OUT-p2.png for a second image)"),
+         [](Options &o, const OptionValue &) { o.practice = true; }},
         {{u"reading"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "a reading test: each answer printed with a side line and a box\n"
          "beside it for its reading (with --answers, the readings filled in)"),
@@ -342,6 +354,11 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
 {
     if (o.grade > 0 && !o.check)
         throw UsageError{QCoreApplication::translate("English", "--grade goes with --check")};
+    if (o.strokeOrder && !(o.answers || o.withAnswers || o.keysAfter))
+        throw UsageError{QCoreApplication::translate("English", "--stroke-order goes with --answers, --with-answers or --keys-after")};
+    if (o.practice && (o.answers || o.withAnswers || o.keysAfter || o.batch.reading || o.batch.pick > 0 || o.batch.shuffle))
+        throw UsageError{QCoreApplication::translate("English", "--practice goes with none of --answers, --with-answers, "
+                                                                "--keys-after, --reading, --pick and --shuffle")};
     if (o.output.isEmpty() && !o.check && !o.fillReadings)
         throw UsageError{QCoreApplication::translate("English", "no output file given: use -o %1").arg(sheetOutputs(u"OUT"_qs))};
 
@@ -464,7 +481,8 @@ int run(const QStringList &args, const Environment &environment)
 
     SettingsStore settings(environment.settingsPath);
     const SheetDefaults defaults = loadSheetDefaults(settings);
-    batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message") : defaults.questionMessage;
+    batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message")
+                          : o.practice ? practiceMessage() : defaults.questionMessage;
     batch.questionFontName = o.questionFont ? toSjisArgument(*o.questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = o.messageFont ? toSjisArgument(*o.messageFont, "--message-font") : defaults.messageFontName;
     const QString fullInput = QFileInfo(input).absoluteFilePath();
@@ -499,7 +517,16 @@ int run(const QStringList &args, const Environment &environment)
     // Sheets drawn without --check still say what the check says of them: nothing wrong with a
     // file goes silently onto paper.
     bool clean = true;
-    if (o.check || !output.isEmpty())
+    if (o.practice) {
+        batch.practice = true;
+        batch.practiceKanji = practiceKanjiOfText(text);
+        // Said before anything is written: nothing half-drawn is left.
+        if (batch.practiceKanji.isEmpty())
+            throw Failure(noPracticeKanjiMessage());
+        checkStrokeOrderFace(batch.practiceKanji);
+    }
+    // The check measures the test's columns, which a practice sheet has none of.
+    if (o.check || (!output.isEmpty() && !o.practice))
         clean = checkQuestions(o, input, text, grades) || !o.check;
     if (output.isEmpty())
         return clean && done ? 0 : 1;
@@ -510,6 +537,10 @@ int run(const QStringList &args, const Environment &environment)
     RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     if (!o.message)
         useReadingMessage(batch, defaults.readingMessage);
+    if (o.strokeOrder) {
+        batch.strokeOrder = true;
+        checkStrokeOrderFace(practiceKanji(drawnQuestions(batch, random)));
+    }
     if (o.furigana > 0) {
         // Only the questions drawn get their readings: a pool may hold millions of lines.
         const std::optional<Furigana> readings = furiganaAbove(drawnQuestions(batch, random), o.furigana);

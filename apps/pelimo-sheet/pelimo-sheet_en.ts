@@ -263,5 +263,17 @@
         <source>Shift_JIS として読みました（UTF-8 としても読めるファイルです）</source>
         <translation>read as Shift_JIS (the file reads as UTF-8 too)</translation>
     </message>
+    <message>
+        <source>書き順のフォント（%1）が入っていません: Debian のパッケージ fonts-kanjistrokeorders を入れてください（sudo apt install fonts-kanjistrokeorders）</source>
+        <translation>the stroke-order font (%1) is not installed: install the Debian package fonts-kanjistrokeorders (sudo apt install fonts-kanjistrokeorders)</translation>
+    </message>
+    <message>
+        <source>書き順のフォント（KanjiStrokeOrders）にない漢字があります: %1。この漢字は練習プリントにできません</source>
+        <translation>the stroke-order font (KanjiStrokeOrders) lacks these kanji: %1. They cannot be drawn with their stroke order</translation>
+    </message>
+    <message>
+        <source>練習する漢字がありません: 練習プリントは問題ファイルの答え（「やま：山」の「山」）の漢字から作ります</source>
+        <translation>no kanji to practise: a practice sheet is made of the kanji of the question file's answers (山 in 「やま：山」)</translation>
+    </message>
 </context>
 </TS>

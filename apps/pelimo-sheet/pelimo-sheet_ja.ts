@@ -351,5 +351,29 @@ reading test with answers, its reading test message)</source>
         <source>cannot write the question file to standard output</source>
         <translation>問題ファイルを標準出力に書き込めません</translation>
     </message>
+    <message>
+        <source>with --answers, --with-answers or --keys-after: each answer
+kanji drawn with its strokes numbered in order</source>
+        <translation>--answers、--with-answers、--keys-after といっしょに: 答えの
+かん字を書き順の番号つきで書く</translation>
+    </message>
+    <message>
+        <source>a practice sheet instead of the test: each kanji of the answers
+once, in file order, in a column headed by its reading: drawn
+with its stroke order, copies to trace, boxes to write in; as
+many pages as the kanji take (OUT-p2.png for a second image)</source>
+        <translation>テストの代わりに練習プリント: 答えのかん字を1字1回、ファイルの
+順に、よみがなを上にした1列に: 書き順つきのかん字、なぞり書き、
+書くます。かん字の数だけページを使います（2ページめの画像は
+OUT-p2.png）</translation>
+    </message>
+    <message>
+        <source>--stroke-order goes with --answers, --with-answers or --keys-after</source>
+        <translation>--stroke-order は --answers、--with-answers、--keys-after のどれかといっしょに使います</translation>
+    </message>
+    <message>
+        <source>--practice goes with none of --answers, --with-answers, --keys-after, --reading, --pick and --shuffle</source>
+        <translation>--practice は --answers、--with-answers、--keys-after、--reading、--pick、--shuffle といっしょには使えません</translation>
+    </message>
 </context>
 </TS>

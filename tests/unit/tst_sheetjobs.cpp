@@ -331,7 +331,10 @@ private slots:
         RandomGenerator random(1);
         render(batch, random, sink);
         QCOMPARE(sink.kept.size(), 4);
-        render(sink.kept.first(), sink);
+        // A copy: the sink keeps the job it is handed, and a reference into its list would
+        // dangle once the list grows.
+        const SheetJob first = sink.kept.first();
+        render(first, sink);
         QCOMPARE(sink.kept.size(), 5);
     }
 

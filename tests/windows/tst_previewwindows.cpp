@@ -102,22 +102,23 @@ void TestPreviewWindows::loadAndPreview()
     QVERIFY(m_form->btnPrint->isEnabled());
 }
 
-// The menu offers the key, the reading test and its key, and the class set, none of them
-// before there is a sheet to print.
+// The menu offers the key, the reading test and its key, the practice sheet and the class
+// set, none of them before there is a sheet to print.
 void TestPreviewWindows::menuHoldsThePrints()
 {
-    const QStringList texts{u"解答を印刷"_qs, u"よみがなテストを印刷"_qs, u"よみがなテストの解答を印刷"_qs, u"-"_qs,
+    const QStringList texts{u"解答を印刷"_qs, u"よみがなテストを印刷"_qs, u"よみがなテストの解答を印刷"_qs,
+                            u"練習プリントを印刷(&W)"_qs, u"-"_qs,
                             u"まとめて印刷…"_qs};
     QCOMPARE(actionTexts(m_form->PaintBox1->actions()), texts);
     QCOMPARE(m_form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
     for (QAction *action : {m_form->actPrintKey, m_form->actPrintReading, m_form->actPrintReadingKey,
-                            m_form->actPrintClassSet})
+                            m_form->actPrintPractice, m_form->actPrintClassSet})
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     loadAndPreview();
     if (QTest::currentTestFailed())
         return;
     for (QAction *action : {m_form->actPrintKey, m_form->actPrintReading, m_form->actPrintReadingKey,
-                            m_form->actPrintClassSet})
+                            m_form->actPrintPractice, m_form->actPrintClassSet})
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
 }
 
