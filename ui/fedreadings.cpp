@@ -25,8 +25,7 @@ void TTavMain::addDictionaryCommands()
     mnuMakeQuestion = KE1->addAction(u"問題にする(&M)"_qs);
     mnuMakeQuestion->setObjectName(u"mnuMakeQuestion"_qs);
     mnuMakeQuestion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    // The status line where both say what they did, there from the start so that the text
-    // does not shrink at the first command.
+    // The status line where both say what they did, shown only while it says something.
     statusBar()->setObjectName(u"StatusBar1"_qs);
     connect(mnuFillReadings, &QAction::triggered, this, guard(this, &TTavMain::mnuFillReadingsClick));
     connect(mnuMakeQuestion, &QAction::triggered, this, guard(this, &TTavMain::mnuMakeQuestionClick));
