@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
@@ -39,12 +40,12 @@ QRect atScreenDpi(const QRect &area, int designDpi)
 
 namespace {
 
-// The frame the window system has put around a window; none before it has framed it.
+// The frame the window system has put around a window; none before it has framed it. Asked
+// of the window system itself: a widget learns of its frame only at its next move.
 QMargins knownFrame(const QWidget *window)
 {
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    const QWindow *handle = window->windowHandle();
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
 // The frame a window has, or before its first showing the one another window of the program
@@ -54,7 +55,7 @@ QMargins expectedFrame(const QWidget *window)
     if (const QMargins own = knownFrame(window); !own.isNull())
         return own;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        if (other != window && other->isVisible())
+        if (other != window)
             if (const QMargins frame = knownFrame(other); !frame.isNull())
                 return frame;
     }
@@ -75,38 +76,36 @@ void moveToCentre(QWidget *window)
 // Centres a window again when it is next shown, and at each size it takes until it is on screen
 // (a message box sizes itself as it is shown); then once more should the window manager's
 // frame turn out other than expected: the first window of the program learns its frame only
-// once framed.
+// once framed, which the window manager does a moment after the window is mapped.
 class ScreenCentring : public QObject {
 public:
-    explicit ScreenCentring(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit ScreenCentring(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        m_untilFramed.setInterval(50);
+        connect(&m_untilFramed, &QTimer::timeout, this, &ScreenCentring::lookAtFrame);
+    }
     void arm() { m_atShow = true; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        auto *window = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::Show:
             if (m_atShow && !event->spontaneous()) {
                 m_atShow = false;
-                m_untilFramed = true;
-                moveToCentre(window);
-                m_expected = expectedFrame(window);
+                moveToCentre(m_window);
+                m_looks = kLooks;
+                m_moves = kMoves;
+                m_untilFramed.start();
             }
             break;
         case QEvent::Resize:
-            if (m_untilFramed && !(window->windowHandle() && window->windowHandle()->isExposed()))
-                moveToCentre(window);
-            [[fallthrough]];
-        case QEvent::Move:
-            if (m_untilFramed && window->isVisible() && !knownFrame(window).isNull()) {
-                m_untilFramed = false;
-                if (knownFrame(window) != m_expected)
-                    moveToCentre(window);
-            }
+            if (m_untilFramed.isActive() && !(m_window->windowHandle() && m_window->windowHandle()->isExposed()))
+                moveToCentre(m_window);
             break;
         case QEvent::Hide:
-            m_untilFramed = false;
+            m_untilFramed.stop();
             break;
         default:
             break;
@@ -115,9 +114,37 @@ protected:
     }
 
 private:
+    // Two seconds at most: a window left without a frame (no window manager) has none to find.
+    static constexpr int kLooks = 40;
+    static constexpr int kMoves = 3;
+
+    void lookAtFrame()
+    {
+        const QMargins frame = knownFrame(m_window);
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (frame.isNull() || !screen) {
+            if (--m_looks <= 0)
+                m_untilFramed.stop();
+            return;
+        }
+        // Where the frame is, asked of the window system: window managers read the position
+        // asked for differently, so the window is moved by what it is off, and looked at again.
+        const QRect outer = QRect(m_window->windowHandle()->mapToGlobal(QPoint(0, 0)), m_window->size()).marginsAdded(frame);
+        QRect centred = outer;
+        centred.moveCenter(screen->availableGeometry().center());
+        const QPoint off = centred.topLeft() - outer.topLeft();
+        if (off.isNull() || --m_moves < 0) {
+            m_untilFramed.stop();
+            return;
+        }
+        m_window->move(m_window->pos() + off);
+    }
+
+    QWidget *m_window;
     bool m_atShow = false;
-    bool m_untilFramed = false;
-    QMargins m_expected;
+    int m_looks = 0;
+    int m_moves = 0;
+    QTimer m_untilFramed;
 };
 
 } // namespace
