@@ -49,6 +49,9 @@ public:
     QAction *mnuCopy;
     QAction *mnuPaste;
     QAction *mnuSelAll;
+    QAction *N3;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
     QAction *N2;
     QAction *mnuFillReadings;
     QAction *mnuMakeQuestion;

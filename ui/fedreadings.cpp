@@ -28,8 +28,7 @@ void TTavMain::addDictionaryCommands()
     mnuMakeReadingQuestion = KE1->addAction(u"読みの問題にする(&Y)"_qs);
     mnuMakeReadingQuestion->setObjectName(u"mnuMakeReadingQuestion"_qs);
     mnuMakeReadingQuestion->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
-    // The status line where both say what they did, there from the start so that the text
-    // does not shrink at the first command.
+    // The status line where both say what they did, shown only while it says something.
     statusBar()->setObjectName(u"StatusBar1"_qs);
     connect(mnuFillReadings, &QAction::triggered, this, guard(this, &TTavMain::mnuFillReadingsClick));
     connect(mnuMakeQuestion, &QAction::triggered, this, guard(this, &TTavMain::mnuMakeQuestionClick));

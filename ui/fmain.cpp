@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace pelimo {
 
@@ -61,7 +62,9 @@ TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help
 {
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
     setWindowIcon(uiIcon(u"pelimo"_qs));
-    setFixedSize(610, 384);
+    // The controls keep their places; a larger or maximised window only grows around them.
+    setMinimumSize(610, 384);
+    resize(610, 384);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -118,6 +121,10 @@ void TForm1::createControls()
 
     createMainPage();
     createSettingsPage();
+    // Enter clicks the focused button as Space does; Qt does so by itself in dialogs only.
+    for (QPushButton *button : {Button2, Button1, BtnPreview, btnPrint, BitBtn1, BitBtn2, QEdit, btnSetPrn})
+        button->setAutoDefault(true);
+    nameForScreenReaders();
 
     // Created once, so that each showing starts from the file and filter chosen last.
     // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
@@ -126,6 +133,26 @@ void TForm1::createControls()
                                  {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
     OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
     OpenDialog1->setDirectory(QDir::current());
+}
+
+// Names a screen reader says. A caption in half-width katakana would be spelt out sound mark
+// by sound mark, so those controls are named in full-width kana; the captions stay as they are.
+void TForm1::nameForScreenReaders()
+{
+    const std::pair<QWidget *, QString> names[] = {
+        {Button2, u"ファイルを作る"_qs},
+        {Button1, u"ファイルを開く"_qs},
+        {RadioGroup1, u"ランダム指定"_qs},
+        {Label2, u"プリント番号"_qs},
+        {Edit1, u"プリント番号"_qs},
+        {BtnPreview, u"プレビュー"_qs},
+        {BitBtn1, u"ヘルプ"_qs},
+        {BitBtn2, u"終了"_qs},
+        {PaintBox1, u"プレビュー"_qs},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setAccessibleName(name);
+    Label2->setBuddy(Edit1);
 }
 
 // The strip, the frame and the preview area with its context menu.
@@ -154,16 +181,24 @@ void TForm1::createPreview()
     connect(PaintBox1, &TPaintBox::OnPaint, this, guard(this, &TForm1::PaintBox1Paint));
     // The key of the sheet shown, from the preview's context menu; there is nothing to print a
     // key of before the first preview.
-    actPrintKey = new QAction(u"解答を印刷"_qs, PaintBox1);
+    // The sheet in a window of its own, as a double-click on the preview opens it.
+    actShowLarge = new QAction(u"大きく表示(&V)"_qs, PaintBox1);
+    actShowLarge->setObjectName(u"actShowLarge"_qs);
+    connect(actShowLarge, &QAction::triggered, this, guard(this, &TForm1::PaintBox1DblClick));
+    PaintBox1->addAction(actShowLarge);
+    auto *afterShow = new QAction(PaintBox1);
+    afterShow->setSeparator(true);
+    PaintBox1->addAction(afterShow);
+    actPrintKey = new QAction(u"解答を印刷(&K)"_qs, PaintBox1);
     actPrintKey->setObjectName(u"actPrintKey"_qs);
     actPrintKey->setEnabled(false);
     connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
     PaintBox1->addAction(actPrintKey);
-    actPrintReading = new QAction(u"よみがなテストを印刷"_qs, PaintBox1);
+    actPrintReading = new QAction(u"よみがなテストを印刷(&Y)"_qs, PaintBox1);
     actPrintReading->setObjectName(u"actPrintReading"_qs);
     connect(actPrintReading, &QAction::triggered, this, guard(this, &TForm1::PrintReadingClick));
     PaintBox1->addAction(actPrintReading);
-    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷"_qs, PaintBox1);
+    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷(&T)"_qs, PaintBox1);
     actPrintReadingKey->setObjectName(u"actPrintReadingKey"_qs);
     connect(actPrintReadingKey, &QAction::triggered, this, guard(this, &TForm1::PrintReadingKeyClick));
     PaintBox1->addAction(actPrintReadingKey);
@@ -174,11 +209,11 @@ void TForm1::createPreview()
     auto *separator = new QAction(PaintBox1);
     separator->setSeparator(true);
     PaintBox1->addAction(separator);
-    actPrintClassSet = new QAction(u"まとめて印刷…"_qs, PaintBox1);
+    actPrintClassSet = new QAction(u"まとめて印刷(&M)…"_qs, PaintBox1);
     actPrintClassSet->setObjectName(u"actPrintClassSet"_qs);
     connect(actPrintClassSet, &QAction::triggered, this, guard(this, &TForm1::PrintClassSetClick));
     PaintBox1->addAction(actPrintClassSet);
-    for (QAction *action : {actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
+    for (QAction *action : {actShowLarge, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(false);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(PaintBox1, &TPaintBox::OnDblClick, this, guard(this, &TForm1::PaintBox1DblClick));
@@ -516,7 +551,7 @@ void TForm1::BtnPreviewClick(QObject *)
     m_session.PrintNumber = StrToInt(Edit1->text());
     m_session.KeyNumber = m_session.PrintNumber;
     m_session.PreviewShown = 1;
-    for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
+    for (QAction *action : {actShowLarge, actPrintKey, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(true);
     if (SheetView)
         SheetView->PaintBox->update();
@@ -727,9 +762,9 @@ bool TForm1::printDespiteProblems()
                     u"問題ファイルに直すところがあります。\n%1\n\nこのまま印刷しますか？"_qs.arg(m_session.Problems.at(m_session.FirstProblemOnSheet)),
                     QMessageBox::NoButton, this);
     box.setObjectName(u"PelimoPrintProblemsBox"_qs);
-    QPushButton *print = box.addButton(u"印刷する"_qs, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
-    // Enter and Esc both keep the paper.
+    QPushButton *print = box.addButton(u"印刷する(&P)"_qs, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(u"キャンセル(&C)"_qs, QMessageBox::RejectRole);
+    // Enter and Esc both keep the paper; P prints.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();

@@ -93,8 +93,9 @@ public:
     // 名前 and 点 in the frames (sheet/framelabels.h): item 0 あり, kept in the settings store.
     TRadioGroup *rgLabels;
     QFileDialog *OpenDialog1;
-    // The preview area's menu (right-click, the Menu key, Shift+F10): "解答を印刷", the
-    // reading test and its key, and the class set.
+    // The preview area's menu (right-click, the Menu key, Shift+F10): the sheet's own window,
+    // "解答を印刷", the reading test and its key, and the class set.
+    QAction *actShowLarge;
     QAction *actPrintKey;
     QAction *actPrintReading;
     QAction *actPrintReadingKey;
@@ -117,6 +118,7 @@ private:
     void createPreview();
     void createMainPage();
     void createSettingsPage();
+    void nameForScreenReaders();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
     // Once a preview has been shown, the preview area and the sheet's window draw the working

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QHash>
 #include <QTest>
 
 #include <functional>
@@ -156,6 +157,8 @@ private slots:
     void cleanupTestCase() { clearStore(); }
 
     void firstShowing();
+    void places_data();
+    void places();
     void characterHeights_data();
     void characterHeights();
     void chooserStartsAtTheSystemFont();
@@ -202,8 +205,8 @@ void TstFontDlg::firstShowing()
 {
     TFontDlg dialog(*m_session);
     QCOMPARE(dialog.windowTitle(), u"問題文の編集"_qs);
-    QCOMPARE(dialog.minimumSize(), QSize(401, 212));
-    QCOMPARE(dialog.maximumSize(), QSize(401, 212));
+    QCOMPARE(dialog.minimumSize(), QSize(401, 218));
+    QCOMPARE(dialog.maximumSize(), QSize(401, 218));
     QCOMPARE(dialog.Label1->text(), u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs);
     QCOMPARE(dialog.Edit1->text(), u"◆かん字を　書きましょう。"_qs);
     QCOMPARE(dialog.Edit2->text(), u"◆よみがなを　書きましょう。"_qs);
@@ -216,6 +219,37 @@ void TstFontDlg::firstShowing()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(focused, dialog.OKBtn);
+}
+
+void TstFontDlg::places_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("Bevel1") << u"Bevel1"_qs << QRect(8, 8, 385, 129);
+    QTest::newRow("Edit1") << u"Edit1"_qs << QRect(16, 24, 369, 26);
+    QTest::newRow("Button1") << u"Button1"_qs << QRect(24, 56, 153, 25);
+    QTest::newRow("Button2") << u"Button2"_qs << QRect(200, 56, 129, 25);
+    QTest::newRow("OKBtn") << u"OKBtn"_qs << QRect(160, 148, 113, 27);
+    QTest::newRow("CancelBtn") << u"CancelBtn"_qs << QRect(280, 148, 113, 27);
+    // The reading test's row, below everything else.
+    QTest::newRow("Label2") << u"Label2"_qs << QRect(16, 184, 92, 26);
+    QTest::newRow("Edit2") << u"Edit2"_qs << QRect(112, 184, 273, 26);
+}
+
+// The sheet's controls where they always were; the reading test's row moves none of them.
+void TstFontDlg::places()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    TFontDlg dialog(*m_session);
+    const QHash<QString, QWidget *> controls{
+        {u"Bevel1"_qs, dialog.Bevel1}, {u"Edit1"_qs, dialog.Edit1}, {u"Button1"_qs, dialog.Button1},
+        {u"Button2"_qs, dialog.Button2}, {u"OKBtn"_qs, dialog.OKBtn}, {u"CancelBtn"_qs, dialog.CancelBtn},
+        {u"Label2"_qs, dialog.Label2}, {u"Edit2"_qs, dialog.Edit2}};
+    QCOMPARE(controls.value(control)->geometry(), place);
+    // The warning starts at its place and ends above OK, however many lines it takes.
+    QCOMPARE(dialog.Label1->pos(), QPoint(24, 88));
+    QVERIFY(dialog.Label1->geometry().bottom() < dialog.OKBtn->y());
 }
 
 void TstFontDlg::characterHeights_data()
