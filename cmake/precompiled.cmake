@@ -26,6 +26,7 @@ function(pelimo_pch_family name)
   endif()
   cmake_parse_arguments(P "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   target_compile_options(${name} PRIVATE ${P_OPTIONS})
   # clang stamps the header's time into it unless told not to, and the compiler cache would
