@@ -380,14 +380,15 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 class ColumnWalker {
 public:
     ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-                 const QList<Ruby> &ruby, qsizetype rubyShift)
+                 const QList<Ruby> &ruby, qsizetype rubyShift, std::optional<RunOn> runOn)
         : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
           reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey), ruby(ruby), rubyShift(rubyShift),
-          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
+          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), runOn(runOn), columnTop(Y)
     {
     }
 
-    void draw(QByteArrayView number)
+    // Returns the columns drawn.
+    int draw(QByteArrayView number)
     {
         if (!number.isEmpty())
             writeChar(number, charCode(number));
@@ -442,9 +443,22 @@ public:
         }
         writeAnswers();
         canvas.finish();
+        return columns;
     }
 
 private:
+    // With run-on, something `extent` tall that would reach past the bottom starts a second
+    // column, unless the first holds nothing yet or a ruby is being drawn under.
+    void runOnIfPast(int extent)
+    {
+        if (!runOn || columns > 1 || boxMode || inRuby || y <= columnTop || qint64(y) + extent <= runOn->bottom)
+            return;
+        ++columns;
+        x = clampToInt(qint64(x) - runOn->step);
+        y = columnTop;
+        readingBottom = INT_MIN;
+    }
+
     // A box or reading that comes after a reading box in the column starts below it, not
     // beside it, as they would meet.
     void clearReading()
@@ -457,8 +471,9 @@ private:
     // an answer, which reads better and keeps a key page no dearer than its sheet.
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
-        boxMode = true;
         clearReading();
+        runOnIfPast(height);
+        boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
@@ -517,6 +532,7 @@ private:
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
         const int readingHeight = fontHeight * 4 / 9;
         length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
+        runOnIfPast(clampToInt(length));
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -596,6 +612,7 @@ private:
     void writeChar(QByteArrayView ch, int code)
     {
         const auto [th, tw] = canvas.measure(ch, code);
+        runOnIfPast(th);
         const int atX = x;
         const int atY = y;
         if (!boxMode) {
@@ -709,12 +726,16 @@ private:
     qsizetype rubyIndex = 0;
     bool inRuby = false;
     int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
+    const std::optional<RunOn> runOn;
+    const int columnTop;
+    int columns = 1;
 };
 
-void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
+int drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+               bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift,
+               std::optional<RunOn> runOn = std::nullopt)
 {
-    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift).draw(number);
+    return ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift, runOn).draw(number);
 }
 
 } // namespace
@@ -731,16 +752,16 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bo
     drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0);
 }
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind, const QList<Ruby> &ruby)
+int Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+         bool crossLines, SheetKind kind, const QList<Ruby> &ruby, std::optional<RunOn> runOn)
 {
     // One whole character: a lone lead byte would take the line's first byte as its trail.
     const bool oneCharacter
         = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
     if (oneCharacter && markOf(number) == Mark::None)
-        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0);
-    else
-        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size());
+        return drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0, runOn);
+    return drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size(),
+                      runOn);
 }
 
 } // namespace pelimo

@@ -278,7 +278,9 @@ private slots:
         RandomGenerator random(1);
         render(batch, random, sink);
         QCOMPARE(sink.kept.size(), 4);
-        render(sink.kept.first(), sink);
+        // A copy: the sink appends to the list the job would be read from.
+        const SheetJob first = sink.kept.first();
+        render(first, sink);
         QCOMPARE(sink.kept.size(), 5);
     }
 
