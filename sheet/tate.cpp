@@ -383,7 +383,7 @@ public:
                  const QList<Ruby> &ruby, qsizetype rubyShift, std::optional<RunOn> runOn)
         : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
           reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey), ruby(ruby), rubyShift(rubyShift),
-          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), runOn(runOn), columnTop(Y)
+          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), startHeight(savedHeight), runOn(runOn), columnTop(Y)
     {
     }
 
@@ -442,6 +442,10 @@ public:
             rubyAfter(ch, code, pos);
         }
         writeAnswers();
+        // A box left open leaves its reading's font; the next question starts in the font
+        // this one started in.
+        if (canvas.fontHeight() != startHeight)
+            canvas.setFontHeight(startHeight);
         canvas.finish();
         return columns;
     }
@@ -707,6 +711,7 @@ private:
     int savedX;
     int savedY;
     int savedHeight;
+    const int startHeight;
     // The box now open, for its answer: its centre line, top and height.
     int boxCx = 0;
     int boxTop = 0;

@@ -255,7 +255,9 @@ void TstTate::canvasStateAfterwards_data()
     QTest::newRow("nothing touched") << sj("あい") << true << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
     QTest::newRow("box with guide lines") << sj("「あ」") << true << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 121,34"_qs;
     QTest::newRow("box without guide lines") << sj("「あ」") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
-    QTest::newRow("box left open keeps the reduced font") << sj("あ「い") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 6; at 0,0"_qs;
+    // The next question starts in the font this one started in, not in the reading's.
+    QTest::newRow("box left open") << sj("あ「い") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
+    QTest::newRow("box left open in a box") << sj("「あ「い」う") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
     QTest::newRow("side line") << sj("＜あ") << false << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 114,34"_qs;
 }
 
