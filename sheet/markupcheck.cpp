@@ -266,7 +266,7 @@ QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, c
             problems.removeIf([](const MarkupProblem &p) { return p.kind == MarkupProblem::Kind::TooLong; });
         if (const std::optional<qsizetype> held = sizeHeldDownBy(measure, onSheet, lines, options.questionFontName, kind))
             problems.append({onSheetLines.at(*held).first,
-                             QCoreApplication::translate("Japanese", "この問題が長いので、大きい文字のシートの箱がほかの問題だけのときより小さくなります"),
+                             QCoreApplication::translate("Japanese", "この問題が長いので、大きい文字の箱が小さくなります"),
                              MarkupProblem::Kind::HoldsSizeDown});
         std::stable_sort(problems.begin(), problems.end(),
                          [](const MarkupProblem &a, const MarkupProblem &b) { return a.lineNumber < b.lineNumber; });

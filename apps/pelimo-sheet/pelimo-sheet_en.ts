@@ -188,7 +188,7 @@
         <translation>the setting '%1' has the wrong type of data</translation>
     </message>
     <message>
-        <source>この問題が長いので、大きい文字のシートの箱がほかの問題だけのときより小さくなります</source>
+        <source>この問題が長いので、大きい文字の箱が小さくなります</source>
         <translation>this question is long: it keeps the boxes of the large-print sheet smaller than the other questions would allow</translation>
     </message>
     <message>

@@ -263,7 +263,7 @@ void TstMarkupCheck::largePrintHeldDown_data()
     QTest::addColumn<QStringList>("expected");
     const QString writing = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
     const QString reading = u"「かわ：川」で「およ：泳」ぐ（がっこう：学校）へ「い：行」く。"_qs;
-    const QString held = u"この問題が長いので、大きい文字のシートの箱がほかの問題だけのときより小さくなります"_qs;
+    const QString held = u"この問題が長いので、大きい文字の箱が小さくなります"_qs;
     QTest::newRow("20 short") << 20 << 0 << false << writing << QStringList{};
     QTest::newRow("19 short, one long") << 20 << 7 << false << writing << QStringList{u"7行目: "_qs + held};
     QTest::newRow("12, reading test, one long") << 12 << 12 << true << reading << QStringList{u"12行目: "_qs + held};
