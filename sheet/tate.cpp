@@ -616,7 +616,9 @@ private:
     void writeChar(QByteArrayView ch, int code)
     {
         const auto [th, tw] = canvas.measure(ch, code);
-        runOnIfPast(th);
+        // 、 and 。 hang below the end of the column rather than start the next one alone.
+        if (!isCommaOrStop(ch))
+            runOnIfPast(th);
         const int atX = x;
         const int atY = y;
         if (!boxMode) {
