@@ -616,9 +616,9 @@ private:
     void writeChar(QByteArrayView ch, int code)
     {
         const auto [th, tw] = canvas.measure(ch, code);
-        // 、 and 。 hang below the end of the column rather than start the next one alone.
-        if (!isCommaOrStop(ch))
-            runOnIfPast(th);
+        // 、 and 。 sit two thirds of a character up: they hang at the end of the column, where
+        // the rest of them fits, rather than start the next one alone.
+        runOnIfPast(isCommaOrStop(ch) ? th - (2 * th) / 3 : th);
         const int atX = x;
         const int atY = y;
         if (!boxMode) {

@@ -336,7 +336,7 @@ void TstTate::runsOn_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("secondStart");  // the first drawing of the second column
-    // Characters 10 high from 0 down, the number first, to a bottom of 50.
+    // Characters 10 high from 0 down, the number first, to a bottom of 55: five fit.
     QTest::newRow("fits") << sj("あいうえ") << 1 << QString();
     QTest::newRow("the next character") << sj("あいうえお") << 2 << u"text 80,0 お"_qs;
     QTest::newRow("。 hangs at the end") << sj("あいうえ。") << 1 << QString();
@@ -353,7 +353,7 @@ void TstTate::runsOn()
     QFETCH(QString, secondStart);
     RecordingCanvas canvas;
     canvas.setFontHeight(10);
-    QCOMPARE(Tate(canvas, 100, 0, 20, sj("①"), text, false, SheetKind::Test, {}, RunOn{50, 20}), columns);
+    QCOMPARE(Tate(canvas, 100, 0, 20, sj("①"), text, false, SheetKind::Test, {}, RunOn{55, 20}), columns);
     QString second;
     for (const QString &line : canvas.lines()) {
         if (second.isEmpty() && (line.startsWith(u"text 80,"_qs) || line.startsWith(u"rect 75,"_qs)))
