@@ -1,5 +1,6 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/extentcanvas.h"
 #include "sheet/framelabels.h"
 #include "sheet/markup.h"
 #include "sheet/practice.h"
@@ -83,6 +84,39 @@ void drawKeyMark(Canvas &canvas, float scale, const SheetLayout &band)
     canvas.setPenWidth(std::max(2, Scaled(scale, 1)));
     canvas.rectangle(markX - pad, markY - pad, right, markY + height + pad);
     canvas.setPenWidth(1);
+}
+
+// The columns of a large-print sheet, from column slot a on, pitch apart: a question too long
+// for its tier runs on into the slot at its left, and one that would run on past the last slot
+// of a tier starts the next tier.
+void drawRunningOn(Canvas &canvas, float scale, const SheetJob &job, int a, int pitch, int w, const AnswerFaces *faces)
+{
+    const SheetLayout &layout = *job.layout;
+    const int cell = Scaled(scale, layout.cell);
+    const int tierStep = layout.secondTop > 0 ? layout.secondTop - kTop : 0;
+    int tier = 0;
+    int slot = 0;
+    for (int i = 0; i < job.questionCount; ++i) {
+        const QByteArray &line = job.questionList.at(i);
+        const QList<Ruby> ruby = job.furigana ? job.furigana->value(line) : QList<Ruby>();
+        auto column = [&](Canvas &target) {
+            const int top = Scaled(scale, kTop + tier * tierStep);
+            return Tate(target, a - pitch * slot, top, cell, circledNumber(i + 1), line, job.crossLines, job.kind,
+                        ruby, faces, RunOn{top + Scaled(scale, layout.tierLength), pitch > 0 ? pitch : w});
+        };
+        if (slot > 0 && tierStep > 0) {
+            ExtentCanvas probe(canvas, Scaled(scale, kSheetHeight), 4 * cell);
+            if (slot + column(probe) > layout.perTier) {
+                ++tier;
+                slot = 0;
+            }
+        }
+        slot += column(canvas);
+        if (slot >= layout.perTier && tierStep > 0) {
+            ++tier;
+            slot = 0;
+        }
+    }
 }
 
 } // namespace
@@ -180,6 +214,8 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     const int cell = Scaled(layout.cell);
     const AnswerFaces strokeOrder{kStrokeOrderFace, job.questionFontName};
     const AnswerFaces *faces = job.strokeOrder && job.kind == SheetKind::Key ? &strokeOrder : nullptr;
+    if (layout.tierLength > 0)
+        return drawRunningOn(canvas, scale, job, a, pitch, w, faces);
     for (int i = 0; i < n; ++i) {
         const QByteArray &line = job.questionList.at(i);
         const bool lower = i >= across;

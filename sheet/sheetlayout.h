@@ -51,10 +51,14 @@ struct SheetLayout {
     int labelX;
     int questionHeight;
     int cell;
-    // Large print sets the columns in two tiers: the first perTier in the upper one, the rest
-    // below them from secondTop on, in the same places across. Today's layout has one tier.
+    // Large print sets the columns in tiers: the first perTier in the upper one, the rest
+    // below them, each tier as far below the one above as secondTop is below the first, in
+    // the same places across. Today's layout has one tier.
     int perTier = kMaxQuestions;
     int secondTop = 0;
+    // Large print: how far a column may run down its tier before it goes on in the next column
+    // of the tier; 0 where columns never run on.
+    int tierLength = 0;
     bool operator==(const SheetLayout &) const = default;
 };
 // Today's layout for a sheet of `count` questions; nothing for a count outside 1 to 20 (such

@@ -388,15 +388,16 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 class ColumnWalker {
 public:
     ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-                 const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces)
+                 const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces, std::optional<RunOn> runOn)
         : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind), faces(faces),
           reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey),
           mayTurn(reading || Text.contains('=') || Text.contains("\x81\x81")), ruby(ruby), rubyShift(rubyShift),
-          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
+          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), startHeight(savedHeight), runOn(runOn), columnTop(Y)
     {
     }
 
-    void draw(QByteArrayView number)
+    // Returns the columns drawn.
+    int draw(QByteArrayView number)
     {
         if (!number.isEmpty())
             writeChar(number, charCode(number));
@@ -450,7 +451,12 @@ public:
             rubyAfter(ch, code, pos);
         }
         writeAnswers();
+        // A box left open leaves its reading's font; the next question starts in the font
+        // this one started in.
+        if (canvas.fontHeight() != startHeight)
+            canvas.setFontHeight(startHeight);
         canvas.finish();
+        return columns;
     }
 
 private:
@@ -465,6 +471,18 @@ private:
         return separator;
     }
 
+    // With run-on, something `extent` tall that would reach past the bottom starts a second
+    // column, unless the first holds nothing yet or a ruby is being drawn under.
+    void runOnIfPast(int extent)
+    {
+        if (!runOn || columns > 1 || boxMode || inRuby || y <= columnTop || qint64(y) + extent <= runOn->bottom)
+            return;
+        ++columns;
+        x = clampToInt(qint64(x) - runOn->step);
+        y = columnTop;
+        readingBottom = INT_MIN;
+    }
+
     // A box or reading that comes after a reading box in the column starts below it, not
     // beside it, as they would meet.
     void clearReading()
@@ -477,8 +495,9 @@ private:
     // an answer, which reads better and keeps a key page no dearer than its sheet.
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
-        boxMode = true;
         clearReading();
+        runOnIfPast(height);
+        boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
@@ -538,6 +557,7 @@ private:
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
         const int readingHeight = fontHeight * 4 / 9;
         length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
+        runOnIfPast(clampToInt(length));
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -617,6 +637,9 @@ private:
     void writeChar(QByteArrayView ch, int code)
     {
         const auto [th, tw] = canvas.measure(ch, code);
+        // 、 and 。 sit two thirds of a character up: they hang at the end of the column, where
+        // the rest of them fits, rather than start the next one alone.
+        runOnIfPast(isCommaOrStop(ch) ? th - (2 * th) / 3 : th);
         const int atX = x;
         const int atY = y;
         if (!boxMode) {
@@ -719,6 +742,7 @@ private:
     int savedX;
     int savedY;
     int savedHeight;
+    const int startHeight;
     // The box now open, for its answer: its centre line, top and height.
     int boxCx = 0;
     int boxTop = 0;
@@ -738,12 +762,16 @@ private:
     qsizetype rubyIndex = 0;
     bool inRuby = false;
     int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
+    const std::optional<RunOn> runOn;
+    const int columnTop;
+    int columns = 1;
 };
 
-void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces)
+int drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+               bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces,
+               std::optional<RunOn> runOn = std::nullopt)
 {
-    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift, faces).draw(number);
+    return ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift, faces, runOn).draw(number);
 }
 
 } // namespace
@@ -760,16 +788,16 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bo
     drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0, faces);
 }
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind, const QList<Ruby> &ruby, const AnswerFaces *faces)
+int Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+         bool crossLines, SheetKind kind, const QList<Ruby> &ruby, const AnswerFaces *faces, std::optional<RunOn> runOn)
 {
     // One whole character: a lone lead byte would take the line's first byte as its trail.
     const bool oneCharacter
         = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
     if (oneCharacter && markOf(number) == Mark::None)
-        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0, faces);
-    else
-        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size(), faces);
+        return drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0, faces, runOn);
+    return drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size(),
+                      faces, runOn);
 }
 
 } // namespace pelimo

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <optional>
 
 namespace pelimo {
 
@@ -53,11 +54,19 @@ struct Ruby {
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines,
           SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {}, const AnswerFaces *faces = nullptr);
 
+// Where a column that would reach past `bottom` goes on: a second column `step` to its left,
+// from the same top. A box or a ruby is never split; a third column is never started.
+struct RunOn {
+    int bottom;
+    int step;
+};
+
 // The same as Tate of number + Text, without joining them: a question's number goes before a
 // line that may be millions of characters long, and the sheet is drawn at every repaint.
-void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {},
-          const AnswerFaces *faces = nullptr);
+// Returns the columns drawn: 2 where the line ran on, else 1.
+int Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+         bool crossLines, SheetKind kind = SheetKind::Test, const QList<Ruby> &ruby = {},
+         const AnswerFaces *faces = nullptr, std::optional<RunOn> runOn = std::nullopt);
 
 // How far right of a column's X a reading test's box for a reading reaches, beside an answer
 // textWidth wide in cells of CellSize and a font of fontHeight: the room a sheet keeps free

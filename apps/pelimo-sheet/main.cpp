@@ -187,8 +187,8 @@ QList<OptionRow> optionTable()
         {{u"no-cross-lines"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "writing boxes without the dotted cross guide lines"),
          [](Options &o, const OptionValue &) { o.batch.crossLines = false; }},
         {{u"large"_qs}, nullptr,
-         QT_TRANSLATE_NOOP("English", "large print: 11 to 20 questions in two tiers, and the boxes as\n"
-                                      "large as the longest question lets them be (never smaller)"),
+         QT_TRANSLATE_NOOP("English", "large print: the boxes as large as the page allows, in one to\n"
+                                      "three tiers, a long question running on into a second column"),
          [](Options &o, const OptionValue &) { o.batch.large = true; }},
         {{u"labels"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "print the words for name (and year, class and number where they\n"

@@ -192,8 +192,8 @@
         <translation>the setting '%1' has the wrong type of data</translation>
     </message>
     <message>
-        <source>問題が長すぎて、大きい文字の%1問のシートでは段に収まりません（シートは2段にならず、ふつうの大きさで印刷されます）</source>
-        <translation>the question is too long for a tier of a large-print sheet of %1 questions (the sheet is not set in two tiers but printed at the usual size)</translation>
+        <source>この問題が長いので、大きい文字の箱が小さくなります</source>
+        <translation>this question is long: it keeps the boxes of the large-print sheet smaller than the other questions would allow</translation>
     </message>
     <message>
         <source>シートに載る問題に解答が一つもないので、読みのテストは書き取りのシートと同じになります（解答は「よみ：答え」のように括弧の中に書きます）</source>

@@ -297,10 +297,10 @@ UTF-8、そうでなければ Shift_JIS）</translation>
         <translation>--pick %1: 問題ファイルには %2 問しかありません</translation>
     </message>
     <message>
-        <source>large print: 11 to 20 questions in two tiers, and the boxes as
-large as the longest question lets them be (never smaller)</source>
-        <translation>大きい文字: 11〜20問を2段に分け、いちばん長い問題が収まるかぎり
-マスを大きくする（今より小さくはしない）</translation>
+        <source>large print: the boxes as large as the page allows, in one to
+three tiers, a long question running on into a second column</source>
+        <translation>大きい文字: 1〜3段のうち、マスがいちばん大きくなる組み方で印刷する
+（長い問題はその段の2列目に続ける）</translation>
     </message>
     <message>
         <source>print the words for name (and year, class and number where they

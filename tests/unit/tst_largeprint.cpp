@@ -74,6 +74,8 @@ double millimetres(int pixels)
 struct Drawing {
     int cell = 0;                  // width of the first writing box, in pixels
     QList<int> columnTop;          // y of each circled number
+    QList<int> columnX;            // x of each circled number
+    QList<int> columnLeft;         // the left-most character each question writes
     QList<int> columnBottom;       // the lowest point each column reaches
 };
 
@@ -99,11 +101,16 @@ Drawing draw(const SheetJob &job, QSize size)
     };
     for (const QString &l : canvas.lines()) {
         if (const auto t = text.match(l); t.hasMatch()) {
+            const int x = t.captured(1).toInt();
             const int y = t.captured(2).toInt();
             if (t.captured(3).size() == 1 && numbers.contains(t.captured(3))) {
                 d.columnTop << y;
+                d.columnX << x;
+                d.columnLeft << x;
                 d.columnBottom << y;
             }
+            if (!d.columnLeft.isEmpty())
+                d.columnLeft.last() = std::min(d.columnLeft.last(), x);
             // The real height of the character, as the column advances by it.
             fonts.setFontHeight(t.captured(4).toInt());
             reach(y + fonts.textHeight(sj(t.captured(3).toUtf8().constData()).left(2)));
@@ -118,6 +125,18 @@ Drawing draw(const SheetJob &job, QSize size)
     return d;
 }
 
+// Every column inside the page and above the tier below its own.
+void verifyInTiers(const Drawing &d, QSize page)
+{
+    for (int i = 0; i < d.columnTop.size(); ++i) {
+        QVERIFY2(d.columnBottom[i] <= page.height(), qPrintable(QString::number(i + 1)));
+        for (const int top : d.columnTop) {
+            if (top > d.columnTop[i])
+                QVERIFY2(d.columnBottom[i] < top, qPrintable(QString::number(i + 1)));
+        }
+    }
+}
+
 } // namespace
 
 class TstLargePrint : public QObject {
@@ -127,7 +146,9 @@ private slots:
     void boxSizes_data();
     void boxSizes();
     void todaysLayoutByDefault();
-    void tooLongForATierFallsBack();
+    void longQuestionRunsOn_data();
+    void longQuestionRunsOn();
+    void farTooLongFallsBack();
     void readingTestMeasuredAsDrawn();
 };
 
@@ -167,24 +188,8 @@ void TstLargePrint::boxSizes()
           millimetres(today.cell), millimetres(large.cell), ratio);
     QVERIFY2(ratio >= leastRatio, qPrintable(QStringLiteral("%1×").arg(ratio)));
 
-    // Every column inside the page, and those of the upper tier above the lower one. Long
-    // lines of 11 to 15 questions fit no tier at today's size: those sheets are today's.
     QCOMPARE(large.columnTop.size(), count);
-    const int perTier = std::min(largeJob.layout->perTier, count);
-    if (shortLines || count <= 10)
-        QCOMPARE(perTier, count > 10 ? (count + 1) / 2 : count);
-    else if (perTier == count)
-        QCOMPARE(largeJob.layout, sheetLayout(count));
-    for (int i = 0; i < count; ++i) {
-        QVERIFY2(large.columnBottom[i] <= size.height(), qPrintable(QString::number(i + 1)));
-        if (i < perTier && count > perTier)
-            QVERIFY2(large.columnBottom[i] < large.columnTop[perTier], qPrintable(QString::number(i + 1)));
-    }
-    if (perTier < count) {
-        QCOMPARE(large.columnTop[perTier] > large.columnTop[0], true);
-        // A lower tier starts below the middle of the page, and the upper one is full.
-        QVERIFY(large.columnTop[perTier] > size.height() / 2);
-    }
+    verifyInTiers(large, size);
 }
 
 void TstLargePrint::todaysLayoutByDefault()
@@ -199,18 +204,58 @@ void TstLargePrint::todaysLayoutByDefault()
     QCOMPARE(job(ten, true).layout, sheetLayout(10));
 }
 
-void TstLargePrint::tooLongForATierFallsBack()
+void TstLargePrint::longQuestionRunsOn_data()
 {
-    // A column that fits no tier at today's size: the sheet is drawn as without large print,
-    // its boxes never smaller than today's.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("longAt");
+    QTest::addColumn<double>("leastMillimetres");
+    QTest::addColumn<bool>("heldDown");  // the long one keeps the boxes smaller
+    QTest::newRow("19 short and one long") << 20 << 4 << 10.0 << true;
+    QTest::newRow("15 short, the last long") << 16 << 15 << 10.0 << true;
+    // The largest boxes, with the long question in two columns.
+    QTest::newRow("4 short and one long") << 5 << 0 << 25.0 << false;
+}
+
+// A question too long for its tier goes on in a second column of the tier, left of its first,
+// and the sheet keeps the large boxes the short questions allow; the others stay clear of it.
+void TstLargePrint::longQuestionRunsOn()
+{
+    QFETCH(int, count);
+    QFETCH(int, longAt);
+    QFETCH(double, leastMillimetres);
+    QFETCH(bool, heldDown);
+    const QList<QByteArray> alike(count, sj("「やま」にのぼる。"));
+    QList<QByteArray> lines = alike;
+    lines[longAt] = sj("「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。");
+    const QSize size = pdfPageArea(QPageSize::A4);
+    const Drawing d = draw(job(lines, true), size);
+    qInfo("box %.1f mm", millimetres(d.cell));
+    QVERIFY2(millimetres(d.cell) >= leastMillimetres, qPrintable(QString::number(millimetres(d.cell))));
+    QCOMPARE(d.columnTop.size(), count);
+    QVERIFY(d.columnLeft[longAt] < d.columnX[longAt] - d.cell);
+    verifyInTiers(d, size);
+    for (int i = 0; i < count; ++i) {
+        if (i != longAt)
+            QVERIFY2(d.columnLeft[i] >= d.columnX[i] - d.cell, qPrintable(QString::number(i + 1)));
+        // The next question of the same tier starts left of both columns of the long one.
+        if (i == longAt + 1 && d.columnTop[i] == d.columnTop[longAt])
+            QVERIFY(d.columnX[i] + d.cell < d.columnLeft[longAt]);
+    }
+    MeasuringCanvas measuring;
+    QCOMPARE(sizeHeldDownBy(measuring.canvas(), count, lines, kQuestionFont, SheetKind::Test),
+             heldDown ? std::optional<qsizetype>(longAt) : std::nullopt);
+    QCOMPARE(sizeHeldDownBy(measuring.canvas(), count, alike, kQuestionFont, SheetKind::Test), std::nullopt);
+}
+
+void TstLargePrint::farTooLongFallsBack()
+{
+    // A line far longer than two columns of any tier, ending in half a character, is measured
+    // by its start, and the sheet is drawn as without large print.
     MeasuringCanvas measuring;
     QList<QByteArray> lines = questions(true, 16);
-    lines[3] = sj("「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。");
-    QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
-    QCOMPARE(job(lines, true).layout, sheetLayout(16));
-    // A line far longer than any tier, ending in half a character, is measured by its start.
     lines[3] = sj("山").repeated(40000) + "\x88";
     QCOMPARE(largeColumns(measuring.canvas(), 16, lines, kQuestionFont, SheetKind::Test), std::nullopt);
+    QCOMPARE(job(lines, true).layout, sheetLayout(16));
 }
 
 void TstLargePrint::readingTestMeasuredAsDrawn()
@@ -225,14 +270,10 @@ void TstLargePrint::readingTestMeasuredAsDrawn()
     for (int i = 0; i < 14; ++i)
         sheet << lines[i % lines.size()];
     const SheetJob reading = job(sheet, true, QPageSize::A4, true);
-    QCOMPARE(reading.layout->perTier, 7);
     const QSize size = pdfPageArea(QPageSize::A4);
     const Drawing d = draw(reading, size);
     QCOMPARE(d.columnTop.size(), 14);
-    for (int i = 0; i < 7; ++i)
-        QVERIFY2(d.columnBottom[i] < d.columnTop[7], qPrintable(QString::number(i + 1)));
-    for (int i = 7; i < 14; ++i)
-        QVERIFY2(d.columnBottom[i] <= size.height(), qPrintable(QString::number(i + 1)));
+    verifyInTiers(d, size);
 }
 
 QTEST_MAIN(TstLargePrint)

@@ -734,8 +734,8 @@ void TstPelimoSheet::check()
     QCOMPARE(asReading.out, longReadings + u":1: the question is too long: on a sheet with a question count of 1 it runs off the bottom of the paper\n"_qs);
 }
 
-// --large draws another sheet from the same file, and its check measures columns against
-// the tiers: the 12-question example has a line too long for one, the 20-question one none.
+// --large draws another sheet from the same file, and its check names the question that keeps
+// the boxes small.
 void TstPelimoSheet::largePrint()
 {
     const QDir examples(testpaths::sourceDir() + u"/examples"_qs);
@@ -747,12 +747,18 @@ void TstPelimoSheet::largePrint()
     QCOMPARE(drawn.out, large + u'\n');
     QVERIFY(md5(today) != md5(large));
 
+    // Its long third line runs on into a second column in large print.
     const QString twelve = examples.filePath(u"12-mondai.txt"_qs);
-    QCOMPARE(run({u"--check"_qs, twelve}).exitCode, 0);
-    const Run checked = run({u"--check"_qs, u"--large"_qs, twelve});
+    QCOMPARE(run({u"--check"_qs, u"--large"_qs, twelve}).exitCode, 0);
+
+    QStringList lines(20, u"「やま」にのぼる。"_qs);
+    lines[6] = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    const QString held = writeQuestions(u"held.txt"_qs, lines);
+    QCOMPARE(run({u"--check"_qs, held}).exitCode, 0);
+    const Run checked = run({u"--check"_qs, u"--large"_qs, held});
     QCOMPARE(checked.exitCode, 1);
-    QCOMPARE(checked.out, twelve + u":3: the question is too long for a tier of a large-print sheet of 12 questions "
-                                   "(the sheet is not set in two tiers but printed at the usual size)\n"_qs);
+    QCOMPARE(checked.out, held + u":7: this question is long: it keeps the boxes of the large-print sheet smaller than "
+                                 "the other questions would allow\n"_qs);
 }
 
 void TstPelimoSheet::fillReadings()

@@ -114,6 +114,8 @@ private slots:
     void messageWithMarkup();
     void messageAndQuestionsTurnTheirBrackets();
     void circledNumbers();
+    void boxLeftOpenStaysOnItsLine_data();
+    void boxLeftOpenStaysOnItsLine();
     void keyMark_data();
     void keyMark();
     void kindReachesQuestionsOnly();
@@ -364,6 +366,32 @@ void TstSheetLayout::circledNumbers()
     QCOMPARE(circledNumber(1), QByteArray("\x87\x40"));
     QCOMPARE(circledNumber(20), QByteArray("\x87\x53"));
     QCOMPARE(sjis::toUnicode(circledNumber(20)), u"⑳"_qs);
+}
+
+void TstSheetLayout::boxLeftOpenStaysOnItsLine_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("「 left open") << sj("ふじ「さん");
+    QTest::newRow("（ left open") << sj("（がっこう");
+    QTest::newRow("「 left open in a box") << sj("「ふ「じ」さん");
+}
+
+// A box left open on the second line draws the rest of that line small; the questions after
+// it are drawn in the question font, as the first is.
+void TstSheetLayout::boxLeftOpenStaysOnItsLine()
+{
+    QFETCH(QByteArray, second);
+    Sheet s = sheetOf(5);
+    s.questions = {sj("山"), second, sj("川"), sj("海"), sj("空")};
+    const QString numbers = u"①③④⑤"_qs;
+    QStringList fonts;
+    for (const QString &line : s.paint(kSheetWidth, kSheetHeight)) {
+        static const QRegularExpression text(u"^text \\S+ (\\S); font .* (\\d+)$"_qs);
+        if (const auto m = text.match(line); m.hasMatch() && numbers.contains(m.captured(1)))
+            fonts << m.captured(2);
+    }
+    QCOMPARE(fonts.size(), 4);
+    QCOMPARE(fonts, QStringList(4, fonts.first()));
 }
 
 void TstSheetLayout::keyMark_data()

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,7 @@ private slots:
     void printAsksFirst();
     void classSetAsksFirst_data();
     void classSetAsksFirst();
+    void largePrintNamesTheQuestionHoldingTheSize();
 
 private:
     QTemporaryDir m_dir;
@@ -273,6 +276,43 @@ void TestFmainCheck::classSetAsksFirst()
     QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n2行目: 「 が閉じていません\n\nこのまま印刷しますか？"_qs});
     QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(m_form->Edit1->text(), files.isEmpty() ? u"7"_qs : u"9"_qs);
+}
+
+
+// With 大きい文字 the question that keeps the boxes small is named in the strip and asked about
+// before printing; without it the file has no problem.
+void TestFmainCheck::largePrintNamesTheQuestionHoldingTheSize()
+{
+    QStringList lines(20, u"「やま」にのぼる。"_qs);
+    lines[6] = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    const QString text = lines.join(u"\r\n"_qs);
+    const QString path = m_dir.filePath(u"q.txt"_qs);
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_form->Bevel2->text(), u"q.txt"_qs);
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLargePrint->item(0)->click();
+    const auto back = qScopeGuard([this] { m_form->rgLargePrint->item(1)->click(); });
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    const QString problem = u"7行目: この問題が長いので、大きい文字の箱が小さくなります"_qs;
+    QCOMPARE(m_form->Bevel2->toolTip(), (QStringList{path, problem}).join(u'\n'));
+    QVERIFY2(m_form->Bevel2->text().endsWith(problem), qPrintable(m_form->Bevel2->text()));
+
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const auto printing = printingToFile(m_program->printer, out.filePath(u"sheet.pdf"_qs));
+    m_form->BtnPreview->click();
+    QStringList shown;
+    {
+        ModalAnswers answers({answerPrintQuestion(u"キャンセル"_qs, &shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n"_qs + problem + u"\n\nこのまま印刷しますか？"_qs});
 }
 
 QTEST_MAIN(TestFmainCheck)
