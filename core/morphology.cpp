@@ -71,6 +71,18 @@ QString Morphology::problem() const
     return d->problem;
 }
 
+namespace {
+
+// IPA dictionary features: part of speech (4), conjugation (2), base form, reading,
+// pronunciation. Unknown words stop after the seventh.
+QByteArray readingFeature(const char *feature)
+{
+    const QList<QByteArray> features = QByteArray(feature).split(',');
+    return features.size() > 7 && features[7] != "*" ? features[7] : QByteArray();
+}
+
+} // namespace
+
 QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
 {
     QList<Morpheme> words;
@@ -90,11 +102,18 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.start = node->surface - utf8Sentence.data();
         word.length = node->length;
         word.surface = QString::fromUtf8(node->surface, node->length);
-        // IPA dictionary features: part of speech (4), conjugation (2), base form, reading,
-        // pronunciation. Unknown words stop after the seventh.
-        const QList<QByteArray> features = QByteArray(node->feature).split(',');
-        if (features.size() > 7 && features[7] != "*")
-            word.reading = toHiragana(QString::fromUtf8(features[7]));
+        const QByteArray reading = readingFeature(node->feature);
+        if (!reading.isEmpty())
+            word.reading = toHiragana(QString::fromUtf8(reading));
+        // The lattice keeps every word of the dictionary that starts where this one does.
+        const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
+        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other && !word.otherReadings;
+             other = other->bnext) {
+            if (other->length == node->length && other->stat == MECAB_NOR_NODE) {
+                const QByteArray otherReading = readingFeature(other->feature);
+                word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
+            }
+        }
         words.append(word);
     }
     return words;

@@ -18,8 +18,12 @@ PELIMO_PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
   # the help page opens in the desktop's browser
   xdg-utils
-  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)
+  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades,
+  # and the kanji's readings that share a word's reading among its boxes)
   mecab-ipadic-utf8 kanjidic
+  # the benchmark: the mecab command, which the fill of a long line is measured against, and
+  # EDICT, which bench/readings-accuracy.py measures the readings against
+  mecab edict
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and

@@ -474,9 +474,10 @@ int run(const QStringList &args, const Environment &environment)
     // status tells that not everything was.
     bool done = true;
     if (o.fillReadings) {
-        const std::optional<QByteArray> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
-        done = filled.has_value();
-        text = filled.value_or(text);
+        const std::optional<FilledQuestions> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
+        done = filled && filled->complete;
+        if (filled)
+            text = filled->text;
     }
     std::optional<KanjiGrades> grades;
     if (o.grade > 0) {
