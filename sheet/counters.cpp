@@ -172,6 +172,7 @@ std::optional<CountedReading> CounterTable::read(qint64 number, const QString &c
         return std::nullopt;
     const Row &row = *found;
     QString reading;
+    bool doubtful = false;
     if (row.whole.contains(number)) {
         reading = row.whole.value(number);
     } else if (number == 0) {
@@ -181,6 +182,8 @@ std::optional<CountedReading> CounterTable::read(qint64 number, const QString &c
     } else {
         const QString full = numberReading(number);
         const qint64 part = lastPart(number);
+        // 四十 and 七十 are しじゅう and しちじゅう too.
+        doubtful = number % 100 / 10 == 4 || number % 100 / 10 == 7;
         if (full.isEmpty())
             return std::nullopt;
         if (row.tail.contains(part)) {
@@ -191,12 +194,15 @@ std::optional<CountedReading> CounterTable::read(qint64 number, const QString &c
             reading = full.chopped(plain.size() - common) + cell.mid(common);
         } else if (!row.base.isEmpty()) {
             reading = full + row.base;
+            // 四, 七 and 九 have two readings each (よん し, なな しち, きゅう く): where the row does
+            // not say which the counter takes, the one filled in may not be it.
+            doubtful = doubtful || part == 4 || part == 7 || part == 9;
         } else {
             return std::nullopt;
         }
     }
     CountedReading counted;
-    counted.doubtful = reading.contains(u'|');
+    counted.doubtful = doubtful || reading.contains(u'|');
     counted.reading = reading.section(u'|', 0, 0);
     const QString &r = counted.reading;
     if (!row.base.isEmpty() && r.size() > row.base.size() && soundOf(r.right(row.base.size()), row.base))

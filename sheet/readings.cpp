@@ -234,8 +234,15 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
         span.doubtful = span.doubtful || c->doubtful || c->reading.isEmpty();
         if (c->reading.isEmpty())
             continue;
+        // A word of the dictionary that is the number with its counter (十二分 じゅうにぶん, 一日
+        // ついたち) has a reading of its own, which the table's may not be.
+        const auto whole = std::find_if(words.cbegin(), words.cend(), [&](const Morpheme &w) {
+            return w.start == c->start && w.length == c->end - c->start && !w.reading.isEmpty();
+        });
+        span.doubtful = span.doubtful || (whole != words.cend() && whole->reading != c->reading);
         if (start <= c->start && c->end <= end) {
-            add(c->start, c->end, c->reading);
+            if (whole == words.cend())
+                add(c->start, c->end, c->reading);
         } else if (c->numberLength >= 0 && (start == c->numberEnd || end == c->numberEnd)) {
             // A box over the number or over the counter alone: 三「：本」 reads ぼん.
             add(c->start, c->numberEnd, c->reading.first(c->numberLength));
@@ -265,8 +272,8 @@ bool hasKanji(QStringView text)
 }
 
 // A reading that may well be wrong, for the teacher to look at: the words are read otherwise
-// too, pieces are joined (their sound changes guessed), or a kanji alone has its on reading
-// (茶 ちゃ, which could be a word's part).
+// too, pieces are joined (their sound changes guessed), the kanji's readings do not make it, or
+// a kanji alone has its on reading (茶 ちゃ, which could be a word's part).
 bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &answer, const QString &reading,
                 qsizetype start, qsizetype end)
 {
@@ -279,6 +286,10 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
         pieces += hasKanji(word.surface) ? 1 : 0;
     }
     if (pieces > 1)
+        return true;
+    // A reading that the kanji's own readings do not make: a word read as a whole (大人 おとな),
+    // or a misreading.
+    if (kanji && !splitReading(*kanji, reading, {answer}))
         return true;
     const QList<uint> chars = answer.toUcs4();
     if (kanji && chars.size() == 1 && span.words.size() == 1 && span.words[0].start == start
@@ -360,12 +371,12 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         return readings;
     const QList<qsizetype> ends = pieceEnds(sentence);
     const QList<CountedReading> counters = aids.counters ? aids.counters->find(sentence) : QList<CountedReading>();
-    // The dictionary is told where each counted number and its counter begin and end, so that
-    // its words fit them.
+    // The dictionary is told where each number with its counter begins and ends, so that its
+    // words fit them.
     QList<qsizetype> counterEdges;
     for (const CountedReading &c : counters) {
         if (!c.reading.isEmpty())
-            counterEdges << c.start << c.numberEnd << c.end;
+            counterEdges << c.start << c.end;
     }
     QList<qsizetype> edges = counterEdges;
     for (const auto &[start, end] : answers)
