@@ -67,13 +67,13 @@ def measure(name, program, items):
         elif not reading:
             unfilled += 1
         else:
-            wrong.append((line, reading, sorted(readings)))
+            wrong.append((line, reading, sorted(readings), (i + 1) in marked))
             wrong_marked += (i + 1) in marked
     n = len(items)
     print(f'{name}: {right} of {n} right ({100 * right / n:.1f} %), {unfilled} left unfilled; '
           f'{len(wrong)} read wrong, {wrong_marked} of them marked to check; {len(marked)} marked in all')
-    for line, reading, readings in wrong[:int(os.environ.get('SHOW_WRONG', '10'))]:
-        print(f'    {line} → {reading}, EDICT {"/".join(readings)}')
+    for line, reading, readings, was_marked in wrong[:int(os.environ.get('SHOW_WRONG', '10'))]:
+        print(f'  {"?" if was_marked else " "} {line} → {reading}, EDICT {"/".join(readings)}')
     return len(wrong), wrong_marked
 
 

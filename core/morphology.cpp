@@ -81,6 +81,14 @@ QByteArray readingFeature(const char *feature)
     return features.size() > 7 && features[7] != "*" ? features[7] : QByteArray();
 }
 
+// The part of speech and its first subdivision: 山 the noun and 山 the suffix (富士山) are
+// different words, 今日 きょう and こんにち one word read two ways.
+QByteArray wordKind(const char *feature)
+{
+    const QList<QByteArray> features = QByteArray(feature).split(',');
+    return features.size() > 1 ? features[0] + ',' + features[1] : QByteArray();
+}
+
 } // namespace
 
 QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
@@ -103,13 +111,16 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.length = node->length;
         word.surface = QString::fromUtf8(node->surface, node->length);
         const QByteArray reading = readingFeature(node->feature);
+        word.partOfSpeech = QString::fromUtf8(QByteArrayView(node->feature).first(
+            std::max<qsizetype>(0, QByteArrayView(node->feature).indexOf(','))));
         if (!reading.isEmpty())
             word.reading = toHiragana(QString::fromUtf8(reading));
         // The lattice keeps every word of the dictionary that starts where this one does.
         const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
         for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other && !word.otherReadings;
              other = other->bnext) {
-            if (other->length == node->length && other->stat == MECAB_NOR_NODE) {
+            if (other->length == node->length && other->stat == MECAB_NOR_NODE
+                && wordKind(other->feature) == wordKind(node->feature)) {
                 const QByteArray otherReading = readingFeature(other->feature);
                 word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
             }

@@ -214,6 +214,7 @@ namespace {
 struct SpanWords {
     QList<Morpheme> words;
     bool doubtful = false;
+    bool counted = false;  // a number with its counter read from the table
 };
 
 SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> &counters, QByteArrayView sentence,
@@ -228,6 +229,7 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
         word.surface = QString::fromUtf8(sentence.sliced(from, to - from));
         word.reading = reading;
         counted.append(word);
+        span.counted = true;
     };
     auto c = std::partition_point(counters.cbegin(), counters.cend(), [&](const auto &x) { return x.end <= start; });
     for (; c != counters.cend() && c->start < end; ++c) {
@@ -275,9 +277,16 @@ bool hasKanji(QStringView text)
 // too, pieces are joined (their sound changes guessed), the kanji's readings do not make it, or
 // a kanji alone has its on reading (茶 ちゃ, which could be a word's part).
 bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &answer, const QString &reading,
-                qsizetype start, qsizetype end)
+                qsizetype start, qsizetype end, const QList<Morpheme> &words)
 {
     if (span.doubtful)
+        return true;
+    // Kana right after the box that the box's word does not take as its okurigana, and that are
+    // no particle or ending of their own (許りか read 許 + りか): the dictionary split the word wrongly.
+    const auto next = std::find_if(words.cbegin(), words.cend(), [&](const Morpheme &w) { return w.start == end; });
+    if (!span.words.isEmpty() && span.words.back().start + span.words.back().length == end && next != words.cend()
+        && !next->surface.isEmpty() && next->surface[0].unicode() >= 0x3041 && next->surface[0].unicode() <= 0x3096
+        && hasKanji(answer.right(1)) && next->partOfSpeech != u"助詞" && next->partOfSpeech != u"助動詞")
         return true;
     qsizetype pieces = 0;
     for (const Morpheme &word : span.words) {
@@ -289,7 +298,7 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
         return true;
     // A reading that the kanji's own readings do not make: a word read as a whole (大人 おとな),
     // or a misreading.
-    if (kanji && !splitReading(*kanji, reading, {answer}))
+    if (kanji && !span.counted && !splitReading(*kanji, reading, {answer}))
         return true;
     const QList<uint> chars = answer.toUcs4();
     if (kanji && chars.size() == 1 && span.words.size() == 1 && span.words[0].start == start
@@ -419,7 +428,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         }
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
         filled.toCheck =
-            reading && (split || isDoubtful(span, aids.kanji, target.answer, *reading, target.start, target.end));
+            reading && (split || isDoubtful(span, aids.kanji, target.answer, *reading, target.start, target.end, words));
         readings.append(filled);
     }
     return readings;

@@ -96,6 +96,10 @@
         <translation>(no reading found: write it in)</translation>
     </message>
     <message>
+        <source>読み: %1 個付けました（? の %2 個は確かめてください）。読めなかった答え: %3 個</source>
+        <translation>readings: %1 filled, %2 of them to check (marked ?); %3 boxes left without a reading</translation>
+    </message>
+    <message>
         <source>メモリが足りません</source>
         <translation>out of memory</translation>
     </message>
