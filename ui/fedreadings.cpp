@@ -73,7 +73,7 @@ void TTavMain::mnuFillReadingsClick(QObject *)
             continue;
         }
         if (it->toCheck)
-            toCheck.prepend(QStringLiteral("%1 %2").arg(it->reading, where));
+            toCheck.prepend(QStringLiteral("%1 %2（%3行目）").arg(it->answer, it->reading).arg(it->lineNumber));
         cursor.setPosition(int(it->position));
         cursor.insertText(it->reading);
         ++filled;
