@@ -330,7 +330,8 @@ void figureLongLine(const Sheet &sheet)
 }
 
 // One line of 100,000 boxes filled, against the mecab command reading the same sentence (the
-// answers in place) from a file: the work grows with the line, not with its square.
+// answers in place) from a file, whole (-b: not in pieces of 8 KB): the work grows with the
+// line, not with its square.
 void figureLongLine(Morphology &morphology, const ReadingAids &aids, const QString &work)
 {
     QString line, sentence;
@@ -346,7 +347,7 @@ void figureLongLine(Morphology &morphology, const ReadingAids &aids, const QStri
     input.close();
     std::vector<double> walls;
     for (int i = 0; i < 3; ++i) {
-        const ChildResult r = runChild(mecab, {in, u"-o"_qs, work + u"/long-line.mecab"_qs}, true);
+        const ChildResult r = runChild(mecab, {u"-b"_qs, u"100000000"_qs, in, u"-o"_qs, work + u"/long-line.mecab"_qs}, true);
         if (!r.ok)
             return fail(u"mecab"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
         walls.push_back(r.wallMs);

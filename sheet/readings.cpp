@@ -208,6 +208,19 @@ LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
 
 namespace {
 
+// The words of a sentence (in order) that end after `from`, the first of them; the word that
+// starts at `at`, or the end.
+QList<Morpheme>::const_iterator firstWordAfter(const QList<Morpheme> &words, qsizetype from)
+{
+    return std::partition_point(words.cbegin(), words.cend(), [&](const Morpheme &w) { return w.start + w.length <= from; });
+}
+
+QList<Morpheme>::const_iterator wordAt(const QList<Morpheme> &words, qsizetype at)
+{
+    const auto w = std::partition_point(words.cbegin(), words.cend(), [&](const Morpheme &x) { return x.start < at; });
+    return w != words.cend() && w->start == at ? w : words.cend();
+}
+
 // The words over the answer [start, end), each number with its counter read from the table in
 // place of the dictionary's pieces (一本 is いち + ほん to it); `doubtful` when a counter there
 // has two readings in use or is not in the table.
@@ -238,9 +251,9 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
             continue;
         // A word of the dictionary that is the number with its counter (十二分 じゅうにぶん, 一日
         // ついたち) has a reading of its own, which the table's may not be.
-        const auto whole = std::find_if(words.cbegin(), words.cend(), [&](const Morpheme &w) {
-            return w.start == c->start && w.length == c->end - c->start && !w.reading.isEmpty();
-        });
+        auto whole = wordAt(words, c->start);
+        if (whole != words.cend() && (whole->length != c->end - c->start || whole->reading.isEmpty()))
+            whole = words.cend();
         span.doubtful = span.doubtful || (whole != words.cend() && whole->reading != c->reading);
         if (start <= c->start && c->end <= end) {
             if (whole == words.cend())
@@ -253,9 +266,8 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
             span.doubtful = true;
         }
     }
-    for (const Morpheme &word : words) {
-        if (word.start + word.length <= start || word.start >= end)
-            continue;
+    for (auto w = firstWordAfter(words, start); w != words.cend() && w->start < end; ++w) {
+        const Morpheme &word = *w;
         // The counters' edges are the edges of words: a word is inside a counted number or outside it.
         if (!std::any_of(counted.cbegin(), counted.cend(), [&](const Morpheme &n) {
                 return word.start >= n.start && word.start < n.start + n.length;
@@ -283,7 +295,7 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
         return true;
     // Kana right after the box that the box's word does not take as its okurigana, and that are
     // no particle or ending of their own (許りか read 許 + りか): the dictionary split the word wrongly.
-    const auto next = std::find_if(words.cbegin(), words.cend(), [&](const Morpheme &w) { return w.start == end; });
+    const auto next = wordAt(words, end);
     if (!span.words.isEmpty() && span.words.back().start + span.words.back().length == end && next != words.cend()
         && !next->surface.isEmpty() && next->surface[0].unicode() >= 0x3041 && next->surface[0].unicode() <= 0x3096
         && hasKanji(answer.right(1)) && next->partOfSpeech != u"助詞" && next->partOfSpeech != u"助動詞")
@@ -330,8 +342,8 @@ SplitAmongBoxes splitAmongBoxes(const KanjiGrades &kanji, const QList<Morpheme> 
                 grown = true;
             }
         };
-        for (const Morpheme &word : words)
-            grow(word.start, word.start + word.length);
+        for (auto w = firstWordAfter(words, from); w != words.cend() && w->start < to; ++w)
+            grow(w->start, w->start + w->length);
         for (auto a = firstAnswerAfter(answers, from); a != answers.cend() && a->first < to; ++a)
             grow(a->first, a->second);
     }
@@ -350,7 +362,8 @@ SplitAmongBoxes splitAmongBoxes(const KanjiGrades &kanji, const QList<Morpheme> 
         return result;
     result.sideBySide = true;
     QString reading;
-    for (const Morpheme &word : words) {
+    for (auto w = firstWordAfter(words, from); w != words.cend() && w->start < to; ++w) {
+        const Morpheme &word = *w;
         if (word.start >= from && word.start + word.length <= to) {
             const QString part = word.reading.isEmpty() && isKana(word.surface) ? toHiragana(word.surface) : word.reading;
             if (part.isEmpty() || !isKana(part))
@@ -414,7 +427,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             // A word written a box a kanji (「：天」「：気」): its reading shared out, or none.
             if (aids.kanji) {
                 const SplitAmongBoxes shared =
-                    splitAmongBoxes(*aids.kanji, span.words, answers, sentence, target.start, target.end);
+                    splitAmongBoxes(*aids.kanji, words, answers, sentence, target.start, target.end);
                 split = shared.sideBySide;
                 reading = shared.reading;
             }
