@@ -392,15 +392,14 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
     if (targets.isEmpty())
         return readings;
     const QList<qsizetype> ends = pieceEnds(sentence);
-    const QList<CountedReading> counters = aids.counters ? aids.counters->find(sentence) : QList<CountedReading>();
-    // The dictionary is told where each number with its counter begins and ends, so that its
-    // words fit them.
-    QList<qsizetype> counterEdges;
+    QList<CountedReading> counters = aids.counters ? aids.counters->find(sentence) : QList<CountedReading>();
+    // The edges of each number with its counter and of each answer, for a box read once more
+    // with them as the edges of words (below).
+    QList<qsizetype> edges;
     for (const CountedReading &c : counters) {
         if (!c.reading.isEmpty())
-            counterEdges << c.start << c.end;
+            edges << c.start << c.end;
     }
-    QList<qsizetype> edges = counterEdges;
     for (const auto &[start, end] : answers)
         edges << start << end;
     std::sort(edges.begin(), edges.end());
@@ -416,9 +415,24 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             continue;
         }
         if (target.start < wordsFrom || target.end > wordsTo) {
-            words = analyzePieces(morphology, sentence, ends, target.start, target.end, counterEdges);
+            words = analyzePieces(morphology, sentence, ends, target.start, target.end);
             wordsFrom = words.isEmpty() ? target.start : words.first().start;
             wordsTo = words.isEmpty() ? target.end : words.last().start + words.last().length;
+            // A number with its counter inside a longer word of the dictionary is that word's
+            // (二枚舌 にまいじた); the dictionary is told where the others begin and end, so that
+            // its words fit them.
+            QList<qsizetype> counterEdges;
+            auto c = std::partition_point(counters.begin(), counters.end(), [&](const auto &x) { return x.end <= wordsFrom; });
+            while (c != counters.end() && c->start < wordsTo) {
+                const auto w = firstWordAfter(words, c->start);
+                const bool inWord = !c->reading.isEmpty() && w != words.cend() && w->start <= c->start
+                                    && w->start + w->length > c->end && !w->reading.isEmpty();
+                if (!inWord && !c->reading.isEmpty())
+                    counterEdges << c->start << c->end;
+                c = inWord ? counters.erase(c) : c + 1;
+            }
+            if (!counterEdges.isEmpty())
+                words = analyzePieces(morphology, sentence, ends, target.start, target.end, counterEdges);
         }
         SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end);
         std::optional<QString> reading = readingOfSpan(span.words, sentence, target.start, target.end);

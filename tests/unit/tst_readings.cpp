@@ -179,6 +179,7 @@ void TstReadings::counted_data()
     QTest::newRow("一人息子, the box over the number") << u"「：一人」息子"_qs << u"「ひとり：一人」息子"_qs;
     QTest::newRow("a box over the counter alone") << u"三「：本」"_qs << u"三「ぼん：本」"_qs;
     QTest::newRow("a numeral inside a word") << u"「：統一」する"_qs << u"「とういつ：統一」する"_qs;
+    QTest::newRow("a counted number inside a word of the dictionary") << u"「：二枚舌」"_qs << u"「にまいじた：二枚舌」"_qs;
 }
 
 void TstReadings::counted()
