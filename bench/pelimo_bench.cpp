@@ -4,6 +4,7 @@
 //
 //   pelimo-bench [WORD...]   only the figures whose name holds one of the words
 #include "core/failure.h"
+#include "core/kanjigrades.h"
 #include "core/morphology.h"
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
@@ -13,6 +14,7 @@
 #include "output/printer.h"
 #include "output/printersink.h"
 #include "output/sheetsink.h"
+#include "sheet/counters.h"
 #include "sheet/readings.h"
 #include "sheet/sheetlayout.h"
 
@@ -26,6 +28,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -394,6 +397,43 @@ void figureLongLine(const Sheet &sheet)
            ms(t), u"median <= 50 ms"_qs, t <= 50);
 }
 
+// One line of 100,000 boxes filled, against the mecab command reading the same sentence (the
+// answers in place) from a file, whole (-b: not in pieces of 8 KB): the work grows with the
+// line, not with its square.
+void figureLongLine(Morphology &morphology, const ReadingAids &aids, const QString &work)
+{
+    QString line, sentence;
+    for (int i = 0; i < 50'000; ++i) {
+        line += u"「：山」に「：登」る。"_qs;
+        sentence += u"山に登る。"_qs;
+    }
+    const QString mecab = QStandardPaths::findExecutable(u"mecab"_qs);
+    const QString in = work + u"/long-line.txt"_qs;
+    QFile input(in);
+    if (mecab.isEmpty() || !input.open(QIODevice::WriteOnly) || input.write(sentence.toUtf8() + '\n') < 0)
+        return fail(u"one line of 100,000 boxes"_qs, u"the mecab command to measure it against (Debian package mecab) is not installed"_qs);
+    input.close();
+    std::vector<double> walls;
+    for (int i = 0; i < 3; ++i) {
+        const ChildResult r = runChild(mecab, {u"-b"_qs, u"100000000"_qs, in, u"-o"_qs, work + u"/long-line.mecab"_qs}, true);
+        if (!r.ok)
+            return fail(u"mecab"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
+        walls.push_back(r.wallMs);
+    }
+    std::sort(walls.begin(), walls.end());
+    const QByteArray file = sjis::encode(line + u"\r\n"_qs);
+    qsizetype filled = 0;
+    const double t = medianMs(3, [&] {
+        filled = 0;
+        for (const FilledReading &r : fillReadings(morphology, file, sjis::Encoding::ShiftJis, aids).readings)
+            filled += !r.reading.isEmpty();
+    }, 0);
+    report(QStringLiteral("  one line of 100,000 boxes filled (%1 readings); mecab on its sentence %2")
+               .arg(filled).arg(ms(walls[1])),
+           QStringLiteral("%1 (%2 × mecab)").arg(ms(t)).arg(t / walls[1], 0, 'f', 1), u"<= 5 × mecab"_qs,
+           t <= 5 * walls[1]);
+}
+
 // MeCab's dictionary is mapped, not read: the first analysis of the process (the analyser made
 // and one line read) is quick. Then 1,000 lines of boxes with answers and no readings (those of
 // examples/06-kotae.txt with their readings taken out) filled, and the same through
@@ -421,10 +461,14 @@ void figureReadings(const QString &work)
     for (int i = 0; i < 1000; ++i)
         text += lines[i % lines.size()] + u"\r\n"_qs;
     const QByteArray file = sjis::encode(text);
+    // As pelimo-sheet fills: with the kanji's readings and the counters.
+    const KanjiGrades kanji;
+    const CounterTable counters;
+    const ReadingAids aids{kanji.isAvailable() ? &kanji : nullptr, &counters};
     qsizetype filled = 0;
     const double t = medianMs(5, [&] {
         filled = 0;
-        for (const FilledReading &r : fillReadings(*morphology, file, sjis::Encoding::ShiftJis).readings)
+        for (const FilledReading &r : fillReadings(*morphology, file, sjis::Encoding::ShiftJis, aids).readings)
             filled += !r.reading.isEmpty();
     }, 1);
     report(QStringLiteral("  1,000 lines filled (%1 readings)").arg(filled), ms(t), u"<= 1 s"_qs, t <= 1000);
@@ -444,6 +488,7 @@ void figureReadings(const QString &work)
     }
     std::sort(walls.begin(), walls.end());
     report(u"  pelimo-sheet --fill-readings of those 1,000 lines: wall"_qs, ms(walls[1]), u"<= 1 s"_qs, walls[1] <= 1000);
+    figureLongLine(*morphology, aids, work);
 }
 
 // From the start of the process to the main window's first frame, on the offscreen

@@ -19,8 +19,12 @@ PELIMO_PACKAGES=(
   fonts-klee  # run: the textbook face that 教科書体 is drawn in
   # the help page opens in the desktop's browser
   xdg-utils
-  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)
+  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades,
+  # and the kanji's readings that share a word's reading among its boxes)
   mecab-ipadic-utf8 kanjidic fonts-kanjistrokeorders
+  # the benchmark: the mecab command, which the fill of a long line is measured against, and
+  # EDICT, which bench/readings-accuracy.py measures the readings against
+  mecab edict
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and

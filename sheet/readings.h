@@ -18,6 +18,7 @@
 
 namespace pelimo {
 
+class CounterTable;
 class KanjiGrades;
 class Morphology;
 
@@ -28,14 +29,23 @@ struct FilledReading {
     QString answer;            // 学校
     QString reading;           // がっこう; empty when the dictionary cannot read the answer
                                // (the box is then left as it is)
+    bool toCheck = false;      // the reading may well be wrong: the teacher should look at it
+};
+
+// What reads more than the dictionary does, where the caller has it: the kanji's readings
+// share a word's reading among the boxes of its kanji (「てん：天」「き：気」) and mark a kanji
+// read alone by its on reading; the counters read numbers with their sound changes (一本 いっぽん).
+struct ReadingAids {
+    const KanjiGrades *kanji = nullptr;
+    const CounterTable *counters = nullptr;
 };
 
 // The boxes of one Shift_JIS line that have an answer and no reading, with the reading of
 // each; `position` is the byte offset after the opening bracket.
-QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine);
+QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine, const ReadingAids &aids = {});
 
 // The same for each line of a Unicode text (the editor's), `position` counted in the text.
-QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text);
+QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text, const ReadingAids &aids = {});
 
 // `text` with the readings of `readings` (from readingsOfText) put in.
 QString withReadings(QStringView text, const QList<FilledReading> &readings);
@@ -49,7 +59,8 @@ struct FilledFile {
 // Shift_JIS, UTF-8 stays UTF-8 (its byte order mark kept), line ends and every other byte as
 // they were; what follows a NUL, which ends the questions, is left alone. UTF-8 bytes must be
 // valid (questionTextInShiftJis has said so).
-FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding);
+FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding,
+                        const ReadingAids &aids = {});
 
 // The readings to print beside the words of a Shift_JIS line's question text (outside its
 // boxes) that hold a kanji the grade list teaches after `grade`, or in no grade: the word's

@@ -17,7 +17,10 @@ class QToolButton;
 
 namespace pelimo {
 
+class CounterTable;
+class KanjiGrades;
 class Morphology;
+struct ReadingAids;
 class TAboutBox;
 
 namespace Fedmain {
@@ -130,6 +133,7 @@ private:
     // The analyser, made at the first use and kept; nullptr, said in the status line, while
     // the dictionary is not installed.
     Morphology *morphology();
+    ReadingAids readingAids();
 
     QString EditorFileName = Fedmain::kNewFile;
     QEventLoop *m_modalLoop = nullptr;
@@ -137,6 +141,8 @@ private:
     QString m_lastOpened;
     QString m_lastSaved;
     std::unique_ptr<Morphology> m_morphology;
+    std::unique_ptr<KanjiGrades> m_kanji;
+    std::unique_ptr<CounterTable> m_counters;
 };
 
 } // namespace pelimo

@@ -1,7 +1,9 @@
 // The editor's commands that ask the dictionary: 読みを付ける, 問題にする and 読みの問題にする.
 #include "ui/fedmain.h"
 
+#include "core/kanjigrades.h"
 #include "core/morphology.h"
+#include "sheet/counters.h"
 #include "sheet/readings.h"
 #include "ui/errorhandler.h"
 
@@ -46,22 +48,35 @@ Morphology *TTavMain::morphology()
     return nullptr;
 }
 
+ReadingAids TTavMain::readingAids()
+{
+    // Read once; KANJIDIC is looked for again while it is missing, as the dictionary is.
+    if (!m_kanji || !m_kanji->isAvailable())
+        m_kanji = std::make_unique<KanjiGrades>();
+    if (!m_counters)
+        m_counters = std::make_unique<CounterTable>();
+    return {m_kanji->isAvailable() ? m_kanji.get() : nullptr, m_counters.get()};
+}
+
 void TTavMain::mnuFillReadingsClick(QObject *)
 {
     Morphology *analyser = morphology();
     if (!analyser)
         return;
-    const QList<FilledReading> readings = readingsOfText(*analyser, Memo1->toPlainText());
-    QStringList unread;
+    const QList<FilledReading> readings = readingsOfText(*analyser, Memo1->toPlainText(), readingAids());
+    QStringList unread, toCheck;
     qsizetype filled = 0;
     QTextCursor cursor(Memo1->document());
     cursor.beginEditBlock();
     // From the end, so that the positions before each insertion stay as they were.
     for (auto it = readings.crbegin(); it != readings.crend(); ++it) {
+        const QString where = QStringLiteral("%1（%2行目）").arg(it->answer).arg(it->lineNumber);
         if (it->reading.isEmpty()) {
-            unread.prepend(QStringLiteral("%1（%2行目）").arg(it->answer).arg(it->lineNumber));
+            unread.prepend(where);
             continue;
         }
+        if (it->toCheck)
+            toCheck.prepend(QStringLiteral("%1 %2（%3行目）").arg(it->answer, it->reading).arg(it->lineNumber));
         cursor.setPosition(int(it->position));
         cursor.insertText(it->reading);
         ++filled;
@@ -69,6 +84,8 @@ void TTavMain::mnuFillReadingsClick(QObject *)
     cursor.endEditBlock();
     QString said = filled > 0 ? QStringLiteral("読みを %1 つ付けました").arg(filled)
                               : unread.isEmpty() ? u"読みのない答えはありません"_qs : QString();
+    if (!toCheck.isEmpty())
+        said += QStringLiteral("。確かめてほしい読み %1 つ: ").arg(toCheck.size()) + toCheck.join(u"、"_qs);
     if (!unread.isEmpty())
         said += (said.isEmpty() ? QString() : u"。"_qs) + u"辞書で読めない答え: "_qs + unread.join(u"、"_qs);
     statusBar()->showMessage(said);

@@ -175,8 +175,9 @@ QList<OptionRow> optionTable()
          [](Options &o, const OptionValue &v) { o.grade = v.intValue(1, 6); }},
         {{u"fill-readings"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "fill in the reading of each box with an answer and no reading\n"
-         "(「：学校」) from MeCab's dictionary, listing each on standard error.\n"
-         "With -o OUT.txt (a name in none of the formats above) the\n"
+         "(「：学校」) from MeCab's dictionary, listing each on standard error,\n"
+         "those to check first, marked ?; exit status 1 when a box is left\n"
+         "without one. With -o OUT.txt (a name in none of the formats above) the\n"
          "question file is written there, in its encoding and line ends;\n"
          "with a sheet output the sheets are drawn with the readings"),
          [](Options &o, const OptionValue &) { o.fillReadings = true; }},
@@ -492,13 +493,14 @@ int run(const QStringList &args, const Environment &environment)
         std::fprintf(stderr, "%s: %s\n", qPrintable(shownName(input)), qPrintable(note));
         std::fflush(stderr);
     }
-    // A dictionary that is missing has said so; the rest is done all the same, and the exit
-    // status tells that not everything was.
+    // A dictionary that is missing has said so, as has a box left without its reading; the rest
+    // is done all the same, and the exit status tells that not everything was.
     bool done = true;
     if (o.fillReadings) {
-        const std::optional<QByteArray> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
-        done = filled.has_value();
-        text = filled.value_or(text);
+        const std::optional<FilledQuestions> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
+        done = filled && filled->complete;
+        if (filled)
+            text = filled->text;
     }
     std::optional<KanjiGrades> grades;
     if (o.grade > 0) {

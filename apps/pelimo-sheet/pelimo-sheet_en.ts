@@ -100,6 +100,10 @@
         <translation>(no reading found: write it in)</translation>
     </message>
     <message>
+        <source>読み: %1 個付けました（? の %2 個は確かめてください）。読めなかった答え: %3 個</source>
+        <translation>readings: %1 filled, %2 of them to check (marked ?); left without a reading: %3</translation>
+    </message>
+    <message>
         <source>メモリが足りません</source>
         <translation>out of memory</translation>
     </message>

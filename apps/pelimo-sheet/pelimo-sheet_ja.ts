@@ -181,12 +181,14 @@ N 年（1〜6）より後に習う漢字と、どの学年にもない漢字も�
     </message>
     <message>
         <source>fill in the reading of each box with an answer and no reading
-(「：学校」) from MeCab&apos;s dictionary, listing each on standard error.
-With -o OUT.txt (a name in none of the formats above) the
+(「：学校」) from MeCab&apos;s dictionary, listing each on standard error,
+those to check first, marked ?; exit status 1 when a box is left
+without one. With -o OUT.txt (a name in none of the formats above) the
 question file is written there, in its encoding and line ends;
 with a sheet output the sheets are drawn with the readings</source>
         <translation>答えだけのます（「：学校」）に、MeCab の辞書で読みを入れ、
-1つずつ標準エラー出力に出す。-o OUT.txt（上のどの形式でも
+1つずつ標準エラー出力に出す（確かめてほしい読みを先に、? を付けて）。
+読めないますが残ると終了コード 1。-o OUT.txt（上のどの形式でも
 ない名前）なら、問題ファイルを元の文字コードと改行のまま
 そこに書く。用紙の出力なら、読みを入れた用紙を書き出す</translation>
     </message>

@@ -635,7 +635,7 @@ void TestBadInput::sheetUnderMemoryLimit_data()
                                                     << QStringList{u"--furigana-above"_qs, u"1"_qs} << 0 << QString();
     QTest::newRow("the reading of one box in a line of 20 MB")
         << sjis::encode(u"「：山」"_qs) + sjis::encode(u"に登る"_qs).repeated(3'400'000) << 1 << QStringList{u"--fill-readings"_qs}
-        << 0 << u"1: 山 → やま"_qs;
+        << 0 << u"1: 山 → やま\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()

@@ -767,29 +767,35 @@ void TstPelimoSheet::fillReadings()
         QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
     // A UTF-8 file with LF line ends stays UTF-8 with LF, and the question file itself is
     // written only when -o names it.
-    const QByteArray before = u"「：学校」へ行く。\n\n「やま」に「：登」る。\n「：東」京\n"_qs.toUtf8();
-    const QByteArray after = u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n"_qs.toUtf8();
+    const QByteArray before = u"「：学校」へ行く。\n\n「やま」に「：登」る。\n「：東」京\n「：今日」は晴れ。\n"_qs.toUtf8();
+    const QByteArray after =
+        u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n「きょう：今日」は晴れ。\n"_qs.toUtf8();
     const QString path = m_dir.filePath(u"yomi ひらがな.txt"_qs);
     QVERIFY(pelimo::test::writeBytes(path, before));
-    const QString listing = u"1: 学校 → がっこう\n3: 登 → のぼ\n4: 東 → (no reading found: write it in)\n"_qs;
+    // Those to check first, marked, then the boxes left unread, then the rest; a box left
+    // unread makes the status 1.
+    const QString listing = u"? 5: 今日 → きょう\n4: 東 → (no reading found: write it in)\n1: 学校 → がっこう\n"
+                            "3: 登 → のぼ\nreadings: 3 filled, 1 of them to check (marked ?); left without a reading: 1\n"_qs;
 
     const Run listed = run({u"--fill-readings"_qs, path});
-    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.exitCode, 1);
     QCOMPARE(listed.err, listing);
     QCOMPARE(pelimo::test::readBytes(path), before);
 
     const QString out = m_dir.filePath(u"yomi-filled.txt"_qs);
     const Run written = run({u"--fill-readings"_qs, path, u"-o"_qs, out});
-    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.exitCode, 1);
     QCOMPARE(written.err, listing);
     QCOMPARE(written.out, out + u'\n');
     QCOMPARE(pelimo::test::readBytes(out), after);
     QCOMPARE(pelimo::test::readBytes(path), before);
 
     // The file filled in place; a second run has nothing left to fill but the unreadable one.
-    QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 0);
+    QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 1);
     QCOMPARE(pelimo::test::readBytes(path), after);
-    QCOMPARE(run({u"--fill-readings"_qs, path}).err, u"4: 東 → (no reading found: write it in)\n"_qs);
+    QCOMPARE(run({u"--fill-readings"_qs, path}).err,
+             u"4: 東 → (no reading found: write it in)\nreadings: 0 filled, 0 of them to check (marked ?); "
+             "left without a reading: 1\n"_qs);
 
     // Drawn with the readings, the file left as it is: the same sheet as from the filled file.
     const QString sjisPath = writeQuestions(u"yomi-sjis.txt"_qs, {u"「：学校」へ行く。"_qs, u"「：山」に「：登」る。"_qs});
@@ -816,7 +822,7 @@ void TstPelimoSheet::fillReadings()
     QVERIFY(pelimo::test::writeBytes(nul, u"「：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2)));
     const Run afterNul = run({u"--fill-readings"_qs, nul, u"-o"_qs, nulFilled});
     QCOMPARE(afterNul.exitCode, 0);
-    QCOMPARE(afterNul.err, u"1: 学校 → がっこう\n"_qs);
+    QCOMPARE(afterNul.err, u"1: 学校 → がっこう\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0\n"_qs);
     QCOMPARE(pelimo::test::readBytes(nulFilled), u"「がっこう：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2));
 }
 
@@ -848,7 +854,8 @@ void TstPelimoSheet::namesOnOneLine()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), u"「やま：山」\n"_qs.toUtf8());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), u"1: 山 → やま\n"_qs);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             u"1: 山 → やま\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0\n"_qs);
     QVERIFY(!QFile::exists(work.filePath(u"-"_qs)));
 }
 

@@ -1018,21 +1018,23 @@ void TstEditor::aboutBox()
     QVERIFY2(clickOk.finished(), qPrintable(clickOk.problems()));
 }
 
-// 読みを付ける fills every empty reading in one step, which one undo takes back whole.
+// 読みを付ける fills every empty reading in one step, which one undo takes back whole, and
+// names those to check and those it could not read.
 void TstEditor::fillReadings()
 {
     if (!Morphology().isAvailable())
         QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
-    const QString before = u"「：学校」へ行く。\n\n「やま：山」に「：登」る。\n「：東」京"_qs;
+    const QString before = u"「：学校」へ行く。\n\n「やま：山」に「：登」る。\n「：東」京\n「：今日」は晴れ。"_qs;
     m_editor->Memo1->setPlainText(before);
     m_editor->Memo1->document()->setModified(false);
     // The shortcut works where the editor is the active window.
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     QTest::keyClick(m_editor->Memo1, Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(text(), u"「がっこう：学校」へ行く。\n\n「やま：山」に「のぼ：登」る。\n「：東」京"_qs);
+    QCOMPARE(text(), u"「がっこう：学校」へ行く。\n\n「やま：山」に「のぼ：登」る。\n「：東」京\n「きょう：今日」は晴れ。"_qs);
     QVERIFY(modified());
-    QCOMPARE(m_editor->statusBar()->currentMessage(), u"読みを 2 つ付けました。辞書で読めない答え: 東（4行目）"_qs);
+    QCOMPARE(m_editor->statusBar()->currentMessage(),
+             u"読みを 3 つ付けました。確かめてほしい読み 1 つ: 今日 きょう（5行目）。辞書で読めない答え: 東（4行目）"_qs);
     QVERIFY(!m_editor->statusBar()->isHidden());
     // Undone, the readings are no longer there to speak of.
     QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
