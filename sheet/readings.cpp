@@ -399,10 +399,10 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     while (end > start && line[end - 1].unicode() >= 0x3041 && line[end - 1].unicode() <= 0x3096)
         --end;
     const QString word = line.sliced(start, end - start).toString();
-    bool hasKanji = false;
+    qsizetype kanji = 0;
     for (char32_t c : word.toUcs4())
-        hasKanji = hasKanji || isKanji(c);
-    if (!hasKanji)
+        kanji += isKanji(c) ? 1 : 0;
+    if (kanji == 0)
         return std::nullopt;
     // No markup in the word, and the word in no box: boxes do not nest.
     const sjis::Encoded sjisLine = sjis::fromUnicode(line);
@@ -423,7 +423,9 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     if (clash)
         return std::nullopt;
 
-    const QString open = u"「"_qs, separator = u"："_qs, close = u"」"_qs;
+    // A word of two kanji or more goes in a long box, one kanji in a square one.
+    const bool longBox = kanji >= 2;
+    const QString open = longBox ? u"（"_qs : u"「"_qs, separator = u"："_qs, close = longBox ? u"）"_qs : u"」"_qs;
     const QString withBox = line.first(start).toString() + open + separator + word + close + line.sliced(end).toString();
     for (const FilledReading &reading : readingsOfText(morphology, withBox)) {
         if (reading.position != start + open.size())

@@ -60,7 +60,8 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
 Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines);
 
 // The word of a Unicode line from `start` to `end` made a box with its answer and its reading:
-// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る). Nothing when the
+// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る); a word of two kanji
+// or more gets a long box (学校 → （がっこう：学校）). Nothing when the
 // selection holds no kanji, or markup, or the dictionary cannot read it.
 struct QuestionBox {
     QString line;        // the new line

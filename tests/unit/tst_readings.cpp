@@ -161,12 +161,14 @@ void TstReadings::questionBox_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("result");  // empty: no box is made
 
-    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs;
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"（がっこう：学校）へ行く。"_qs;
+    QTest::newRow("three kanji") << u"図書館で読む。"_qs << u"図書館"_qs << u"（としょかん：図書館）で読む。"_qs;
     QTest::newRow("the kanji of a verb") << u"山に登る。"_qs << u"登"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("okurigana selected too") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("beside a box") << u"「やま：山」に登る。"_qs << u"登"_qs << u"「やま：山」に「のぼ：登」る。"_qs;
     QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"のぼ"_qs << QString();
     QTest::newRow("inside a box") << u"「やま：山」に登る。"_qs << u"山"_qs << QString();
+    QTest::newRow("inside a long box") << u"（がっこう：学校）へ行く。"_qs << u"学校"_qs << QString();
     QTest::newRow("over a bracket") << u"「やま：山」に登る。"_qs << u"山」に登"_qs << QString();
 }
 
