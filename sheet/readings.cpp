@@ -3,9 +3,11 @@
 #include "core/files.h"
 #include "core/kanjigrades.h"
 #include "core/morphology.h"
+#include "core/questionfile.h"
 #include "sheet/markup.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace pelimo {
 
@@ -282,23 +284,26 @@ QString withReadings(QStringView text, const QList<FilledReading> &readings)
 FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding)
 {
     FilledFile filled;
-    const qsizetype nul = bytes.indexOf('\0');
+    // UTF-16's NUL bytes are its characters' halves: unicodeBytesOf finds its NUL character.
+    const bool utf16 = encoding == sjis::Encoding::Utf16Le || encoding == sjis::Encoding::Utf16Be;
+    const qsizetype nul = utf16 ? -1 : bytes.indexOf('\0');
     const QByteArrayView rest = nul >= 0 ? bytes.sliced(nul) : QByteArrayView();
     const QByteArrayView questions = nul >= 0 ? bytes.first(nul) : bytes;
 
-    if (encoding == sjis::Encoding::Utf8) {
-        const bool bom = questions.startsWith(sjis::kUtf8Bom);
-        const QByteArrayView body = bom ? questions.sliced(sjis::kUtf8Bom.size()) : questions;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(body);
+    if (encoding != sjis::Encoding::ShiftJis) {
+        const UnicodeBytes parts = unicodeBytesOf(questions, encoding);
+        // A U+FEFF after the byte order mark is a character of the text, to be written back.
+        QStringDecoder decoder(parts.codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(parts.text);
         filled.bytes = bytes.toByteArray();
         if (decoder.hasError())
             return filled;
         filled.readings = readingsOfText(morphology, text);
         if (std::any_of(filled.readings.cbegin(), filled.readings.cend(), [](auto &r) { return !r.reading.isEmpty(); })) {
-            // Valid UTF-8 comes back from QString byte for byte.
-            filled.bytes = (bom ? sjis::kUtf8Bom.toByteArray() : QByteArray()) + withReadings(text, filled.readings).toUtf8()
-                           + rest.toByteArray();
+            // Valid UTF-8 and UTF-16 come back from QString byte for byte.
+            QStringEncoder encoder(parts.codec, QStringEncoder::Flag::Stateless);
+            const QByteArray body = encoder.encode(withReadings(text, filled.readings));
+            filled.bytes = parts.bom.toByteArray() + body + parts.rest.toByteArray() + rest.toByteArray();
         }
         return filled;
     }

@@ -46,9 +46,9 @@ struct FilledFile {
 };
 
 // Fills in the readings of a question file's bytes in their encoding: Shift_JIS stays
-// Shift_JIS, UTF-8 stays UTF-8 (its byte order mark kept), line ends and every other byte as
-// they were; what follows a NUL, which ends the questions, is left alone. UTF-8 bytes must be
-// valid (questionTextInShiftJis has said so).
+// Shift_JIS, UTF-8 and UTF-16 stay so (their byte order marks kept), line ends and every other
+// byte as they were; what follows a NUL, which ends the questions, is left alone. UTF-8 and
+// UTF-16 bytes must be valid (questionTextInShiftJis has said so).
 FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding);
 
 // The readings to print beside the words of a Shift_JIS line's question text (outside its

@@ -6,6 +6,7 @@
 #include "core/sjis.h"
 #include "sheet/readings.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,7 +85,7 @@ void TstReadings::file_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("lineEnd");
-    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM"}) {
+    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM", "UTF-16LE", "UTF-16BE"}) {
         for (const auto &[name, end] : {std::pair{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}})
             QTest::addRow("%s %s", encoding, name) << QByteArray(encoding) << QByteArray(end);
     }
@@ -103,6 +104,13 @@ void TstReadings::file()
     const bool sjisFile = encoding == "Shift_JIS";
     auto bytesOf = [&](const QStringList &lines) {
         const QString text = lines.join(QString::fromLatin1(lineEnd)) + QString::fromLatin1(lineEnd);
+        const QString afterNul = u"\0「：学校」"_qs + QString::fromLatin1(lineEnd);
+        if (encoding.startsWith("UTF-16")) {
+            // A NUL character ends the text; a NUL byte, half of each space and line end, does not.
+            QStringEncoder encoder(encoding == "UTF-16LE" ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder.encode(text + afterNul));
+        }
         QByteArray bytes = sjisFile ? sjis::encode(text) : text.toUtf8();
         if (encoding.endsWith("BOM"))
             bytes.prepend(sjis::kUtf8Bom.toByteArray());
@@ -110,8 +118,11 @@ void TstReadings::file()
             bytes.insert(bytes.indexOf(lineEnd), "\x80");
         return bytes + QByteArray("\0「：学校」", 1 + 12) + lineEnd;
     };
-    const FilledFile filled =
-        fillReadings(*m_morphology, bytesOf(before), sjisFile ? sjis::Encoding::ShiftJis : sjis::Encoding::Utf8);
+    const sjis::Encoding fileEncoding = sjisFile                 ? sjis::Encoding::ShiftJis
+                                        : encoding == "UTF-16LE" ? sjis::Encoding::Utf16Le
+                                        : encoding == "UTF-16BE" ? sjis::Encoding::Utf16Be
+                                                                 : sjis::Encoding::Utf8;
+    const FilledFile filled = fillReadings(*m_morphology, bytesOf(before), fileEncoding);
     QCOMPARE(filled.bytes, bytesOf(after));
     QCOMPARE(filled.readings.size(), 3);
 }
