@@ -292,9 +292,11 @@ FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Enco
 
     if (encoding != sjis::Encoding::ShiftJis) {
         const UnicodeBytes parts = unicodeBytesOf(questions, encoding);
-        // A U+FEFF after the byte order mark is a character of the text, to be written back.
+        // A second mark after the byte order mark is written back, yet is no part of line 1.
         QStringDecoder decoder(parts.codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        const QString text = decoder.decode(parts.text);
+        const QString decoded = decoder.decode(parts.text);
+        const qsizetype marks = decoded.startsWith(QChar(0xFEFF)) ? 1 : 0;
+        const QStringView text = QStringView(decoded).sliced(marks);
         filled.bytes = bytes.toByteArray();
         if (decoder.hasError())
             return filled;
@@ -302,7 +304,7 @@ FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Enco
         if (std::any_of(filled.readings.cbegin(), filled.readings.cend(), [](auto &r) { return !r.reading.isEmpty(); })) {
             // Valid UTF-8 and UTF-16 come back from QString byte for byte.
             QStringEncoder encoder(parts.codec, QStringEncoder::Flag::Stateless);
-            const QByteArray body = encoder.encode(withReadings(text, filled.readings));
+            const QByteArray body = encoder.encode(decoded.first(marks) + withReadings(text, filled.readings));
             filled.bytes = parts.bom.toByteArray() + body + parts.rest.toByteArray() + rest.toByteArray();
         }
         return filled;

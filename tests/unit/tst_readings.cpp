@@ -85,7 +85,7 @@ void TstReadings::file_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("lineEnd");
-    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM", "UTF-16LE", "UTF-16BE"}) {
+    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM", "UTF-8 with two BOM", "UTF-16LE", "UTF-16BE"}) {
         for (const auto &[name, end] : {std::pair{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}})
             QTest::addRow("%s %s", encoding, name) << QByteArray(encoding) << QByteArray(end);
     }
@@ -95,8 +95,9 @@ void TstReadings::file()
 {
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, lineEnd);
-    // Lines without boxes, empty lines, a box with its reading, spaces, and (in Shift_JIS) a
-    // byte that is no character, all kept; after a NUL, which ends the questions, nothing is read.
+    // Lines without boxes, empty lines, a box with its reading, spaces, (in Shift_JIS) a byte
+    // that is no character and (in UTF-8) a second byte order mark, all kept, line 1 filled all
+    // the same; after a NUL, which ends the questions, nothing is read.
     const QStringList before = {u"「：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
                                 u"「やま：山」に「：登」る。"_qs, u"（：図書館）"_qs};
     const QStringList after = {u"「がっこう：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
@@ -113,7 +114,7 @@ void TstReadings::file()
         }
         QByteArray bytes = sjisFile ? sjis::encode(text) : text.toUtf8();
         if (encoding.endsWith("BOM"))
-            bytes.prepend(sjis::kUtf8Bom.toByteArray());
+            bytes.prepend(sjis::kUtf8Bom.toByteArray().repeated(encoding.contains("two") ? 2 : 1));
         if (sjisFile)
             bytes.insert(bytes.indexOf(lineEnd), "\x80");
         return bytes + QByteArray("\0「：学校」", 1 + 12) + lineEnd;
