@@ -9,8 +9,8 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringConverter>
 #include <QString>
+#include <QStringConverter>
 
 namespace pelimo {
 
