@@ -3,11 +3,13 @@
 #include "core/files.h"
 #include "core/kanjigrades.h"
 #include "core/morphology.h"
+#include "core/questionfile.h"
 #include "sheet/boxsplit.h"
 #include "sheet/counters.h"
 #include "sheet/markup.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace pelimo {
 
@@ -505,23 +507,28 @@ QString withReadings(QStringView text, const QList<FilledReading> &readings)
 FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding, const ReadingAids &aids)
 {
     FilledFile filled;
-    const qsizetype nul = bytes.indexOf('\0');
+    // UTF-16's NUL bytes are its characters' halves: unicodeBytesOf finds its NUL character.
+    const bool utf16 = encoding == sjis::Encoding::Utf16Le || encoding == sjis::Encoding::Utf16Be;
+    const qsizetype nul = utf16 ? -1 : bytes.indexOf('\0');
     const QByteArrayView rest = nul >= 0 ? bytes.sliced(nul) : QByteArrayView();
     const QByteArrayView questions = nul >= 0 ? bytes.first(nul) : bytes;
 
-    if (encoding == sjis::Encoding::Utf8) {
-        const bool bom = questions.startsWith(sjis::kUtf8Bom);
-        const QByteArrayView body = bom ? questions.sliced(sjis::kUtf8Bom.size()) : questions;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(body);
+    if (encoding != sjis::Encoding::ShiftJis) {
+        const UnicodeBytes parts = unicodeBytesOf(questions, encoding);
+        // A second mark after the byte order mark is written back, yet is no part of line 1.
+        QStringDecoder decoder(parts.codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(parts.text);
+        const qsizetype marks = decoded.startsWith(QChar(0xFEFF)) ? 1 : 0;
+        const QStringView text = QStringView(decoded).sliced(marks);
         filled.bytes = bytes.toByteArray();
         if (decoder.hasError())
             return filled;
         filled.readings = readingsOfText(morphology, text, aids);
         if (std::any_of(filled.readings.cbegin(), filled.readings.cend(), [](auto &r) { return !r.reading.isEmpty(); })) {
-            // Valid UTF-8 comes back from QString byte for byte.
-            filled.bytes = (bom ? sjis::kUtf8Bom.toByteArray() : QByteArray()) + withReadings(text, filled.readings).toUtf8()
-                           + rest.toByteArray();
+            // Valid UTF-8 and UTF-16 come back from QString byte for byte.
+            QStringEncoder encoder(parts.codec, QStringEncoder::Flag::Stateless);
+            const QByteArray body = encoder.encode(decoded.first(marks) + withReadings(text, filled.readings));
+            filled.bytes = parts.bom.toByteArray() + body + parts.rest.toByteArray() + rest.toByteArray();
         }
         return filled;
     }
@@ -622,10 +629,10 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     while (end > start && line[end - 1].unicode() >= 0x3041 && line[end - 1].unicode() <= 0x3096)
         --end;
     const QString word = line.sliced(start, end - start).toString();
-    bool hasKanji = false;
+    qsizetype kanji = 0;
     for (char32_t c : word.toUcs4())
-        hasKanji = hasKanji || isKanji(c);
-    if (!hasKanji)
+        kanji += isKanji(c) ? 1 : 0;
+    if (kanji == 0)
         return std::nullopt;
     // No markup in the word, and the word in no box: boxes do not nest.
     const sjis::Encoded sjisLine = sjis::fromUnicode(line);
@@ -646,7 +653,9 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     if (clash)
         return std::nullopt;
 
-    const QString open = u"「"_qs, separator = u"："_qs, close = u"」"_qs;
+    // A word of two kanji or more goes in a long box, one kanji in a square one.
+    const bool longBox = kanji >= 2;
+    const QString open = longBox ? u"（"_qs : u"「"_qs, separator = u"："_qs, close = longBox ? u"）"_qs : u"」"_qs;
     const QString withBox = line.first(start).toString() + open + separator + word + close + line.sliced(end).toString();
     for (const FilledReading &reading : readingsOfText(morphology, withBox)) {
         if (reading.position != start + open.size())

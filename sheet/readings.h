@@ -56,9 +56,9 @@ struct FilledFile {
 };
 
 // Fills in the readings of a question file's bytes in their encoding: Shift_JIS stays
-// Shift_JIS, UTF-8 stays UTF-8 (its byte order mark kept), line ends and every other byte as
-// they were; what follows a NUL, which ends the questions, is left alone. UTF-8 bytes must be
-// valid (questionTextInShiftJis has said so).
+// Shift_JIS, UTF-8 and UTF-16 stay so (their byte order marks kept), line ends and every other
+// byte as they were; what follows a NUL, which ends the questions, is left alone. UTF-8 and
+// UTF-16 bytes must be valid (questionTextInShiftJis has said so).
 FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding,
                         const ReadingAids &aids = {});
 
@@ -71,7 +71,8 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
 Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines);
 
 // The word of a Unicode line from `start` to `end` made a box with its answer and its reading:
-// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る). Nothing when the
+// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る); a word of two kanji
+// or more gets a long box (学校 → （がっこう：学校）). Nothing when the
 // selection holds no kanji, or markup, or the dictionary cannot read it.
 struct QuestionBox {
     QString line;        // the new line

@@ -22,7 +22,10 @@ std::optional<FilledQuestions> fillReadingsOfFile(const QString &input, const QB
         return std::nullopt;
     }
     const sjis::Encoding fileEncoding = fileEncodingOf(file, encoding);
-    const FileEncoding told = fileEncoding == sjis::Encoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis;
+    // The filled bytes are read as the file was; UTF-16 is told by the byte order mark they keep.
+    const FileEncoding told = fileEncoding == sjis::Encoding::Utf8       ? FileEncoding::Utf8
+                              : fileEncoding == sjis::Encoding::ShiftJis ? FileEncoding::ShiftJis
+                                                                         : FileEncoding::Auto;
     // Refuses bad UTF-8, or characters Shift_JIS lacks, before anything is filled.
     questionTextInShiftJis(file, told, input);
     // Without KANJIDIC the dictionary alone reads: a word a box a kanji is then read piece by piece.

@@ -154,6 +154,8 @@ private slots:
     void check();
     void largePrint();
     void fillReadings();
+    void fillReadingsUtf16_data();
+    void fillReadingsUtf16();
     void namesOnOneLine();
     void withoutTheDictionaries();
     void grades();
@@ -824,6 +826,53 @@ void TstPelimoSheet::fillReadings()
     QCOMPARE(afterNul.exitCode, 0);
     QCOMPARE(afterNul.err, u"1: 学校 → がっこう\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0\n"_qs);
     QCOMPARE(pelimo::test::readBytes(nulFilled), u"「がっこう：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2));
+}
+
+void TstPelimoSheet::fillReadingsUtf16_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::newRow("little-endian") << false;
+    QTest::newRow("big-endian") << true;
+}
+
+// A UTF-16 file is filled and written back in UTF-16 with its byte order mark, what follows
+// its NUL character (here a lone surrogate) kept; its sheets show its text in every format.
+void TstPelimoSheet::fillReadingsUtf16()
+{
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    QFETCH(bool, bigEndian);
+    auto utf16 = [&](const QString &text) {
+        QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder.encode(text)) + QByteArray(bigEndian ? "\0\0\xD8\x3D" : "\0\0\x3D\xD8", 4);
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString path = m_dir.filePath(u"yomi utf16 %1.txt"_qs.arg(tag));
+    const QByteArray before = utf16(u"「：学校」へ行く。\r\n\r\n「：山」に「：登」る。\r\n"_qs);
+    QVERIFY(pelimo::test::writeBytes(path, before));
+
+    const QString out = m_dir.filePath(u"yomi utf16 %1 filled.txt"_qs.arg(tag));
+    const Run written = run({u"--fill-readings"_qs, path, u"-o"_qs, out});
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY2(written.err.contains(u"1: 学校 → がっこう\n"_qs) && written.err.contains(u"3: 登 → のぼ\n"_qs),
+             qPrintable(written.err));
+    QCOMPARE(pelimo::test::readBytes(out), utf16(u"「がっこう：学校」へ行く。\r\n\r\n「やま：山」に「のぼ：登」る。\r\n"_qs));
+
+    const QString filledSjis =
+        writeQuestions(u"yomi utf16 %1 sjis.txt"_qs.arg(tag), {u"「がっこう：学校」へ行く。"_qs, u"「やま：山」に「のぼ：登」る。"_qs});
+    for (const QString &suffix : {u"pdf"_qs, u"png"_qs, u"svg"_qs}) {
+        const QString drawn = m_dir.filePath(u"utf16-%1.%2"_qs.arg(tag, suffix));
+        const QString expected = m_dir.filePath(u"utf16-%1-expected.%2"_qs.arg(tag, suffix));
+        QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, drawn}).exitCode, 0);
+        QCOMPARE(run({filledSjis, u"-o"_qs, expected}).exitCode, 0);
+        if (suffix == u"pdf") {
+            QVERIFY(pdfPages(drawn).value(0).contains(u"のぼ"_qs));
+            QCOMPARE(pdfPages(drawn), pdfPages(expected));
+        } else {
+            QCOMPARE(md5(drawn), md5(expected));
+        }
+    }
+    QCOMPARE(pelimo::test::readBytes(path), before);
 }
 
 // Every name pelimo-sheet prints stays on its line, quoted where it holds a line break; "-o -"

@@ -8,6 +8,7 @@
 #include "sheet/counters.h"
 #include "sheet/readings.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,7 +111,7 @@ void TstReadings::file_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("lineEnd");
-    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM"}) {
+    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM", "UTF-8 with two BOM", "UTF-16LE", "UTF-16BE"}) {
         for (const auto &[name, end] : {std::pair{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}})
             QTest::addRow("%s %s", encoding, name) << QByteArray(encoding) << QByteArray(end);
     }
@@ -120,8 +121,9 @@ void TstReadings::file()
 {
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, lineEnd);
-    // Lines without boxes, empty lines, a box with its reading, spaces, and (in Shift_JIS) a
-    // byte that is no character, all kept; after a NUL, which ends the questions, nothing is read.
+    // Lines without boxes, empty lines, a box with its reading, spaces, (in Shift_JIS) a byte
+    // that is no character and (in UTF-8) a second byte order mark, all kept, line 1 filled all
+    // the same; after a NUL, which ends the questions, nothing is read.
     const QStringList before = {u"「：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
                                 u"「やま：山」に「：登」る。"_qs, u"（：図書館）"_qs};
     const QStringList after = {u"「がっこう：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
@@ -129,15 +131,25 @@ void TstReadings::file()
     const bool sjisFile = encoding == "Shift_JIS";
     auto bytesOf = [&](const QStringList &lines) {
         const QString text = lines.join(QString::fromLatin1(lineEnd)) + QString::fromLatin1(lineEnd);
+        const QString afterNul = u"\0「：学校」"_qs + QString::fromLatin1(lineEnd);
+        if (encoding.startsWith("UTF-16")) {
+            // A NUL character ends the text; a NUL byte, half of each space and line end, does not.
+            QStringEncoder encoder(encoding == "UTF-16LE" ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder.encode(text + afterNul));
+        }
         QByteArray bytes = sjisFile ? sjis::encode(text) : text.toUtf8();
         if (encoding.endsWith("BOM"))
-            bytes.prepend(sjis::kUtf8Bom.toByteArray());
+            bytes.prepend(sjis::kUtf8Bom.toByteArray().repeated(encoding.contains("two") ? 2 : 1));
         if (sjisFile)
             bytes.insert(bytes.indexOf(lineEnd), "\x80");
         return bytes + QByteArray("\0「：学校」", 1 + 12) + lineEnd;
     };
-    const FilledFile filled =
-        fillReadings(*m_morphology, bytesOf(before), sjisFile ? sjis::Encoding::ShiftJis : sjis::Encoding::Utf8);
+    const sjis::Encoding fileEncoding = sjisFile                 ? sjis::Encoding::ShiftJis
+                                        : encoding == "UTF-16LE" ? sjis::Encoding::Utf16Le
+                                        : encoding == "UTF-16BE" ? sjis::Encoding::Utf16Be
+                                                                 : sjis::Encoding::Utf8;
+    const FilledFile filled = fillReadings(*m_morphology, bytesOf(before), fileEncoding);
     QCOMPARE(filled.bytes, bytesOf(after));
     QCOMPARE(filled.readings.size(), 3);
 }
@@ -285,12 +297,14 @@ void TstReadings::questionBox_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("result");  // empty: no box is made
 
-    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs;
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"（がっこう：学校）へ行く。"_qs;
+    QTest::newRow("three kanji") << u"図書館で読む。"_qs << u"図書館"_qs << u"（としょかん：図書館）で読む。"_qs;
     QTest::newRow("the kanji of a verb") << u"山に登る。"_qs << u"登"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("okurigana selected too") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("beside a box") << u"「やま：山」に登る。"_qs << u"登"_qs << u"「やま：山」に「のぼ：登」る。"_qs;
     QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"のぼ"_qs << QString();
     QTest::newRow("inside a box") << u"「やま：山」に登る。"_qs << u"山"_qs << QString();
+    QTest::newRow("inside a long box") << u"（がっこう：学校）へ行く。"_qs << u"学校"_qs << QString();
     QTest::newRow("over a bracket") << u"「やま：山」に登る。"_qs << u"山」に登"_qs << QString();
 }
 

@@ -1054,8 +1054,8 @@ void TstEditor::makeQuestion_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("status");
-    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs
-                            << u"「がっこう：学校」 にしました"_qs;
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"（がっこう：学校）へ行く。"_qs
+                            << u"（がっこう：学校） にしました"_qs;
     QTest::newRow("okurigana left outside") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs
                                             << u"「のぼ：登」 にしました"_qs;
     QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"やま"_qs << u"やまにのぼる。"_qs
