@@ -308,7 +308,7 @@ void TestFmainCheck::largePrintNamesTheQuestionHoldingTheSize()
     m_form->BtnPreview->click();
     QStringList shown;
     {
-        ModalAnswers answers({answerPrintQuestion(u"キャンセル"_qs, &shown)});
+        ModalAnswers answers({answerPrintQuestion(u"キャンセル(&C)"_qs, &shown)});
         m_form->btnPrint->click();
         QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
