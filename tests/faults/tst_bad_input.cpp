@@ -294,7 +294,10 @@ void TestBadInput::window()
     }
     const long peakMb = (peakKbSinceReset() - baseKb) / 1024;
     qInfo("%lld ms, %ld MB more at the peak", timer.elapsed(), peakMb);
-    QVERIFY2(timer.elapsed() < 60000, "took over a minute");
+    // Only a hang fails here: some ten times what the case takes on a quiet machine, whose
+    // worst (the 100 MB line) takes 10 s, or a minute under the sanitizers.
+    const qint64 hang = kSanitized ? 600000 : 120000;
+    QVERIFY2(timer.elapsed() < hang, qPrintable(u"took over %1 s"_qs.arg(hang / 1000)));
     if (measured && !kSanitized)
         QVERIFY2(peakMb < maxMb, qPrintable(QString::number(peakMb)));
     if (!before.isEmpty())
