@@ -397,6 +397,18 @@ private slots:
             << QStringList{u"start"_qs, u"sheet 4"_qs, u"page 0"_qs, u"end sheet"_qs, u"abort"_qs} << u"told: no paper"_qs;
     }
 
+    // What rendering the batch into the sink said on failing; empty where it did not fail.
+    static QString failureOf(const SheetBatch &batch, SheetSink &sink)
+    {
+        RandomGenerator random(1);
+        try {
+            render(batch, random, sink);
+        } catch (const Failure &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
     void pageLoop()
     {
         QFETCH(int, copies);
@@ -410,13 +422,7 @@ private slots:
         KeepingSink sink;
         sink.copies = copies;
         sink.failAt = failAt;
-        RandomGenerator random(1);
-        QString told;
-        try {
-            render(batch, random, sink);
-        } catch (const Failure &e) {
-            told = e.message();
-        }
+        const QString told = failureOf(batch, sink);
         QCOMPARE(sink.log, log);
         QCOMPARE(told, failure);
         // Each page is the sheet drawn whole.
@@ -455,13 +461,7 @@ private slots:
         SideBySideSink sink;
         sink.failMaking = failMaking;
         sink.failHanding = failHanding;
-        RandomGenerator random(1);
-        QString told;
-        try {
-            render(batch, random, sink);
-        } catch (const Failure &e) {
-            told = e.message();
-        }
+        const QString told = failureOf(batch, sink);
         QStringList log{u"start"_qs};
         for (int i = 1; i <= handed; ++i)
             log << u"sheet %1"_qs.arg(i);
