@@ -333,9 +333,9 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
 struct ReadingBox {
     int lineGap, gap, width, perKana;
 };
-ReadingBox readingBox(int S, int fontHeight)
+ReadingBox readingBox(int S, int fontHeight, bool large = false)
 {
-    const int perKana = (3 * S + 4) / 5;
+    const int perKana = large ? S : (3 * S + 4) / 5;
     return {std::max(3, S / 10), std::max(2, S / 20), std::max(perKana, fontHeight * 4 / 9 + 4), perKana};
 }
 
@@ -524,7 +524,7 @@ private:
         x = cx + S / 2;
         y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
-        canvas.setFontHeight(canvas.fontHeight() * 4 / 9);
+        canvas.setFontHeight(boxReadingHeight(S, canvas.fontHeight(), large));
     }
 
     void closeBox(int advance)
@@ -555,8 +555,8 @@ private:
         });
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
-        const int readingHeight = fontHeight * 4 / 9;
-        length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
+        const int readingHeight = boxReadingHeight(S, fontHeight, large);
+        length = std::max(length, readingCount * readingBox(S, fontHeight, large).perKana + 2);
         runOnIfPast(clampToInt(length));
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
@@ -570,7 +570,7 @@ private:
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
         const int lineX = x + width;
-        const ReadingBox box = readingBox(S, fontHeight);
+        const ReadingBox box = readingBox(S, fontHeight, large);
         canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
         canvas.line(lineX + box.lineGap, top, lineX + box.lineGap, textBottom);
@@ -763,6 +763,7 @@ private:
     bool inRuby = false;
     int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
     const std::optional<RunOn> runOn;
+    const bool large = runOn && runOn->largeReadings;
     const int columnTop;
     int columns = 1;
 };
@@ -776,9 +777,17 @@ int drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number
 
 } // namespace
 
-int readingBoxReach(int CellSize, int fontHeight, int textWidth)
+int boxReadingHeight(int CellSize, int fontHeight, bool largeReadings)
 {
-    const ReadingBox box = readingBox(CellSize, fontHeight);
+    const int today = fontHeight * 4 / 9;
+    if (!largeReadings)
+        return today;
+    return std::max(today, (9 * CellSize + 19) / 20);
+}
+
+int readingBoxReach(int CellSize, int fontHeight, int textWidth, bool largeReadings)
+{
+    const ReadingBox box = readingBox(CellSize, fontHeight, largeReadings);
     return textWidth + box.lineGap + box.gap + box.width;
 }
 
