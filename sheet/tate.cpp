@@ -529,6 +529,10 @@ private:
 
     void closeBox(int advance)
     {
+        // A large reading that runs on below its box keeps the next box and reading below it;
+        // the characters between go on beside it.
+        if (large && boxMode && qint64(y) > qint64(savedY) + advance)
+            readingBottom = std::max<qint64>(readingBottom, qint64(y) + std::max(2, S / 8));
         canvas.setFontHeight(savedHeight);
         x = savedX;
         y = clampToInt(qint64(savedY) + advance);
