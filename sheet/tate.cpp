@@ -496,7 +496,7 @@ private:
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
         clearReading();
-        runOnIfPast(height);
+        runOnIfPast(large ? std::max<qint64>(height, S / 8 + readingLength(inside)) : height);
         boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
@@ -525,6 +525,19 @@ private:
         y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
         canvas.setFontHeight(boxReadingHeight(S, canvas.fontHeight(), large));
+    }
+
+    // How far down the reading of a box opened just before pos runs, in the reading's font.
+    qint64 readingLength(qsizetype pos)
+    {
+        const std::optional<qsizetype> separator = answerSeparator(Text, pos);
+        qsizetype end = separator ? *separator : answerEnd(Text, pos);
+        const int before = canvas.fontHeight();
+        canvas.setFontHeight(boxReadingHeight(S, before, large));
+        qint64 length = 0;
+        forEachShown(Text, pos, end, [&](QByteArrayView ch, int code) { length += canvas.measure(ch, code).first; });
+        canvas.setFontHeight(before);
+        return length;
     }
 
     void closeBox(int advance)

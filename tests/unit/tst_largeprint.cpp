@@ -160,7 +160,7 @@ void verifyInTiers(const Drawing &d, QSize page)
         QVERIFY2(d.columnBottom[i] <= page.height(), qPrintable(QString::number(i + 1)));
         for (const int top : d.columnTop) {
             if (top > d.columnTop[i])
-                QVERIFY2(d.columnBottom[i] < top, qPrintable(QString::number(i + 1)));
+                QVERIFY2(d.columnBottom[i] < top, qPrintable(QStringLiteral("%1 reaches %2, the tier below starts at %3").arg(i + 1).arg(d.columnBottom[i]).arg(top)));
         }
     }
 }
