@@ -86,8 +86,8 @@ std::optional<LargeColumns> largestIn(Canvas &measure, int tiers, int count, con
         }
         return extent.reachesPastBottom() ? 0 : columns;
     };
-    // A reading test's first column keeps its boxes for readings clear of the message.
-    const bool reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
+    // The first column keeps its readings, and a reading test's boxes for them, clear of the
+    // message.
     const int messageX = sheetLayout(kOneTierMost)->messageX;
 
     // In one tier today's cells make today's sheet, and so do up to ten questions in any; more
@@ -108,9 +108,9 @@ std::optional<LargeColumns> largestIn(Canvas &measure, int tiers, int count, con
             runOns += columns > 1;
         }
         const int perTier = (taken + tiers - 1) / tiers + (tiers > 1 && runOns > 0 ? 1 : 0);
-        const int left = reading ? std::min(kLargeLeft, messageX - 2 - reach) : kLargeLeft;
+        const int left = std::min(kLargeLeft, messageX - 2 - reach);
         if (fits && fitsAcross((count + tiers - 1) / tiers, font, wide, left) && fitsAcross(perTier, font, wide, left))
-            return LargeColumns{cell, font, perTier, tiers > 1 ? today.top + length + kLargeTierGap : 0, length};
+            return LargeColumns{cell, font, perTier, tiers > 1 ? today.top + length + kLargeTierGap : 0, length, left};
         // The next smaller size: a smaller font for the cell, else the next cell.
         if (font > leastFont(cell)) {
             --font;
@@ -186,7 +186,7 @@ std::optional<SheetLayout> largePrintLayout(Canvas &measure, int count, const QL
     if (!large)
         return sheetLayout(count);
     SheetLayout layout = *sheetLayout(kOneTierMost);
-    layout.left = kLargeLeft;
+    layout.left = large->left;
     layout.questionHeight = large->fontHeight;
     layout.perTier = large->perTier;
     layout.secondTop = large->secondTop;

@@ -261,7 +261,8 @@ void TstLargePrint::longQuestionRunsOn_data()
     QTest::newRow("19 short and one long") << 20 << 4 << 10.0 << true;
     QTest::newRow("15 short, the last long") << 16 << 15 << 10.0 << true;
     // The largest boxes, with the long question in two columns.
-    QTest::newRow("4 short and one long") << 5 << 0 << 25.0 << false;
+    // The first column's readings keep clear of the message, which takes a little of the width.
+    QTest::newRow("4 short and one long") << 5 << 0 << 24.0 << false;
 }
 
 // A question too long for its tier goes on in a second column of the tier, left of its first,
