@@ -21,6 +21,8 @@ constexpr int kSlack = 2;
 constexpr int kLargestCell = 42;
 constexpr int kOneTierMost = 10;
 constexpr int kMostTiers = 3;
+// The tallest No.N: it stands 10 above the columns' top.
+constexpr int kLargestLabel = 9;
 
 // Of a very long line only the start is measured, as the markup check does: 64 KB run far past
 // any tier, and the preview of a line of 100 MB is not measured at every size in full.
@@ -36,14 +38,15 @@ QByteArray measuredPart(const QByteArray &line)
 }
 
 
-// Whether `columns` columns of `cell` and `font` sit side by side between the left edge and the
-// right-most column: each box with its reading at its right, clear of the next box.
-bool fitsAcross(int columns, int cell, int font)
+// Whether `columns` columns of `font` sit side by side between `left` and the right-most
+// column, each as wide as `wide` measured it (a box with its reading at its right), clear of
+// the next.
+bool fitsAcross(int columns, int font, int wide, int left)
 {
     if (columns <= 1)
         return true;
-    const int pitch = (kLargeLeft - font) / (columns - 1);
-    return pitch >= cell + (4 * font + 8) / 9 + 2;
+    const int pitch = (left - font) / (columns - 1);
+    return pitch >= wide + 2;
 }
 
 // The length of each of `tiers` tiers, the gaps between them taken off the page.
@@ -67,14 +70,25 @@ std::optional<LargeColumns> largestIn(Canvas &measure, int tiers, int count, con
     // matters more than larger print to read.
     const auto mostFont = [&](int cell) { return std::max(today.fontHeight, (cell + 1) / 2); };
     const auto leastFont = [&](int cell) { return std::max(today.fontHeight, (2 * cell + 4) / 5); };
-    // The columns a line takes at a size, 0 where it runs past the second.
+    // The columns a line takes at a size, 0 where it runs past the second; `wide` keeps how
+    // wide the widest column is drawn and `reach` how far right of its left edge one reaches,
+    // in sheet units, rounded up. A column that runs on is measured with its second on it.
+    int wide = 0;
+    int reach = 0;
     auto columnsOf = [&](qsizetype i, int cell, int font) {
         extent.reset();
         extent.setFontHeight(font * scale);
         const int columns = Tate(extent, kLargeLeft * scale, 0, cell * scale, circledNumber(int(i % count) + 1),
-                                 measuredPart(lines.at(i)), true, kind, {}, nullptr, RunOn{room, 1});
+                                 measuredPart(lines.at(i)), true, kind, {}, nullptr, RunOn{room, 1, true});
+        if (extent.right() > extent.left()) {
+            wide = std::max(wide, (extent.right() - extent.left() + scale - 1) / scale);
+            reach = std::max(reach, (extent.right() - kLargeLeft * scale + scale - 1) / scale);
+        }
         return extent.reachesPastBottom() ? 0 : columns;
     };
+    // The first column keeps its readings, and a reading test's boxes for them, clear of the
+    // message.
+    const int messageX = sheetLayout(kOneTierMost)->messageX;
 
     // In one tier today's cells make today's sheet, and so do up to ten questions in any; more
     // in several tiers at today's cells leave no half of the page empty.
@@ -84,7 +98,9 @@ std::optional<LargeColumns> largestIn(Canvas &measure, int tiers, int count, con
         // slot starts the next tier, which leaves a slot empty at most once a tier.
         int taken = 0;
         int runOns = 0;
-        bool fits = fitsAcross((count + tiers - 1) / tiers, cell, font);
+        wide = font;
+        reach = font;
+        bool fits = true;
         for (qsizetype i = 0; fits && i < lines.size(); ++i) {
             const int columns = columnsOf(i, cell, font);
             fits = columns > 0;
@@ -92,8 +108,9 @@ std::optional<LargeColumns> largestIn(Canvas &measure, int tiers, int count, con
             runOns += columns > 1;
         }
         const int perTier = (taken + tiers - 1) / tiers + (tiers > 1 && runOns > 0 ? 1 : 0);
-        if (fits && fitsAcross(perTier, cell, font))
-            return LargeColumns{cell, font, perTier, tiers > 1 ? today.top + length + kLargeTierGap : 0, length};
+        const int left = std::min(kLargeLeft, messageX - 2 - reach);
+        if (fits && fitsAcross((count + tiers - 1) / tiers, font, wide, left) && fitsAcross(perTier, font, wide, left))
+            return LargeColumns{cell, font, perTier, tiers > 1 ? today.top + length + kLargeTierGap : 0, length, left};
         // The next smaller size: a smaller font for the cell, else the next cell.
         if (font > leastFont(cell)) {
             --font;
@@ -169,12 +186,15 @@ std::optional<SheetLayout> largePrintLayout(Canvas &measure, int count, const QL
     if (!large)
         return sheetLayout(count);
     SheetLayout layout = *sheetLayout(kOneTierMost);
-    layout.left = kLargeLeft;
-    layout.cell = large->cell;
+    layout.left = large->left;
     layout.questionHeight = large->fontHeight;
     layout.perTier = large->perTier;
     layout.secondTop = large->secondTop;
     layout.tierLength = large->tierLength;
+    layout.largeReadings = true;
+    // No.N grows with the boxes, as far as the strip above the columns holds it.
+    layout.labelHeight = std::clamp(layout.labelHeight * large->cell / layout.cell, layout.labelHeight, kLargestLabel);
+    layout.cell = large->cell;
     return layout;
 }
 

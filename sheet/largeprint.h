@@ -14,16 +14,18 @@ namespace pelimo {
 // The question columns of a large-print sheet, in sheet units. The columns start at the left
 // edge and top of the ten-question sheet, in tiers of perTier column slots; a question too long
 // for its tier runs on into a second slot.
+constexpr int kLargeLeft = 350;     // left edge of the right-most column, as with ten questions
+
 struct LargeColumns {
     int cell;        // side of a square writing box
     int fontHeight;  // the question font's cell height
     int perTier;     // column slots across a tier
     int secondTop;   // top of the second tier, the others as far apart; 0 when there is one
     int tierLength;  // how far a column runs down its tier before it runs on
+    int left = kLargeLeft;  // left edge of the right-most column: its readings clear of the message
     bool operator==(const LargeColumns &) const = default;
 };
 
-constexpr int kLargeLeft = 350;     // left edge of the right-most column, as with ten questions
 constexpr int kLargeTierGap = 7;    // between the bottom of one tier and the top of the next
 
 // The large-print columns of a sheet of `count` questions, `lines` (for a sheet drawn from a

@@ -102,7 +102,7 @@ void drawRunningOn(Canvas &canvas, float scale, const SheetJob &job, int a, int 
         auto column = [&](Canvas &target) {
             const int top = Scaled(scale, kTop + tier * tierStep);
             return Tate(target, a - pitch * slot, top, cell, circledNumber(i + 1), line, job.crossLines, job.kind,
-                        ruby, faces, RunOn{top + Scaled(scale, layout.tierLength), pitch > 0 ? pitch : w});
+                        ruby, faces, RunOn{top + Scaled(scale, layout.tierLength), pitch > 0 ? pitch : w, layout.largeReadings});
         };
         if (slot > 0 && tierStep > 0) {
             ExtentCanvas probe(canvas, Scaled(scale, kSheetHeight), 4 * cell);
@@ -205,7 +205,7 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     if (reading ? anyHoldsAnswer(job.questionList, n) : anyAsksReading(job.questionList, n)) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
         // without them is its writing test.
-        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
+        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w, layout.largeReadings);
         a = std::min(a, Scaled(layout.messageX - 2) - reach);
     }
     // The columns across one tier; with one there is no pitch to compute.

@@ -59,6 +59,9 @@ struct SheetLayout {
     // Large print: how far a column may run down its tier before it goes on in the next column
     // of the tier; 0 where columns never run on.
     int tierLength = 0;
+    // Large print: the readings beside boxes and a reading test's boxes for readings grow with
+    // the box (RunOn::largeReadings).
+    bool largeReadings = false;
     bool operator==(const SheetLayout &) const = default;
 };
 // Today's layout for a sheet of `count` questions; nothing for a count outside 1 to 20 (such

@@ -333,9 +333,9 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
 struct ReadingBox {
     int lineGap, gap, width, perKana;
 };
-ReadingBox readingBox(int S, int fontHeight)
+ReadingBox readingBox(int S, int fontHeight, bool large = false)
 {
-    const int perKana = (3 * S + 4) / 5;
+    const int perKana = large ? S : (3 * S + 4) / 5;
     return {std::max(3, S / 10), std::max(2, S / 20), std::max(perKana, fontHeight * 4 / 9 + 4), perKana};
 }
 
@@ -496,7 +496,7 @@ private:
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
         clearReading();
-        runOnIfPast(height);
+        runOnIfPast(large ? std::max<qint64>(height, S / 8 + readingLength(inside)) : height);
         boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
@@ -524,11 +524,28 @@ private:
         x = cx + S / 2;
         y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
-        canvas.setFontHeight(canvas.fontHeight() * 4 / 9);
+        canvas.setFontHeight(boxReadingHeight(S, canvas.fontHeight(), large));
+    }
+
+    // How far down the reading of a box opened just before pos runs, in the reading's font.
+    qint64 readingLength(qsizetype pos)
+    {
+        const std::optional<qsizetype> separator = answerSeparator(Text, pos);
+        qsizetype end = separator ? *separator : answerEnd(Text, pos);
+        const int before = canvas.fontHeight();
+        canvas.setFontHeight(boxReadingHeight(S, before, large));
+        qint64 length = 0;
+        forEachShown(Text, pos, end, [&](QByteArrayView ch, int code) { length += canvas.measure(ch, code).first; });
+        canvas.setFontHeight(before);
+        return length;
     }
 
     void closeBox(int advance)
     {
+        // A large reading that runs on below its box keeps the next box and reading below it;
+        // the characters between go on beside it.
+        if (large && boxMode && qint64(y) > qint64(savedY) + advance)
+            readingBottom = std::max<qint64>(readingBottom, qint64(y) + std::max(2, S / 8));
         canvas.setFontHeight(savedHeight);
         x = savedX;
         y = clampToInt(qint64(savedY) + advance);
@@ -555,8 +572,8 @@ private:
         });
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
-        const int readingHeight = fontHeight * 4 / 9;
-        length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
+        const int readingHeight = boxReadingHeight(S, fontHeight, large);
+        length = std::max(length, readingCount * readingBox(S, fontHeight, large).perKana + 2);
         runOnIfPast(clampToInt(length));
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
@@ -570,7 +587,7 @@ private:
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
         const int lineX = x + width;
-        const ReadingBox box = readingBox(S, fontHeight);
+        const ReadingBox box = readingBox(S, fontHeight, large);
         canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
         canvas.line(lineX + box.lineGap, top, lineX + box.lineGap, textBottom);
@@ -763,6 +780,7 @@ private:
     bool inRuby = false;
     int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
     const std::optional<RunOn> runOn;
+    const bool large = runOn && runOn->largeReadings;
     const int columnTop;
     int columns = 1;
 };
@@ -776,9 +794,17 @@ int drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number
 
 } // namespace
 
-int readingBoxReach(int CellSize, int fontHeight, int textWidth)
+int boxReadingHeight(int CellSize, int fontHeight, bool largeReadings)
 {
-    const ReadingBox box = readingBox(CellSize, fontHeight);
+    const int today = fontHeight * 4 / 9;
+    if (!largeReadings)
+        return today;
+    return std::max(today, (9 * CellSize + 19) / 20);
+}
+
+int readingBoxReach(int CellSize, int fontHeight, int textWidth, bool largeReadings)
+{
+    const ReadingBox box = readingBox(CellSize, fontHeight, largeReadings);
     return textWidth + box.lineGap + box.gap + box.width;
 }
 

@@ -59,6 +59,10 @@ void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bo
 struct RunOn {
     int bottom;
     int step;
+    // Large print: each kana of a box's reading at least 0.3 of the box's side (a font of
+    // 0.45 of it, where 4/9 of the column's font is less), and a reading test's box for a
+    // reading a whole writing box wide and a writing box high for each kana.
+    bool largeReadings = false;
 };
 
 // The same as Tate of number + Text, without joining them: a question's number goes before a
@@ -71,6 +75,9 @@ int Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, cons
 // How far right of a column's X a reading test's box for a reading reaches, beside an answer
 // textWidth wide in cells of CellSize and a font of fontHeight: the room a sheet keeps free
 // at the right of its first column.
-int readingBoxReach(int CellSize, int fontHeight, int textWidth);
+int readingBoxReach(int CellSize, int fontHeight, int textWidth, bool largeReadings = false);
+
+// The font of the reading beside a box of CellSize in a column font of fontHeight.
+int boxReadingHeight(int CellSize, int fontHeight, bool largeReadings = false);
 
 } // namespace pelimo

@@ -77,6 +77,9 @@ struct Drawing {
     QList<int> columnX;            // x of each circled number
     QList<int> columnLeft;         // the left-most character each question writes
     QList<int> columnBottom;       // the lowest point each column reaches
+    QList<int> columnRight;        // the right-most point each question draws
+    int readingHeight = 0;         // the lowest character written at the right of a box
+    int labelHeight = 0;           // the font of No.N
 };
 
 Drawing draw(const SheetJob &job, QSize size)
@@ -94,12 +97,22 @@ Drawing draw(const SheetJob &job, QSize size)
     static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #\\w+ w2"_qs);
     static const QRegularExpression line(u"^line -?\\d+,(-?\\d+) -?\\d+,(-?\\d+)"_qs);
     const QString numbers = u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳"_qs;
+    static const QRegularExpression label(u"^text -?\\d+,-?\\d+ No\\.\\S*; font .* (\\d+)"_qs);
     Drawing d;
     auto reach = [&](int y) {
         if (!d.columnBottom.isEmpty())
             d.columnBottom.last() = std::max(d.columnBottom.last(), y);
     };
+    auto right = [&](int x) {
+        if (!d.columnRight.isEmpty())
+            d.columnRight.last() = std::max(d.columnRight.last(), x);
+    };
+    int boxRight = INT_MAX;
     for (const QString &l : canvas.lines()) {
+        if (const auto n = label.match(l); n.hasMatch()) {
+            d.labelHeight = n.captured(1).toInt();
+            continue;
+        }
         if (const auto t = text.match(l); t.hasMatch()) {
             const int x = t.captured(1).toInt();
             const int y = t.captured(2).toInt();
@@ -108,16 +121,27 @@ Drawing draw(const SheetJob &job, QSize size)
                 d.columnX << x;
                 d.columnLeft << x;
                 d.columnBottom << y;
+                d.columnRight << x;
+                boxRight = INT_MAX;
             }
             if (!d.columnLeft.isEmpty())
                 d.columnLeft.last() = std::min(d.columnLeft.last(), x);
             // The real height of the character, as the column advances by it.
             fonts.setFontHeight(t.captured(4).toInt());
-            reach(y + fonts.textHeight(sj(t.captured(3).toUtf8().constData()).left(2)));
+            const QByteArray ch = sj(t.captured(3).toUtf8().constData()).left(2);
+            reach(y + fonts.textHeight(ch));
+            right(x + fonts.textWidth(ch));
+            // A writing box's reading, at its right.
+            if (!d.columnTop.isEmpty() && x >= boxRight) {
+                const int h = fonts.textHeight(ch);
+                d.readingHeight = d.readingHeight ? std::min(d.readingHeight, h) : h;
+            }
         } else if (const auto r = rect.match(l); r.hasMatch() && !d.columnTop.isEmpty()) {
             if (!d.cell)
                 d.cell = r.captured(3).toInt() - r.captured(1).toInt();
             reach(std::max(r.captured(2).toInt(), r.captured(4).toInt()));
+            right(std::max(r.captured(1).toInt(), r.captured(3).toInt()));
+            boxRight = std::max(r.captured(1).toInt(), r.captured(3).toInt()) - 1;
         } else if (const auto m = line.match(l); m.hasMatch()) {
             reach(std::max(m.captured(1).toInt(), m.captured(2).toInt()));
         }
@@ -125,14 +149,18 @@ Drawing draw(const SheetJob &job, QSize size)
     return d;
 }
 
-// Every column inside the page and above the tier below its own.
+// Every column inside the page, above the tier below its own and clear of the next column of
+// its tier, its readings included.
 void verifyInTiers(const Drawing &d, QSize page)
 {
     for (int i = 0; i < d.columnTop.size(); ++i) {
+        if (i + 1 < d.columnTop.size() && d.columnTop[i + 1] == d.columnTop[i])
+            QVERIFY2(d.columnRight[i + 1] < d.columnLeft[i],
+                     qPrintable(QStringLiteral("%1 meets %2").arg(i + 2).arg(i + 1)));
         QVERIFY2(d.columnBottom[i] <= page.height(), qPrintable(QString::number(i + 1)));
         for (const int top : d.columnTop) {
             if (top > d.columnTop[i])
-                QVERIFY2(d.columnBottom[i] < top, qPrintable(QString::number(i + 1)));
+                QVERIFY2(d.columnBottom[i] < top, qPrintable(QStringLiteral("%1 reaches %2, the tier below starts at %3").arg(i + 1).arg(d.columnBottom[i]).arg(top)));
         }
     }
 }
@@ -158,14 +186,19 @@ void TstLargePrint::boxSizes_data()
     QTest::addColumn<bool>("shortLines");
     QTest::addColumn<QPageSize::PageSizeId>("page");
     QTest::addColumn<double>("leastRatio");  // large box over today's box
+    QTest::addColumn<bool>("reading");       // a reading test: the first box is one for a reading
+    QTest::addColumn<double>("leastMillimetres");  // the first box's width in large print
 
     for (const auto &[page, pageName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::JisB4, "B4"}}) {
         for (const int count : {5, 10, 11, 12, 15, 16, 20}) {
             // Two tiers only from eleven questions on; up to ten stay in one, at least as large.
             const double shortRatio = count > 10 ? 1.4 : 1.0;
-            QTest::addRow("%s, %d short", pageName, count) << count << true << page << shortRatio;
-            QTest::addRow("%s, %d long", pageName, count) << count << false << page << 1.0;
+            QTest::addRow("%s, %d short", pageName, count) << count << true << page << shortRatio << false << 0.0;
+            QTest::addRow("%s, %d long", pageName, count) << count << false << page << 1.0 << false << 0.0;
         }
+        // A reading test's boxes for readings: 8 mm wide where the lines allow.
+        for (const int count : {10, 20})
+            QTest::addRow("%s, %d reading", pageName, count) << count << true << page << 1.0 << true << 8.0;
     }
 }
 
@@ -175,11 +208,18 @@ void TstLargePrint::boxSizes()
     QFETCH(bool, shortLines);
     QFETCH(QPageSize::PageSizeId, page);
     QFETCH(double, leastRatio);
+    QFETCH(bool, reading);
+    QFETCH(double, leastMillimetres);
 
-    const QList<QByteArray> lines = questions(shortLines, count);
+    QList<QByteArray> lines = questions(shortLines, count);
+    if (reading) {
+        // Each box holds its answer, shown as text with a box for the reading beside it.
+        for (QByteArray &line : lines)
+            line.replace(sj("」"), sj("：山」")).replace(sj("）"), sj("：学校）"));
+    }
     const QSize size = pdfPageArea(page);
-    const Drawing today = draw(job(lines, false, page), size);
-    const SheetJob largeJob = job(lines, true, page);
+    const Drawing today = draw(job(lines, false, page, reading), size);
+    const SheetJob largeJob = job(lines, true, page, reading);
     const Drawing large = draw(largeJob, size);
     QVERIFY(today.cell > 0);
     QVERIFY(large.cell > 0);
@@ -187,6 +227,14 @@ void TstLargePrint::boxSizes()
     qInfo("%d questions, %s lines: box %.1f mm today, %.1f mm large (%.2f×)", count, shortLines ? "short" : "long",
           millimetres(today.cell), millimetres(large.cell), ratio);
     QVERIFY2(ratio >= leastRatio, qPrintable(QStringLiteral("%1×").arg(ratio)));
+    QVERIFY2(millimetres(large.cell) >= leastMillimetres, qPrintable(QString::number(millimetres(large.cell))));
+    if (!reading && largeJob.layout != sheetLayout(count)) {
+        // Each kana of a box's reading at least 0.3 of the box, and No.N no smaller than today.
+        qInfo("reading %.1f mm, No.N font %d against %d", millimetres(large.readingHeight), large.labelHeight,
+              today.labelHeight);
+        QVERIFY2(large.readingHeight >= 0.3 * large.cell, qPrintable(QString::number(large.readingHeight)));
+        QVERIFY(large.labelHeight >= today.labelHeight);
+    }
 
     QCOMPARE(large.columnTop.size(), count);
     verifyInTiers(large, size);
@@ -213,7 +261,8 @@ void TstLargePrint::longQuestionRunsOn_data()
     QTest::newRow("19 short and one long") << 20 << 4 << 10.0 << true;
     QTest::newRow("15 short, the last long") << 16 << 15 << 10.0 << true;
     // The largest boxes, with the long question in two columns.
-    QTest::newRow("4 short and one long") << 5 << 0 << 25.0 << false;
+    // The first column's readings keep clear of the message, which takes a little of the width.
+    QTest::newRow("4 short and one long") << 5 << 0 << 24.0 << false;
 }
 
 // A question too long for its tier goes on in a second column of the tier, left of its first,
