@@ -21,8 +21,6 @@ constexpr int kSlack = 2;
 constexpr int kLargestCell = 42;
 constexpr int kOneTierMost = 10;
 constexpr int kMostTiers = 3;
-// The tallest No.N: it stands 10 above the columns' top.
-constexpr int kLargestLabel = 9;
 
 // Of a very long line only the start is measured, as the markup check does: 64 KB run far past
 // any tier, and the preview of a line of 100 MB is not measured at every size in full.
@@ -192,8 +190,9 @@ std::optional<SheetLayout> largePrintLayout(Canvas &measure, int count, const QL
     layout.secondTop = large->secondTop;
     layout.tierLength = large->tierLength;
     layout.largeReadings = true;
-    // No.N grows with the boxes, as far as the strip above the columns holds it.
-    layout.labelHeight = std::clamp(layout.labelHeight * large->cell / layout.cell, layout.labelHeight, kLargestLabel);
+    // No.N grows with the boxes, as tall as the question numbers.
+    layout.labelHeight = large->fontHeight;
+    layout.labelAtRight = true;
     layout.cell = large->cell;
     return layout;
 }

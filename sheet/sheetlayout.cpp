@@ -64,20 +64,60 @@ void drawFrame(Canvas &canvas, float scale, const SheetFrame &f)
 const QByteArray kColumnMeasure("\x82\x50");  // １, the width of one question column
 const QByteArray kKeyMark("\x89\xF0\x93\x9A");  // 解答
 
+// Where No.N goes, in device pixels, with its font height set on the canvas: its top left,
+// and the right edge and bottom of a key's 解答 at its left.
+struct LabelPlace {
+    int x;
+    int y;
+    int markRight;
+    int markBottom;
+};
+
+LabelPlace placeLabel(Canvas &canvas, float scale, const SheetLayout &layout, const QByteArray &label)
+{
+    if (!layout.labelAtRight) {
+        canvas.setFontHeight(Scaled(scale, layout.labelHeight));
+        return {Scaled(scale, layout.labelX), Scaled(scale, kTop - 10), Scaled(scale, layout.labelX - 3),
+                Scaled(scale, kTop - 10 + layout.labelHeight)};
+    }
+    // The strip above the columns holds nothing else but 解答: No.N takes at most its right
+    // half, from a little above the circled numbers up, and a long number is set smaller.
+    const int right = Scaled(scale, layout.upper.x2);
+    const int bottom = Scaled(scale, kTop - 2);
+    const int room = right - Scaled(scale, kSheetWidth / 2.0);
+    const int tallest = bottom - Scaled(scale, 1);
+    int height = Scaled(scale, layout.labelHeight);
+    for (;;) {
+        canvas.setFontHeight(height);
+        const int width = canvas.textWidth(label);
+        const int textHeight = canvas.textHeight(label);
+        if (height <= 1 || (width <= room && textHeight <= tallest))
+            return {right - width, bottom - textHeight, right - width - Scaled(scale, 3), bottom};
+        height = std::max(1, std::min({height - 1, height * room / std::max(width, 1),
+                                       height * tallest / std::max(textHeight, 1)}));
+    }
+}
+
+QByteArray sheetLabel(const SheetContent &content)
+{
+    return "No." + QByteArray::number(content.printNumber);
+}
+
 // 解答 in the empty strip above the columns, left of the number and level with its bottom:
-// a quarter taller than a question's characters, so that it is seen first, and framed in
-// black, so that a copier that drops the red still tells the key from its sheet.
-void drawKeyMark(Canvas &canvas, float scale, const SheetLayout &band)
+// a quarter taller than a question's characters, so that it is seen first, as far as the
+// strip holds it, and framed in black, so that a copier that drops the red still tells the
+// key from its sheet.
+void drawKeyMark(Canvas &canvas, float scale, const SheetContent &content, const SheetLayout &band)
 {
     const int markHeight = (band.questionHeight * 5 + 3) / 4;
-    const int bottom = kTop - 10 + band.labelHeight;
+    const LabelPlace label = placeLabel(canvas, scale, band, sheetLabel(content));
     const int pad = Scaled(scale, 1.5);
-    canvas.setFontHeight(Scaled(scale, markHeight));
+    canvas.setFontHeight(std::min(Scaled(scale, markHeight), label.markBottom - 2 * pad));
     const int width = canvas.textWidth(kKeyMark);
     const int height = canvas.textHeight(kKeyMark);
-    const int right = Scaled(scale, band.labelX - 3);
+    const int right = label.markRight;
     const int markX = right - pad - width;
-    const int markY = Scaled(scale, bottom) - height;
+    const int markY = label.markBottom - height;
     canvas.setTextColor(kKeyColor);
     canvas.textOut(markX, markY, kKeyMark);
     canvas.setTextColor(qRgb(0, 0, 0));
@@ -169,8 +209,9 @@ void paintSheetHead(Canvas &canvas, float scale, const SheetContent &content, co
     Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage, crossLines);
 
     canvas.setFontName(content.questionFontName);
-    canvas.setFontHeight(Scaled(layout.labelHeight));
-    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
+    const QByteArray label = sheetLabel(content);
+    const LabelPlace place = placeLabel(canvas, scale, layout, label);
+    canvas.textOut(place.x, place.y, label);
 }
 
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
@@ -194,7 +235,7 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
 
     paintSheetHead(canvas, scale, job, layout, crossLines);
     if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
-        drawKeyMark(canvas, scale, layout);
+        drawKeyMark(canvas, scale, job, layout);
     if (job.labels)
         drawFrameLabels(canvas, scale, layout);
 

@@ -62,6 +62,9 @@ struct SheetLayout {
     // Large print: the readings beside boxes and a reading test's boxes for readings grow with
     // the box (RunOn::largeReadings).
     bool largeReadings = false;
+    // Large print: No.N ends at the frames' right edge just above the columns, in labelHeight
+    // or smaller where a long number would not fit; today it starts at labelX.
+    bool labelAtRight = false;
     bool operator==(const SheetLayout &) const = default;
 };
 // Today's layout for a sheet of `count` questions; nothing for a count outside 1 to 20 (such

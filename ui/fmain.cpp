@@ -344,7 +344,14 @@ void TForm1::rgCrossLineClick(QObject *)
 
 void TForm1::rgLargePrintClick(QObject *)
 {
+    const bool was = m_session.LargePrint;
     keepChoice(*rgLargePrint, m_session.LargePrint, kLargePrintSetting);
+    // Large print has problems of its own (the question that keeps its boxes small) and mends
+    // some of today's (a question too long for a column): the strip tells the sheet as chosen.
+    if (m_session.LargePrint != was && !m_loadedPath.isEmpty()) {
+        checkLoadedFile();
+        showLoadedFile(m_loadedPath);
+    }
 }
 
 void TForm1::rgLabelsClick(QObject *)
@@ -456,6 +463,8 @@ void TForm1::Button1Click(QObject *)
     // The lines are in file order now: no seed makes them.
     m_session.Seed.reset();
     m_session.EncodingNote.clear();
+    m_loadedText.clear();
+    m_loadedPath.clear();
     showLoadedFile(QString());
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullPath);
@@ -467,22 +476,35 @@ void TForm1::Button1Click(QObject *)
     m_practiceKanji = practiceKanjiOfText(text);
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
-    MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
-    check.large = m_session.LargePrint;
-    MeasuringCanvas measuring;
-    const QList<MarkupProblem> problems = checkMarkup(measuring.canvas(), text, check);
-    for (const MarkupProblem &problem : problems) {
-        // Questions that no sheet shows are told by the counts already.
-        if (m_session.FirstProblemOnSheet < 0 && problem.kind != MarkupProblem::Kind::OnNoSheet)
-            m_session.FirstProblemOnSheet = m_session.Problems.size();
-        m_session.Problems << problem.text();
-    }
+    m_loadedText = text;
+    checkLoadedFile();
     BtnPreview->setEnabled(true);
     m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
     QEdit->setEnabled(true);
+    m_loadedPath = path;
     showLoadedFile(path);
     // A preview shown goes on showing the working state: the new file, in file order.
     repaintSheets();
+}
+
+void TForm1::checkLoadedFile()
+{
+    MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
+    check.large = m_session.LargePrint;
+    MeasuringCanvas measuring;
+    QStringList problems;
+    qsizetype first = -1;
+    for (const MarkupProblem &problem : checkMarkup(measuring.canvas(), m_loadedText, check)) {
+        // Questions that no sheet shows are told by the counts already.
+        if (first < 0 && problem.kind != MarkupProblem::Kind::OnNoSheet)
+            first = problems.size();
+        problems << problem.text();
+    }
+    // A problem the teacher has not been asked about is asked before the next print.
+    if (problems != m_session.Problems)
+        m_session.PrintAnyway = false;
+    m_session.Problems = problems;
+    m_session.FirstProblemOnSheet = first;
 }
 
 void TForm1::showLoadedFile(const QString &path)
@@ -768,7 +790,8 @@ bool TForm1::printDespiteProblems()
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
-    // Asked once a file: the sheets after the first go as it did.
+    // Asked once a file, and again when its problems change: the sheets after the first go as
+    // it did.
     m_session.PrintAnyway = box.clickedButton() == print;
     return m_session.PrintAnyway;
 }

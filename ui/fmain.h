@@ -138,10 +138,17 @@ private:
     // Before the first print of a file with problems: asks whether to print all the same,
     // naming the first. True to go on.
     bool printDespiteProblems();
+    // The markup check of the file loaded, as the sheet is now chosen: its problems, the first
+    // on a sheet.
+    void checkLoadedFile();
 
     Session &m_session;
     // The kanji of every answer of the file loaded, for its practice sheet.
     QList<PracticeKanji> m_practiceKanji;
+    // The file loaded, in Shift_JIS, and its path, for the check when a choice changes what it
+    // finds; no path while none is loaded.
+    QByteArray m_loadedText;
+    QString m_loadedPath;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
 };

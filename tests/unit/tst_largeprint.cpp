@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <limits>
 
 using namespace pelimo;
 using pelimo::test::sj;
@@ -51,7 +53,7 @@ QList<QByteArray> questions(bool shortLines, int count)
 }
 
 SheetJob job(const QList<QByteArray> &lines, bool large, QPageSize::PageSizeId page = QPageSize::A4,
-             bool reading = false)
+             bool reading = false, int number = 1, SheetPages pages = SheetPages::Sheets)
 {
     SheetBatch batch;
     batch.fileOrderList = lines;
@@ -61,6 +63,8 @@ SheetJob job(const QList<QByteArray> &lines, bool large, QPageSize::PageSizeId p
     batch.large = large;
     batch.page = page;
     batch.reading = reading;
+    batch.firstNumber = number;
+    batch.pages = pages;
     RandomGenerator random(1);
     return firstSheetJob(batch, random);
 }
@@ -80,6 +84,10 @@ struct Drawing {
     QList<int> columnRight;        // the right-most point each question draws
     int readingHeight = 0;         // the lowest character written at the right of a box
     int labelHeight = 0;           // the font of No.N
+    QRect label;                   // where No.N is drawn
+    QRect keyMark;                 // a key's framed 解答, or none
+    int messageTop = INT_MAX;      // the top of the message's characters
+    int framesTop = INT_MAX;       // the top of the name and score frames
 };
 
 Drawing draw(const SheetJob &job, QSize size)
@@ -97,7 +105,8 @@ Drawing draw(const SheetJob &job, QSize size)
     static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #\\w+ w2"_qs);
     static const QRegularExpression line(u"^line -?\\d+,(-?\\d+) -?\\d+,(-?\\d+)"_qs);
     const QString numbers = u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳"_qs;
-    static const QRegularExpression label(u"^text -?\\d+,-?\\d+ No\\.\\S*; font .* (\\d+)"_qs);
+    static const QRegularExpression label(u"^text (-?\\d+),(-?\\d+) (No\\.\\S*); font .* (\\d+)"_qs);
+    static const QRegularExpression headRect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000"_qs);
     Drawing d;
     auto reach = [&](int y) {
         if (!d.columnBottom.isEmpty())
@@ -108,14 +117,29 @@ Drawing draw(const SheetJob &job, QSize size)
             d.columnRight.last() = std::max(d.columnRight.last(), x);
     };
     int boxRight = INT_MAX;
+    int headRects = 0;  // the two frames, then a key's 解答
     for (const QString &l : canvas.lines()) {
         if (const auto n = label.match(l); n.hasMatch()) {
-            d.labelHeight = n.captured(1).toInt();
+            d.labelHeight = n.captured(4).toInt();
+            fonts.setFontHeight(d.labelHeight);
+            const QByteArray number = n.captured(3).toLatin1();
+            d.label = QRect(n.captured(1).toInt(), n.captured(2).toInt(), fonts.textWidth(number), fonts.textHeight(number));
+            continue;
+        }
+        if (const auto r = headRect.match(l); r.hasMatch() && d.columnTop.isEmpty()) {
+            const QRect rect(QPoint(r.captured(1).toInt(), r.captured(2).toInt()), QPoint(r.captured(3).toInt(), r.captured(4).toInt()));
+            if (headRects++ < 2)
+                d.framesTop = std::min(d.framesTop, rect.top());
+            else if (!d.label.isNull())
+                d.keyMark = rect;
             continue;
         }
         if (const auto t = text.match(l); t.hasMatch()) {
             const int x = t.captured(1).toInt();
             const int y = t.captured(2).toInt();
+            // What is drawn before No.N is the message.
+            if (d.label.isNull())
+                d.messageTop = std::min(d.messageTop, y);
             if (t.captured(3).size() == 1 && numbers.contains(t.captured(3))) {
                 d.columnTop << y;
                 d.columnX << x;
@@ -188,17 +212,27 @@ void TstLargePrint::boxSizes_data()
     QTest::addColumn<double>("leastRatio");  // large box over today's box
     QTest::addColumn<bool>("reading");       // a reading test: the first box is one for a reading
     QTest::addColumn<double>("leastMillimetres");  // the first box's width in large print
+    QTest::addColumn<int>("number");         // the sheet's No.
+    QTest::addColumn<bool>("key");
 
     for (const auto &[page, pageName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::JisB4, "B4"}}) {
         for (const int count : {5, 10, 11, 12, 15, 16, 20}) {
             // Two tiers only from eleven questions on; up to ten stay in one, at least as large.
             const double shortRatio = count > 10 ? 1.4 : 1.0;
-            QTest::addRow("%s, %d short", pageName, count) << count << true << page << shortRatio << false << 0.0;
-            QTest::addRow("%s, %d long", pageName, count) << count << false << page << 1.0 << false << 0.0;
+            QTest::addRow("%s, %d short", pageName, count) << count << true << page << shortRatio << false << 0.0 << 1 << false;
+            QTest::addRow("%s, %d long", pageName, count) << count << false << page << 1.0 << false << 0.0 << 1 << false;
         }
         // A reading test's boxes for readings: 8 mm wide where the lines allow.
         for (const int count : {10, 20})
-            QTest::addRow("%s, %d reading", pageName, count) << count << true << page << 1.0 << true << 8.0;
+            QTest::addRow("%s, %d reading", pageName, count) << count << true << page << 1.0 << true << 8.0 << 1 << false;
+        // The longest number there is, on keys too, with the largest boxes and the smallest.
+        for (const int count : {2, 20}) {
+            QTest::addRow("%s, %d short, longest No.", pageName, count)
+                << count << true << page << 1.0 << false << 0.0 << std::numeric_limits<int>::min() << false;
+            QTest::addRow("%s, %d short, key, longest No.", pageName, count)
+                << count << true << page << 1.0 << false << 0.0 << std::numeric_limits<int>::min() << true;
+        }
+        QTest::addRow("%s, 20 reading, key, No.99999", pageName) << 20 << true << page << 1.0 << true << 8.0 << 99999 << true;
     }
 }
 
@@ -210,6 +244,8 @@ void TstLargePrint::boxSizes()
     QFETCH(double, leastRatio);
     QFETCH(bool, reading);
     QFETCH(double, leastMillimetres);
+    QFETCH(int, number);
+    QFETCH(bool, key);
 
     QList<QByteArray> lines = questions(shortLines, count);
     if (reading) {
@@ -218,8 +254,9 @@ void TstLargePrint::boxSizes()
             line.replace(sj("」"), sj("：山」")).replace(sj("）"), sj("：学校）"));
     }
     const QSize size = pdfPageArea(page);
-    const Drawing today = draw(job(lines, false, page, reading), size);
-    const SheetJob largeJob = job(lines, true, page, reading);
+    const SheetPages pages = key ? SheetPages::Keys : SheetPages::Sheets;
+    const Drawing today = draw(job(lines, false, page, reading, number, pages), size);
+    const SheetJob largeJob = job(lines, true, page, reading, number, pages);
     const Drawing large = draw(largeJob, size);
     QVERIFY(today.cell > 0);
     QVERIFY(large.cell > 0);
@@ -234,6 +271,26 @@ void TstLargePrint::boxSizes()
               today.labelHeight);
         QVERIFY2(large.readingHeight >= 0.3 * large.cell, qPrintable(QString::number(large.readingHeight)));
         QVERIFY(large.labelHeight >= today.labelHeight);
+    }
+    if (largeJob.layout != sheetLayout(count)) {
+        // No.N grows with the box, as the question numbers do, and stays on the sheet, above
+        // the message, the frames and the columns; a key's 解答 at its left, on the sheet too.
+        const QRect sheet(0, 0, Scaled(sheetScale(size.width(), size.height()), kSheetWidth), size.height());
+        const int columnsTop = *std::min_element(large.columnTop.cbegin(), large.columnTop.cend());
+        qInfo("No.N font %.1f mm, box %.1f mm; No.N %d-%d across, %d-%d down; the columns from %d, the message from %d",
+              millimetres(large.labelHeight), millimetres(large.cell), large.label.left(), large.label.right(),
+              large.label.top(), large.label.bottom(), columnsTop, large.messageTop);
+        QVERIFY2(large.labelHeight >= 0.35 * large.cell, qPrintable(QString::number(large.labelHeight)));
+        QVERIFY2(sheet.contains(large.label), qPrintable(QStringLiteral("%1 past %2").arg(large.label.right()).arg(sheet.right())));
+        QVERIFY(large.label.bottom() < columnsTop);
+        QVERIFY(large.label.bottom() < large.messageTop);
+        QVERIFY(large.label.bottom() < large.framesTop);
+        QCOMPARE(large.keyMark.isNull(), !key);
+        if (key) {
+            QVERIFY(sheet.contains(large.keyMark));
+            QVERIFY(large.keyMark.right() < large.label.left());
+            QVERIFY(large.keyMark.bottom() < columnsTop);
+        }
     }
 
     QCOMPARE(large.columnTop.size(), count);

@@ -39,6 +39,8 @@ private slots:
     void classSetAsksFirst_data();
     void classSetAsksFirst();
     void largePrintNamesTheQuestionHoldingTheSize();
+    void switchingLargePrintChecksAgain_data();
+    void switchingLargePrintChecksAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -313,6 +315,71 @@ void TestFmainCheck::largePrintNamesTheQuestionHoldingTheSize()
         QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
     QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n"_qs + problem + u"\n\nこのまま印刷しますか？"_qs});
+}
+
+void TestFmainCheck::switchingLargePrintChecksAgain_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("today");  // the problem the strip names without large print, or none
+    QTest::addColumn<QString>("large");  // and with it
+
+    QStringList held(20, u"「やま」にのぼる。"_qs);
+    held[6] = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    QTest::newRow("one question holds the boxes down")
+        << held << QString() << u"7行目: この問題が長いので、大きい文字の箱が小さくなります"_qs;
+    // Too long for a column of today's sheet, it runs on into a second in large print.
+    const QStringList runsOn{u"「やま」にのぼる。"_qs, u"あさからあめがふっていたので、いえでほんをよんだ。"_qs,
+                             u"「かわ」でおよぐ。"_qs};
+    QTest::newRow("too long for today's sheet")
+        << runsOn << u"2行目: 問題が長すぎて、3問のシートでは用紙の下にはみ出します"_qs << QString();
+}
+
+// Large print switched on or off after the file is open: the strip, its tip and the question
+// before printing tell the sheet as it is now chosen, without opening the file again; told to
+// print a problem all the same, 印刷 asks again once the problems have changed.
+void TestFmainCheck::switchingLargePrintChecksAgain()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, today);
+    QFETCH(QString, large);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const auto printing = printingToFile(m_program->printer, out.filePath(u"sheet.pdf"_qs));
+    const QString path = m_dir.filePath(u"q.txt"_qs);
+    openQuestionFile(*m_form, path, sjis::encode(lines.join(u"\r\n"_qs)));
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    const auto verifyStrip = [&](const QString &problem) {
+        QCOMPARE(m_form->Bevel2->text(), problem.isEmpty() ? u"q.txt"_qs : u"q.txt　"_qs + problem);
+        QCOMPARE(m_form->Bevel2->toolTip(), problem.isEmpty() ? path : path + u'\n' + problem);
+    };
+    const auto verifyAsked = [&](const QString &problem, const QString &button) {
+        QStringList shown;
+        ModalAnswers answers({answerPrintQuestion(button, &shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+        QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n"_qs + problem + u"\n\nこのまま印刷しますか？"_qs});
+    };
+    verifyStrip(today);
+    if (!today.isEmpty() && !QTest::currentTestFailed())
+        verifyAsked(today, u"印刷する(&P)"_qs);
+    if (QTest::currentTestFailed())
+        return;
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLargePrint->item(0)->click();
+    const auto back = qScopeGuard([this] { m_form->rgLargePrint->item(1)->click(); });
+    verifyStrip(large);
+    if (!large.isEmpty() && !QTest::currentTestFailed())
+        verifyAsked(large, u"キャンセル(&C)"_qs);
+    if (QTest::currentTestFailed())
+        return;
+
+    m_form->rgLargePrint->item(1)->click();
+    verifyStrip(today);
+    if (!today.isEmpty() && !QTest::currentTestFailed())
+        verifyAsked(today, u"キャンセル(&C)"_qs);
 }
 
 QTEST_MAIN(TestFmainCheck)
