@@ -16,9 +16,9 @@ struct Program {
     explicit Program(const QString &settingsPath, const QByteArray &sourceDateEpoch = {})
         : session(settingsPath, sourceDateEpoch) {}
 
-    // In this order: menu items are spoken by their full-width names before any window is
-    // made; the window reads the settings into the session as it is made.
-    SpokenMenuItems spokenMenuItems;
+    // In this order: menu items and choices are spoken by their full-width names before any
+    // window is made; the window reads the settings into the session as it is made.
+    SpokenInFullWidth spokenInFullWidth;
     Session session;
     Printer printer;
     ChmHelp::Launcher help;

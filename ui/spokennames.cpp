@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -134,13 +137,56 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-QAccessibleInterface *spokenMenuItemFactory(const QString &, QObject *object)
+// A list to choose from, as Qt's combo box, but named by the choice in full-width kana: on
+// Linux a combo box's name is its choice (its label is told apart), so the file dialogs'
+// ﾃｷｽﾄ形式(*.txt) would be spelt out. Qt's own class is private to Qt Widgets.
+class SpokenComboBox : public QAccessibleWidget {
+public:
+    explicit SpokenComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name || kind == QAccessible::Value)
+            return fullWidthKana(box()->currentText());
+        if (kind == QAccessible::Accelerator)
+            return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(kind);
+    }
+    // The list that drops down is its one child.
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name != showMenuAction() && name != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *spokenFactory(const QString &, QObject *object)
 {
-    // Asked for by a menu or a menu bar for its items; an action in none is left to Qt.
-    auto *action = qobject_cast<QAction *>(object);
-    if (!action || !ownerOf(action))
-        return nullptr;
-    return new SpokenMenuItem(action);
+    // Menu items are asked for by their menu or menu bar; an action in none is left to Qt.
+    if (auto *action = qobject_cast<QAction *>(object))
+        return ownerOf(action) ? new SpokenMenuItem(action) : nullptr;
+    // A combo box that takes typing says what is typed, as Qt's does.
+    if (auto *box = qobject_cast<QComboBox *>(object); box && !box->isEditable())
+        return new SpokenComboBox(box);
+    return nullptr;
 }
 
 } // namespace
@@ -184,10 +230,10 @@ QString spokenCaption(const QString &caption)
     return fullWidthKana(spoken);
 }
 
-SpokenMenuItems::SpokenMenuItems()
+SpokenInFullWidth::SpokenInFullWidth()
 {
     // Qt asks the factory installed last first, and installs a factory only once.
-    QAccessible::installFactory(spokenMenuItemFactory);
+    QAccessible::installFactory(spokenFactory);
 }
 
 } // namespace pelimo

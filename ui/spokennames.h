@@ -16,9 +16,10 @@ QString fullWidthKana(const QString &text);
 QString spokenCaption(const QString &caption);
 
 // Made before the windows, once for the program: from then on every item of a menu bar, a menu
-// or a context menu is spoken by its spokenCaption. Making it again changes nothing.
-struct SpokenMenuItems {
-    SpokenMenuItems();
+// or a context menu is spoken by its spokenCaption, and a combo box that takes no typing by
+// its choice in full-width kana. Making it again changes nothing.
+struct SpokenInFullWidth {
+    SpokenInFullWidth();
 };
 
 } // namespace pelimo

@@ -11,7 +11,9 @@
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -82,7 +84,7 @@ private slots:
     void spokenCaptions();
     void menuItemsSpoken_data();
     void menuItemsSpoken();
-    void menuItemPressedBySpeech();
+    void pressedBySpeech();
     void everyControlHasASpokenName();
     void closeOffersUnsavedEditorText_data();
     void closeOffersUnsavedEditorText();
@@ -841,6 +843,8 @@ void TestFmain::spokenNames_data()
     QTest::newRow("the text") << u"editor"_qs << u"Memo1"_qs << u"問題ファイルの文"_qs;
     QTest::newRow("a picture button") << u"editor"_qs << u"SpeedButton4"_qs << u"ヘルプ"_qs;
     QTest::newRow("the sheet's window") << u"sheet"_qs << u"PaintBox"_qs << u"プレビュー（大きく表示）"_qs;
+    // On Linux a choice's list is named by its choice, its label told apart.
+    QTest::newRow("ﾃｷｽﾄ形式(*.txt)") << u"open"_qs << u"fileTypeCombo"_qs << u"テキスト形式(*.txt)"_qs;
 }
 
 // What a screen reader says for a control, through Qt's accessibility as AT-SPI has it.
@@ -854,6 +858,8 @@ void TestFmain::spokenNames()
         top = m_form->FontDlg.get();
     } else if (window == u"editor") {
         top = m_form->TavMain.get();
+    } else if (window == u"open") {
+        top = m_form->OpenDialog1;
     } else if (window == u"sheet") {
         loadLines({"A"});
         if (QTest::currentTestFailed())
@@ -975,6 +981,18 @@ QStringList unspokenControls(QWidget *top)
         if (name.trimmed().isEmpty() || hasHalfWidthKana(name))
             problems << describe(widget) + u" in "_qs + describe(top) + u": \""_qs + name + u'"';
     }
+    // The file types' list as it drops down (the folders' list names folders as they are called).
+    for (QComboBox *box : top->findChildren<QComboBox *>(u"fileTypeCombo"_qs)) {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(box->view());
+        const int items = list ? list->childCount() : 0;
+        if (items != box->count())
+            problems << describe(box) + u": "_qs + QString::number(items) + u" items spoken"_qs;
+        for (int i = 0; i < items; ++i) {
+            const QString name = list->child(i)->text(QAccessible::Name);
+            if (name.trimmed().isEmpty() || hasHalfWidthKana(name))
+                problems << describe(box) + u" #"_qs + QString::number(i) + u": \""_qs + name + u'"';
+        }
+    }
     for (QWidget *menu : top->findChildren<QMenuBar *>()) {
         int items = 0;
         walkMenu(QAccessible::queryAccessibleInterface(menu), describe(top), problems, items);
@@ -1039,8 +1057,9 @@ void TestFmain::menuItemsSpoken()
         popup->close();
 }
 
-// Chosen by a screen reader, an item does what it does when clicked; dimmed, nothing.
-void TestFmain::menuItemPressedBySpeech()
+// Chosen by a screen reader, a menu item does what it does when clicked, dimmed nothing; a
+// menu of the bar and a list of choices open.
+void TestFmain::pressedBySpeech()
 {
     TTavMain &editor = *m_form->TavMain;
     editor.Memo1->setPlainText(u"山\n川"_qs);
@@ -1063,6 +1082,21 @@ void TestFmain::menuItemPressedBySpeech()
     QCOMPARE(file->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
     QCOMPARE(file->childCount(), 1);
     QCOMPARE(file->child(0), QAccessible::queryAccessibleInterface(editor.KF1));
+
+    QFileDialog *open = m_form->OpenDialog1;
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(open));
+    auto *types = open->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+    QVERIFY(types);
+    QAccessibleInterface *choice = QAccessible::queryAccessibleInterface(types);
+    QVERIFY(choice && choice->actionInterface());
+    QCOMPARE(choice->child(0), QAccessible::queryAccessibleInterface(types->view()));
+    QCOMPARE(choice->indexOfChild(choice->child(0)), 0);
+    choice->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(types->view()->isVisible());
+    choice->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!types->view()->isVisible());
+    open->hide();
 }
 
 // Every control that takes the keyboard and every menu item in every window has a name to say,
@@ -1071,7 +1105,8 @@ void TestFmain::everyControlHasASpokenName()
 {
     QStringList problems;
     for (QWidget *top : std::initializer_list<QWidget *>{m_form, m_form->FontDlg.get(), m_form->TavMain.get(),
-                                                         m_form->TavMain->AboutBox.get()})
+                                                         m_form->TavMain->AboutBox.get(), m_form->OpenDialog1,
+                                                         m_form->TavMain->OpenDialog1, m_form->TavMain->SaveDialog1})
         problems << unspokenControls(top);
 
     // The sheet's window, the preview's menu and the question before a print of a file with
