@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "ui/classsetdialog.h"
 #include "ui/faboutbx.h"
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
@@ -973,7 +974,9 @@ QStringList unspokenControls(QWidget *top)
     QList<QWidget *> controls = top->findChildren<QWidget *>();
     controls << top;
     for (QWidget *widget : controls) {
-        const bool keyboard = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget);
+        // A control whose focus goes to another (a spin box's field) is spoken as that one.
+        const bool keyboard = ((widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget))
+                           && !widget->focusProxy();
         if (widget->window() != top || !keyboard || !widget->isVisibleTo(top))
             continue;
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
@@ -1106,7 +1109,8 @@ void TestFmain::everyControlHasASpokenName()
     QStringList problems;
     for (QWidget *top : std::initializer_list<QWidget *>{m_form, m_form->FontDlg.get(), m_form->TavMain.get(),
                                                          m_form->TavMain->AboutBox.get(), m_form->OpenDialog1,
-                                                         m_form->TavMain->OpenDialog1, m_form->TavMain->SaveDialog1})
+                                                         m_form->TavMain->OpenDialog1, m_form->TavMain->SaveDialog1,
+                                                         m_form->ClassSetDlg})
         problems << unspokenControls(top);
 
     // The sheet's window, the preview's menu and the question before a print of a file with
