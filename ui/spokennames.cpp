@@ -1,9 +1,9 @@
 #include "ui/spokennames.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QKeySequence>
