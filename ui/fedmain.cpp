@@ -10,6 +10,7 @@
 #include "ui/errorhandler.h"
 #include "ui/faboutbx.h"
 #include "ui/icons.h"
+#include "ui/spokennames.h"
 #include "ui/windowhelpers.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ QToolButton *makePictureButton(QWidget *panel, const char *name, int left, int w
     auto *button = makeButton<QToolButton>(panel, QString(), place, QString::fromLatin1(name));
     button->setDefaultAction(command);
     // Its hint is what a screen reader says, in full-width kana where it is written in half-width.
-    button->setAccessibleName(hint.normalized(QString::NormalizationForm_KC));
+    button->setAccessibleName(fullWidthKana(hint));
     // The picture is the button's alone: a menu widens every item for a command with an icon,
     // hidden in the menu or not. The button takes its picture again after it has followed a
     // change of the command.

@@ -6,6 +6,7 @@
 #include "core/sjis.h"
 #include "core/session.h"
 #include "ui/errorhandler.h"
+#include "ui/spokennames.h"
 #include "ui/windowhelpers.h"
 
 #include <QFontDialog>
@@ -84,8 +85,8 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
 
     // Names a screen reader says: the captions in half-width katakana in full-width kana.
     Edit1->setAccessibleName(u"問題文"_qs);
-    Button1->setAccessibleName(u"問題文のフォントの変更"_qs);
-    Button2->setAccessibleName(u"問題のフォント変更"_qs);
+    Button1->setAccessibleName(spokenCaption(Button1->text()));
+    Button2->setAccessibleName(spokenCaption(Button2->text()));
     Label1->setAccessibleName(u"注意：フォントの変更では、フォントの種類だけしか変更できません。"_qs);
 
     setTabOrder(OKBtn, CancelBtn);

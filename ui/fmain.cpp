@@ -25,6 +25,7 @@
 #include "ui/previewsink.h"
 #include "ui/printsetupdialog.h"
 #include "ui/sheetwindow.h"
+#include "ui/spokennames.h"
 #include "ui/windowhelpers.h"
 
 #include <QAction>
@@ -140,14 +141,14 @@ void TForm1::createControls()
 void TForm1::nameForScreenReaders()
 {
     const std::pair<QWidget *, QString> names[] = {
-        {Button2, u"ファイルを作る"_qs},
-        {Button1, u"ファイルを開く"_qs},
-        {RadioGroup1, u"ランダム指定"_qs},
-        {Label2, u"プリント番号"_qs},
-        {Edit1, u"プリント番号"_qs},
-        {BtnPreview, u"プレビュー"_qs},
-        {BitBtn1, u"ヘルプ"_qs},
-        {BitBtn2, u"終了"_qs},
+        {Button2, spokenCaption(Button2->text())},
+        {Button1, spokenCaption(Button1->text())},
+        {RadioGroup1, spokenCaption(RadioGroup1->title())},
+        {Label2, spokenCaption(Label2->text())},
+        {Edit1, spokenCaption(Label2->text())},
+        {BtnPreview, spokenCaption(BtnPreview->text())},
+        {BitBtn1, spokenCaption(BitBtn1->text())},
+        {BitBtn2, spokenCaption(BitBtn2->text())},
         {PaintBox1, u"プレビュー"_qs},
     };
     for (const auto &[widget, name] : names)

@@ -6,6 +6,7 @@
 #include "output/printer.h"
 #include "ui/chmhelp.h"
 #include "ui/fmain.h"
+#include "ui/spokennames.h"
 
 namespace pelimo {
 
@@ -15,7 +16,9 @@ struct Program {
     explicit Program(const QString &settingsPath, const QByteArray &sourceDateEpoch = {})
         : session(settingsPath, sourceDateEpoch) {}
 
-    // In this order: the window reads the settings into the session as it is made.
+    // In this order: menu items and choices are spoken by their full-width names before any
+    // window is made; the window reads the settings into the session as it is made.
+    SpokenInFullWidth spokenInFullWidth;
     Session session;
     Printer printer;
     ChmHelp::Launcher help;

@@ -1,9 +1,11 @@
 #include "ui/windowhelpers.h"
 
 #include "core/fontmap.h"
+#include "ui/spokennames.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QMargins>
 #include <QCompleter>
@@ -173,6 +175,11 @@ QFileDialog *makeFileDialog(QWidget *parent, const QString &objectName, QFileDia
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(filters);
+    // The filters' captions in the list, as a screen reader says them (ui/spokennames.h).
+    if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+        for (int i = 0; i < types->count(); ++i)
+            types->setItemData(i, fullWidthKana(types->itemText(i)), Qt::AccessibleTextRole);
+    }
     // Enter in the name field accepts the dialog while the field's completion list is still
     // open. That list is a window of its own that outlives the hidden dialog, and would stay
     // on screen holding the keyboard; so it closes with the dialog.

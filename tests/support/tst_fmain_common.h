@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include "tests/support/modalwindows.h"
@@ -22,6 +24,17 @@ inline void startProgram(std::unique_ptr<Program> &program)
     program = std::make_unique<Program>(pelimo::test::settingsFilePath());
     program->Form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program->Form1));
+}
+
+// The popup menu open now, once it is shown; nullptr when none comes up.
+inline QMenu *openMenu()
+{
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }, 5000);
+    return shown ? menu : nullptr;
 }
 
 // What the preview area shows now: the window is drawn, so its paint handler runs.

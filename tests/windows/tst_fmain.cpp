@@ -2,19 +2,24 @@
 #include "core/settings.h"
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
+#include "ui/classsetdialog.h"
 #include "ui/faboutbx.h"
 #include "ui/fedmain.h"
 #include "ui/ffntdlg.h"
 #include "ui/fmain.h"
 #include "ui/sheetwindow.h"
+#include "ui/spokennames.h"
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +81,11 @@ private slots:
     void keysPressTheFocusedButton();
     void spokenNames_data();
     void spokenNames();
+    void spokenCaptions_data();
+    void spokenCaptions();
+    void menuItemsSpoken_data();
+    void menuItemsSpoken();
+    void pressedBySpeech();
     void everyControlHasASpokenName();
     void closeOffersUnsavedEditorText_data();
     void closeOffersUnsavedEditorText();
@@ -834,6 +844,8 @@ void TestFmain::spokenNames_data()
     QTest::newRow("the text") << u"editor"_qs << u"Memo1"_qs << u"問題ファイルの文"_qs;
     QTest::newRow("a picture button") << u"editor"_qs << u"SpeedButton4"_qs << u"ヘルプ"_qs;
     QTest::newRow("the sheet's window") << u"sheet"_qs << u"PaintBox"_qs << u"プレビュー（大きく表示）"_qs;
+    // On Linux a choice's list is named by its choice, its label told apart.
+    QTest::newRow("ﾃｷｽﾄ形式(*.txt)") << u"open"_qs << u"fileTypeCombo"_qs << u"テキスト形式(*.txt)"_qs;
 }
 
 // What a screen reader says for a control, through Qt's accessibility as AT-SPI has it.
@@ -847,6 +859,8 @@ void TestFmain::spokenNames()
         top = m_form->FontDlg.get();
     } else if (window == u"editor") {
         top = m_form->TavMain.get();
+    } else if (window == u"open") {
+        top = m_form->OpenDialog1;
     } else if (window == u"sheet") {
         loadLines({"A"});
         if (QTest::currentTestFailed())
@@ -865,27 +879,273 @@ void TestFmain::spokenNames()
     QCOMPARE(spoken->text(QAccessible::Name), name);
 }
 
-// Every control that takes the keyboard has a name to say, and none is spelt out in
-// half-width katakana, sound mark by sound mark.
-void TestFmain::everyControlHasASpokenName()
+void TestFmain::spokenCaptions_data()
 {
-    const QRegularExpression halfWidth(u"[\\x{FF61}-\\x{FF9F}]"_qs);
-    for (QWidget *top : std::initializer_list<QWidget *>{m_form, m_form->FontDlg.get(), m_form->TavMain.get(),
-                                                         m_form->TavMain->AboutBox.get()}) {
-        QList<QWidget *> controls = top->findChildren<QWidget *>();
-        controls << top;
-        for (QWidget *widget : controls) {
-            const bool keyboard = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget);
-            if (widget->window() != top || !keyboard || !widget->isVisibleTo(top))
-                continue;
-            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY(spoken);
-            const QString name = spoken->text(QAccessible::Name);
-            const QString what = describe(widget) + u" in "_qs + describe(top) + u": \""_qs + name + u'"';
-            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(what));
-            QVERIFY2(!name.contains(halfWidth), qPrintable(what));
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("sound marks joined") << u"ﾌﾟﾚﾋﾞｭｰ"_qs << u"プレビュー"_qs;
+    QTest::newRow("small kana") << u"ﾌｧｲﾙを開く"_qs << u"ファイルを開く"_qs;
+    QTest::newRow("access key in brackets") << u"ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs << u"バージョン情報"_qs;
+    QTest::newRow("access key in brackets, then more") << u"まとめて印刷(&M)…"_qs << u"まとめて印刷…"_qs;
+    QTest::newRow("access key in a word") << u"&Open"_qs << u"Open"_qs;
+    QTest::newRow("an ampersand written") << u"A&&B"_qs << u"A&B"_qs;
+    QTest::newRow("an ampersand before brackets written") << u"ﾃﾞｰﾀ&&(C)"_qs << u"データ&(C)"_qs;
+    QTest::newRow("half-width punctuation") << u"｢ﾔﾏ｣､ｶﾜ｡"_qs << u"「ヤマ」、カワ。"_qs;
+    QTest::newRow("full-width letters and patterns stay") << u"ﾃｷｽﾄ形式(*.txt) ＭＳ明朝"_qs << u"テキスト形式(*.txt) ＭＳ明朝"_qs;
+    QTest::newRow("nothing to change") << u"終了"_qs << u"終了"_qs;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestFmain::spokenCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, spoken);
+    QCOMPARE(spokenCaption(caption), spoken);
+}
+
+namespace {
+
+// Spelt out sign by sign by a screen reader.
+bool hasHalfWidthKana(const QString &name)
+{
+    return name.contains(QRegularExpression(u"[\\x{FF61}-\\x{FF9F}]"_qs));
+}
+
+// The menus' items reached as a screen reader reaches them: from the menu's interface.
+QAccessibleInterface *spokenItem(QWidget *menu, QAction *action)
+{
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(menu);
+    const int index = menu->actions().indexOf(action);
+    return spoken && index >= 0 ? spoken->child(index) : nullptr;
+}
+
+// The items of a menu or a menu bar and of the menus below it, separators left out.
+int countItems(const QWidget *menu)
+{
+    int items = 0;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++items;
+        if (action->menu())
+            items += countItems(action->menu());
+    }
+    return items;
+}
+
+// Walks a menu bar or a menu down through its items' interfaces as a screen reader does, and
+// says what is wrong: an item with no name, one spelt in half-width katakana or with its
+// access key, one not the child of the menu it was reached from, or dimmed when it is not.
+void walkMenu(QAccessibleInterface *menu, const QString &where, QStringList &problems, int &items)
+{
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface *item = menu->child(i);
+        const QString at = where + u" #"_qs + QString::number(i);
+        if (!item) {
+            problems << at + u": no interface"_qs;
+            continue;
+        }
+        if (item->parent() != menu || menu->indexOfChild(item) != i)
+            problems << at + u": not the child of its menu"_qs;
+        if (item->role() == QAccessible::Separator)
+            continue;
+        ++items;
+        const QString name = item->text(QAccessible::Name);
+        auto *action = qobject_cast<QAction *>(item->object());
+        if (!action || item->role() != QAccessible::MenuItem || bool(item->state().disabled) == action->isEnabled()) {
+            problems << at + u" \""_qs + name + u"\": not the item of an action, or dimmed wrongly"_qs;
+            continue;
+        }
+        // The access key, "(F)" of "ﾌｧｲﾙ(&F)", is said apart.
+        const QString key = QKeySequence::mnemonic(action->text()).toString().right(1);
+        if (name.trimmed().isEmpty() || hasHalfWidthKana(name) || name.contains(u'&')
+            || (!key.isEmpty() && name.contains(u'(' + key + u')')))
+            problems << at + u": \""_qs + name + u'"';
+        for (int j = 0; j < item->childCount(); ++j)
+            walkMenu(item->child(j), where + u" > "_qs + name, problems, items);
+    }
+}
+
+// Every control of the window that takes the keyboard, and every item of its menu bar, with
+// what is wrong with its spoken name.
+QStringList unspokenControls(QWidget *top)
+{
+    QStringList problems;
+    QList<QWidget *> controls = top->findChildren<QWidget *>();
+    controls << top;
+    for (QWidget *widget : controls) {
+        // A control whose focus goes to another (a spin box's field) is spoken as that one.
+        const bool keyboard = ((widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget))
+                           && !widget->focusProxy();
+        if (widget->window() != top || !keyboard || !widget->isVisibleTo(top))
+            continue;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+        const QString name = spoken ? spoken->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty() || hasHalfWidthKana(name))
+            problems << describe(widget) + u" in "_qs + describe(top) + u": \""_qs + name + u'"';
+    }
+    // The file types' list as it drops down (the folders' list names folders as they are called).
+    for (QComboBox *box : top->findChildren<QComboBox *>(u"fileTypeCombo"_qs)) {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(box->view());
+        const int items = list ? list->childCount() : 0;
+        if (items != box->count())
+            problems << describe(box) + u": "_qs + QString::number(items) + u" items spoken"_qs;
+        for (int i = 0; i < items; ++i) {
+            const QString name = list->child(i)->text(QAccessible::Name);
+            if (name.trimmed().isEmpty() || hasHalfWidthKana(name))
+                problems << describe(box) + u" #"_qs + QString::number(i) + u": \""_qs + name + u'"';
         }
     }
+    for (QWidget *menu : top->findChildren<QMenuBar *>()) {
+        int items = 0;
+        walkMenu(QAccessible::queryAccessibleInterface(menu), describe(top), problems, items);
+        if (items != countItems(menu))
+            problems << describe(top) + u": "_qs + QString::number(items) + u" of "_qs
+                            + QString::number(countItems(menu)) + u" menu items reached"_qs;
+    }
+    return problems;
+}
+
+} // namespace
+
+void TestFmain::menuItemsSpoken_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("ﾌｧｲﾙ(&F)") << u"KF1"_qs << u"ファイル"_qs << u"Alt+F"_qs;
+    QTest::newRow("ﾍﾙﾌﾟ(&H)") << u"H1"_qs << u"ヘルプ"_qs << u"Alt+H"_qs;
+    QTest::newRow("ﾊﾞｰｼﾞｮﾝ情報(&A)") << u"mnuAbout"_qs << u"バージョン情報"_qs << u"Alt+A"_qs;
+    QTest::newRow("編集(&E)") << u"KE1"_qs << u"編集"_qs << u"Alt+E"_qs;
+    QTest::newRow("a shortcut said rather than the access key") << u"mnuCut"_qs << u"切り取り"_qs << u"Ctrl+X"_qs;
+    QTest::newRow("no access key") << u"mnuSelAll"_qs << u"すべてを選択"_qs << QString();
+    QTest::newRow("the preview's menu") << u"actShowLarge"_qs << u"大きく表示"_qs << u"Alt+V"_qs;
+    QTest::newRow("the preview's menu, text after the key") << u"actPrintClassSet"_qs << u"まとめて印刷…"_qs << u"Alt+M"_qs;
+}
+
+// A menu item is spoken by its caption in full-width kana, without its access key, which is
+// said apart, as a screen reader meets it in the menu; the caption stays as drawn.
+void TestFmain::menuItemsSpoken()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    QWidget *menu = nullptr;
+    QAction *action = nullptr;
+    if (item.startsWith(u"act"_qs)) {
+        loadLines({"A"});
+        if (QTest::currentTestFailed())
+            return;
+        m_form->BtnPreview->click();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QTest::keyClick(m_form->BtnPreview, Qt::Key_Menu);
+        menu = openMenu();
+        action = m_form->findChild<QAction *>(item);
+    } else if (auto *submenu = m_form->TavMain->findChild<QMenu *>(item)) {
+        menu = m_form->TavMain->MainMenu1;
+        action = submenu->menuAction();
+    } else {
+        action = m_form->TavMain->findChild<QAction *>(item);
+        menu = action ? qobject_cast<QWidget *>(action->parent()) : nullptr;
+    }
+    QVERIFY(menu && action);
+    QAccessibleInterface *spoken = spokenItem(menu, action);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::MenuItem);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+    QCOMPARE(spoken->text(QAccessible::Accelerator), keys);
+    QCOMPARE(spoken->parent(), QAccessible::queryAccessibleInterface(menu));
+    if (QMenu *popup = qobject_cast<QMenu *>(menu); popup && popup->isVisible())
+        popup->close();
+}
+
+// Chosen by a screen reader, a menu item does what it does when clicked, dimmed nothing; a
+// menu of the bar and a list of choices open.
+void TestFmain::pressedBySpeech()
+{
+    TTavMain &editor = *m_form->TavMain;
+    editor.Memo1->setPlainText(u"山\n川"_qs);
+    QAccessibleInterface *selectAll = spokenItem(editor.KE1, editor.mnuSelAll);
+    QVERIFY(selectAll);
+    QAccessibleActionInterface *press = selectAll->actionInterface();
+    QVERIFY(press);
+    QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    editor.mnuSelAll->setEnabled(false);
+    QVERIFY(selectAll->state().disabled);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!editor.Memo1->textCursor().hasSelection());
+    editor.mnuSelAll->setEnabled(true);
+    QVERIFY(!selectAll->state().disabled);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(editor.Memo1->textCursor().selectedText(), u"山\u2029川"_qs);
+    // A menu of the bar is opened rather than pressed.
+    QAccessibleInterface *file = spokenItem(editor.MainMenu1, editor.KF1->menuAction());
+    QVERIFY(file && file->actionInterface());
+    QCOMPARE(file->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
+    QCOMPARE(file->childCount(), 1);
+    QCOMPARE(file->child(0), QAccessible::queryAccessibleInterface(editor.KF1));
+
+    QFileDialog *open = m_form->OpenDialog1;
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(open));
+    auto *types = open->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+    QVERIFY(types);
+    QAccessibleInterface *choice = QAccessible::queryAccessibleInterface(types);
+    QVERIFY(choice && choice->actionInterface());
+    QCOMPARE(choice->child(0), QAccessible::queryAccessibleInterface(types->view()));
+    QCOMPARE(choice->indexOfChild(choice->child(0)), 0);
+    choice->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(types->view()->isVisible());
+    choice->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!types->view()->isVisible());
+    open->hide();
+}
+
+// Every control that takes the keyboard and every menu item in every window has a name to say,
+// and none is spelt out in half-width katakana, sound mark by sound mark.
+void TestFmain::everyControlHasASpokenName()
+{
+    QStringList problems;
+    for (QWidget *top : std::initializer_list<QWidget *>{m_form, m_form->FontDlg.get(), m_form->TavMain.get(),
+                                                         m_form->TavMain->AboutBox.get(), m_form->OpenDialog1,
+                                                         m_form->TavMain->OpenDialog1, m_form->TavMain->SaveDialog1,
+                                                         m_form->ClassSetDlg})
+        problems << unspokenControls(top);
+
+    // The sheet's window, the preview's menu and the question before a print of a file with
+    // problems exist once there is a sheet.
+    loadLines({sjis::encode(u"ふじ「さん"), sjis::encode(u"川")});
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_form->BtnPreview, Qt::Key_Menu);
+    QMenu *menu = openMenu();
+    QVERIFY(menu);
+    int items = 0;
+    walkMenu(QAccessible::queryAccessibleInterface(menu), describe(menu), problems, items);
+    QCOMPARE(items, countItems(menu));
+    menu->close();
+
+    m_form->actShowLarge->trigger();
+    QVERIFY(m_form->SheetView);
+    problems << unspokenControls(m_form->SheetView.get());
+
+    bool asked = false;
+    ModalAnswers answers({[&](QWidget *w) -> QString {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        asked = box != nullptr;
+        if (box)
+            problems << unspokenControls(box);
+        w->close();
+        return box ? QString() : u"expected the print question, met "_qs + describe(w);
+    }});
+    m_form->btnPrint->click();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QVERIFY(asked);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 void TestFmain::closeOffersUnsavedEditorText_data()

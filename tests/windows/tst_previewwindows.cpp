@@ -18,17 +18,6 @@ using namespace pelimo::testing;
 
 namespace {
 
-// The popup menu open now, once it is shown; nullptr when none comes up.
-QMenu *openMenu()
-{
-    QMenu *menu = nullptr;
-    QTest::qWaitFor([&] {
-        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }, 5000);
-    return menu;
-}
-
 QStringList actionTexts(const QList<QAction *> &actions)
 {
     QStringList texts;
