@@ -103,15 +103,27 @@ QByteArrayView wordKind(const char *feature)
 
 } // namespace
 
-QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
+QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries,
+                                   std::optional<std::pair<qsizetype, qsizetype>> oneWord)
 {
     QList<Morpheme> words;
     if (!isAvailable() || utf8Sentence.isEmpty())
         return words;
     d->lattice->set_sentence(utf8Sentence.data(), static_cast<size_t>(utf8Sentence.size()));
-    for (const qsizetype boundary : boundaries) {
-        if (boundary > 0 && boundary < utf8Sentence.size())
-            d->lattice->set_boundary_constraint(static_cast<size_t>(boundary), MECAB_TOKEN_BOUNDARY);
+    auto constrain = [&](qsizetype at, int type) {
+        if (at > 0 && at < utf8Sentence.size())
+            d->lattice->set_boundary_constraint(static_cast<size_t>(at), type);
+    };
+    for (const qsizetype boundary : boundaries)
+        constrain(boundary, MECAB_TOKEN_BOUNDARY);
+    if (oneWord && oneWord->first >= 0 && oneWord->first < oneWord->second && oneWord->second <= utf8Sentence.size()) {
+        constrain(oneWord->first, MECAB_TOKEN_BOUNDARY);
+        constrain(oneWord->second, MECAB_TOKEN_BOUNDARY);
+        // Every character's start inside the span (UTF-8 continuation bytes are none).
+        for (qsizetype i = oneWord->first + 1; i < oneWord->second; ++i) {
+            if ((static_cast<unsigned char>(utf8Sentence[i]) & 0xC0) != 0x80)
+                constrain(i, MECAB_INSIDE_TOKEN);
+        }
     }
     if (!d->tagger->parse(d->lattice.get()))
         return words;
@@ -124,16 +136,24 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.surface = QString::fromUtf8(node->surface, node->length);
         const QByteArrayView reading = readingFeature(node->feature), kind = wordKind(node->feature);
         word.partOfSpeech = QString::fromUtf8(leadingFeatures(node->feature, 1));
+        word.subdivision = QString::fromUtf8(kind.sliced(std::min(kind.size(), kind.indexOf(',') + 1)));
         if (!reading.isEmpty())
             word.reading = toHiragana(QString::fromUtf8(reading));
+        // A person's name (姓, 名): a box in a question is seldom one.
+        const bool name = leadingFeatures(node->feature, 3) == "名詞,固有名詞,人名";
         // The lattice keeps every word of the dictionary that starts where this one does.
         const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
-        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other && !word.otherReadings;
-             other = other->bnext) {
-            if (other->length == node->length && other->stat == MECAB_NOR_NODE
-                && wordKind(other->feature) == kind) {
-                const QByteArrayView otherReading = readingFeature(other->feature);
-                word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
+        int commonCost = 0;
+        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other; other = other->bnext) {
+            if (other->length != node->length || other->stat != MECAB_NOR_NODE)
+                continue;
+            const QByteArrayView otherReading = readingFeature(other->feature), otherKind = wordKind(other->feature);
+            if (otherKind == kind)
+                word.otherReadings = word.otherReadings || (!otherReading.isEmpty() && otherReading != reading);
+            if (name && !otherReading.isEmpty() && otherKind.startsWith("名詞,") && !otherKind.endsWith(",固有名詞")
+                && (word.commonReading.isEmpty() || other->wcost < commonCost)) {
+                word.commonReading = toHiragana(QString::fromUtf8(otherReading));
+                commonCost = other->wcost;
             }
         }
         words.append(word);

@@ -119,7 +119,8 @@ QList<qsizetype> pieceEnds(QByteArrayView utf8)
 // The words of the pieces of `sentence` from the one holding `from` to the one holding the
 // byte before `to`, placed in the whole sentence; each of `boundaries` (in order) made a word's edge.
 QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, const QList<qsizetype> &ends,
-                              qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {})
+                              qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {},
+                              std::optional<std::pair<qsizetype, qsizetype>> oneWord = std::nullopt)
 {
     const auto last = std::lower_bound(ends.cbegin(), ends.cend(), std::max(to, from + 1));
     const auto first = std::upper_bound(ends.cbegin(), ends.cend(), from);
@@ -128,7 +129,9 @@ QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, c
     QList<qsizetype> inside;
     for (auto b = std::upper_bound(boundaries.cbegin(), boundaries.cend(), start); b != boundaries.cend() && *b < end; ++b)
         inside.append(*b - start);
-    QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside);
+    if (oneWord)
+        *oneWord = {oneWord->first - start, oneWord->second - start};
+    QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside, oneWord);
     for (Morpheme &word : words)
         word.start += start;
     return words;
@@ -278,6 +281,14 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
     }
     span.words += counted;
     std::sort(span.words.begin(), span.words.end(), [](const Morpheme &x, const Morpheme &y) { return x.start < y.start; });
+    // 人 after a verbal noun is the one who does it, read にん (料理人, 弁護人); the dictionary
+    // gives the suffix じん, as after a place or a kind (外国人, 知識人).
+    for (qsizetype i = 1; i < span.words.size(); ++i) {
+        Morpheme &word = span.words[i];
+        if (word.surface == u"人" && word.subdivision == u"接尾" && span.words[i - 1].subdivision == u"サ変接続"
+            && span.words[i - 1].start + span.words[i - 1].length == word.start)
+            word.reading = u"にん"_qs;
+    }
     return span;
 }
 
@@ -456,9 +467,60 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 reading = readingOfSpan(span.words, sentence, target.start, target.end);
             }
         }
+        // A box is a word: where the dictionary reads it in pieces, or as a name, and has the
+        // whole box as one common word too, that word is taken (一重 ひとえ, not いち + じゅう;
+        // 木綿 もめん, not the name こわた), and marked to check.
+        bool asOneWord = false, asNumber = false, numberDoubtful = false;
+        if (reading && !split && !span.counted) {
+            const qsizetype pieces = std::count_if(span.words.cbegin(), span.words.cend(),
+                                                   [](const Morpheme &w) { return hasKanji(w.surface); });
+            const bool number = std::all_of(span.words.cbegin(), span.words.cend(), [](const Morpheme &w) {
+                return w.subdivision == u"数";
+            });
+            // A number alone is read as a number, with its sound changes (三百 さんびゃく, not
+            // さん + ひゃく; 何千 なんぜん), where the counters are read.
+            const QString numberReading = number && aids.counters ? numberWordReading(target.answer, &numberDoubtful)
+                                                                  : QString();
+            std::optional<QString> whole;
+            if (!numberReading.isEmpty()) {
+                reading = numberReading;
+                asNumber = true;
+            } else if (pieces > 1 && !number) {
+                const QList<Morpheme> one = analyzePieces(morphology, sentence, ends, target.start, target.end, edges,
+                                                          std::pair(target.start, target.end));
+                const auto w = wordAt(one, target.start);
+                if (w != one.cend() && w->length == target.end - target.start && !w->reading.isEmpty()) {
+                    if (!w->commonReading.isEmpty())
+                        whole = w->commonReading;
+                    else if (w->subdivision != u"固有名詞")
+                        whole = w->reading;
+                }
+                // Okurigana after the box (手摺り): a word of the dictionary written without them
+                // reads them all the same (手摺 てすり), and they come off; a word that does not
+                // end with them is not the box's.
+                const QString next = QString::fromUtf8(sentence.sliced(target.end).first(
+                    std::min<qsizetype>(3, sentence.size() - target.end)));
+                const auto after = wordAt(words, target.end);
+                const bool okurigana = next.size() == 1 && next[0].unicode() >= 0x3041 && next[0].unicode() <= 0x3096
+                                       && (after == words.cend()
+                                           || (after->partOfSpeech != u"助詞" && after->partOfSpeech != u"助動詞"));
+                if (whole && okurigana)
+                    whole = whole->endsWith(next) && whole->size() > 1 ? std::optional(whole->chopped(1)) : std::nullopt;
+            } else if (span.words.size() == 1 && span.words[0].start == target.start
+                       && span.words[0].length == target.end - target.start && !span.words[0].commonReading.isEmpty()) {
+                whole = span.words[0].commonReading;
+            }
+            if (whole && isKana(*whole) && *whole != *reading) {
+                reading = whole;
+                asOneWord = true;
+            }
+        }
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
-        filled.toCheck =
-            reading && (split || isDoubtful(span, aids.kanji, target.answer, *reading, target.start, target.end, words));
+        filled.toCheck = reading
+                         && (asNumber ? numberDoubtful
+                                      : split || asOneWord
+                                            || isDoubtful(span, aids.kanji, target.answer, *reading, target.start,
+                                                          target.end, words));
         readings.append(filled);
     }
     return readings;
