@@ -73,25 +73,27 @@ QString Morphology::problem() const
 
 namespace {
 
-// The first `count` comma-separated features of a node, without copying them. IPA dictionary
-// features: part of speech (4), conjugation (2), base form, reading, pronunciation; unknown
-// words stop after the seventh.
+// The first `count` comma-separated features of a node, without copying them, and without
+// measuring the rest of the string (a feature string is long, and every word of the lattice
+// has one). IPA dictionary features: part of speech (4), conjugation (2), base form,
+// reading, pronunciation; unknown words stop after the seventh.
 QByteArrayView leadingFeatures(const char *feature, int count)
 {
-    const QByteArrayView all(feature);
-    qsizetype end = 0;
-    for (int i = 0; i < count && end >= 0; ++i)
-        end = all.indexOf(',', end + (i > 0 ? 1 : 0));
-    return end < 0 ? all : all.first(end);
+    const char *end = feature;
+    for (int commas = 0; *end && !(*end == ',' && ++commas == count); ++end) {
+    }
+    return QByteArrayView(feature, end - feature);
 }
 
+// The eighth feature, the reading; empty where there is none (or it is "*").
 QByteArrayView readingFeature(const char *feature)
 {
-    const QByteArrayView eight = leadingFeatures(feature, 8);
-    const qsizetype comma = eight.lastIndexOf(',');
-    const QByteArrayView reading = comma < 0 ? QByteArrayView() : eight.sliced(comma + 1);
-    // Seven features or fewer: no reading.
-    return eight.count(',') < 7 || reading == "*" ? QByteArrayView() : reading;
+    const QByteArrayView seven = leadingFeatures(feature, 7);
+    if (feature[seven.size()] != ',')
+        return QByteArrayView();
+    const char *start = feature + seven.size() + 1;
+    const QByteArrayView reading = leadingFeatures(start, 1);
+    return reading == "*" ? QByteArrayView() : reading;
 }
 
 // The part of speech and its first subdivision: 山 the noun and 山 the suffix (富士山) are
@@ -147,13 +149,17 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other; other = other->bnext) {
             if (other->length != node->length || other->stat != MECAB_NOR_NODE)
                 continue;
-            const QByteArrayView otherReading = readingFeature(other->feature), otherKind = wordKind(other->feature);
-            if (otherKind == kind)
-                word.otherReadings = word.otherReadings || (!otherReading.isEmpty() && otherReading != reading);
-            if (name && !otherReading.isEmpty() && otherKind.startsWith("名詞,") && !otherKind.endsWith(",固有名詞")
+            const QByteArrayView otherKind = wordKind(other->feature);
+            if (otherKind == kind && !word.otherReadings) {
+                const QByteArrayView otherReading = readingFeature(other->feature);
+                word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
+            }
+            if (name && otherKind.startsWith("名詞,") && !otherKind.endsWith(",固有名詞")
                 && (word.commonReading.isEmpty() || other->wcost < commonCost)) {
-                word.commonReading = toHiragana(QString::fromUtf8(otherReading));
-                commonCost = other->wcost;
+                if (const QByteArrayView otherReading = readingFeature(other->feature); !otherReading.isEmpty()) {
+                    word.commonReading = toHiragana(QString::fromUtf8(otherReading));
+                    commonCost = other->wcost;
+                }
             }
         }
         words.append(word);

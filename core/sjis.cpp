@@ -196,6 +196,17 @@ QStringView prepared(QStringView text, QString &storage, std::vector<qsizetype> 
 
 Encoded fromUnicode(QStringView original)
 {
+    // Hiragana (a reading) are one run of code page 932, in the order of Unicode: no codec is
+    // opened for them, which costs more than the encoding of a short word.
+    if (!original.isEmpty() && std::all_of(original.begin(), original.end(), [](QChar c) {
+            return c.unicode() >= 0x3041 && c.unicode() <= 0x3093;
+        })) {
+        Encoded result;
+        result.bytes.reserve(2 * original.size());
+        for (const QChar c : original)
+            result.bytes.append('\x82').append(char(0x9F + (c.unicode() - 0x3041)));
+        return result;
+    }
     QString storage;
     std::vector<qsizetype> origin;
     const QStringView text = prepared(original, storage, origin);

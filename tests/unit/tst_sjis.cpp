@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace pelimo;
@@ -16,6 +17,7 @@ private slots:
     void decode_data();
     void decode();
     void everyCharacterAsTheCodecSays();
+    void hiraganaEncodedAsTheCodecSays();
     void encodeReportsTheFirstUnencodable_data();
     void encodeReportsTheFirstUnencodable();
     void encodesJisFormsAsTheirCodePage932Twins_data();
@@ -76,6 +78,22 @@ void TstSjis::everyCharacterAsTheCodecSays()
         ++checked;
     }
     QCOMPARE(checked, 0x100 + 0x10000 - 0x8100);
+}
+
+// Hiragana are encoded without the codec: each one, and a word of them, as the codec does.
+void TstSjis::hiraganaEncodedAsTheCodecSays()
+{
+    QString all;
+    for (char16_t c = 0x3041; c <= 0x3093; ++c) {
+        const QString one(QChar{c});
+        QStringEncoder codec("Shift_JIS", QStringEncoder::Flag::Stateless);
+        const QByteArray expected = codec.encode(one);
+        QCOMPARE(sjis::fromUnicode(one).bytes, expected);
+        all += one;
+    }
+    QStringEncoder codec("Shift_JIS", QStringEncoder::Flag::Stateless);
+    QCOMPARE(sjis::encode(all), QByteArray(codec.encode(all)));
+    QCOMPARE(sjis::fromUnicode(u"がっこう"_qs).firstUnencodable, qsizetype(-1));
 }
 
 // The first character that code page 932 lacks, and how a message names it.
