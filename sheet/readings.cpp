@@ -334,6 +334,26 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
     return false;
 }
 
+// The stem of a kanji alone in its box by its okurigana in KANJIDIC (跨 また.がる, 労 いたわ.る),
+// where the dictionary reads the box otherwise though it is followed by them (the dictionary
+// does not know the word written so): the one stem whose okurigana follow the box whole.
+std::optional<QString> stemOfOkurigana(const KanjiGrades &kanji, const QString &answer, QByteArrayView sentence,
+                                       qsizetype end, const QString &reading)
+{
+    const QList<uint> chars = answer.toUcs4();
+    if (chars.size() != 1 || !isKanji(chars[0]))
+        return std::nullopt;
+    const QString after = QString::fromUtf8(sentence.sliced(end, std::min<qsizetype>(24, sentence.size() - end)));
+    QStringList stems;
+    for (const auto &[stem, okurigana] : kanji.readingsOf(chars[0]).okurigana) {
+        if (isKana(okurigana) && after.startsWith(okurigana) && !stems.contains(stem))
+            stems.append(stem);
+    }
+    if (stems.size() != 1 || stems[0] == reading)
+        return std::nullopt;
+    return stems[0];
+}
+
 // The reading of the answer [start, end) where one word runs over it and the boxes side by
 // side with it: the words' reading split among the boxes by the readings of their kanji.
 // `sideBySide` is false when question text stands between them or around them in the word.
@@ -479,8 +499,15 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             });
             // A number alone is read as a number, with its sound changes (三百 さんびゃく, not
             // さん + ひゃく; 何千 なんぜん), where the counters are read.
-            const QString numberReading = number && aids.counters ? numberWordReading(target.answer, &numberDoubtful)
-                                                                  : QString();
+            // A numeral of a longer number (「：一」「：千」) is no number alone.
+            auto numeralAt = [&](qsizetype at) {
+                const QString c = at >= 0 && at + 3 <= sentence.size() ? QString::fromUtf8(sentence.sliced(at, 3)) : QString();
+                return c.size() == 1 && QStringView(u"一二三四五六七八九十百千万何").contains(c[0]);
+            };
+            const bool alone = !numeralAt(target.start - 3) && !numeralAt(target.end);
+            const QString numberReading = number && alone && aids.counters
+                                              ? numberWordReading(target.answer, &numberDoubtful)
+                                              : QString();
             std::optional<QString> whole;
             if (!numberReading.isEmpty()) {
                 reading = numberReading;
@@ -515,10 +542,17 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 asOneWord = true;
             }
         }
+        bool byOkurigana = false;
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber) {
+            if (const auto stem = stemOfOkurigana(*aids.kanji, target.answer, sentence, target.end, *reading)) {
+                reading = stem;
+                byOkurigana = true;
+            }
+        }
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
         filled.toCheck = reading
                          && (asNumber ? numberDoubtful
-                                      : split || asOneWord
+                                      : split || asOneWord || byOkurigana
                                             || isDoubtful(span, aids.kanji, target.answer, *reading, target.start,
                                                           target.end, words));
         readings.append(filled);
