@@ -119,8 +119,7 @@ QList<qsizetype> pieceEnds(QByteArrayView utf8)
 // The words of the pieces of `sentence` from the one holding `from` to the one holding the
 // byte before `to`, placed in the whole sentence; each of `boundaries` (in order) made a word's edge.
 QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, const QList<qsizetype> &ends,
-                              qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {},
-                              std::optional<std::pair<qsizetype, qsizetype>> oneWord = std::nullopt)
+                              qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {})
 {
     const auto last = std::lower_bound(ends.cbegin(), ends.cend(), std::max(to, from + 1));
     const auto first = std::upper_bound(ends.cbegin(), ends.cend(), from);
@@ -129,9 +128,7 @@ QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, c
     QList<qsizetype> inside;
     for (auto b = std::upper_bound(boundaries.cbegin(), boundaries.cend(), start); b != boundaries.cend() && *b < end; ++b)
         inside.append(*b - start);
-    if (oneWord)
-        *oneWord = {oneWord->first - start, oneWord->second - start};
-    QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside, oneWord);
+    QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside);
     for (Morpheme &word : words)
         word.start += start;
     return words;
@@ -513,10 +510,12 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 reading = numberReading;
                 asNumber = true;
             } else if (pieces > 1 && !number) {
-                const QList<Morpheme> one = analyzePieces(morphology, sentence, ends, target.start, target.end, edges,
-                                                          std::pair(target.start, target.end));
-                const auto w = wordAt(one, target.start);
-                if (w != one.cend() && w->length == target.end - target.start && !w->reading.isEmpty()) {
+                // The box alone, so that a line of many such boxes is still read in linear time.
+                const qsizetype length = target.end - target.start;
+                const QList<Morpheme> one = morphology.analyze(QByteArrayView(sentence).sliced(target.start, length), {},
+                                                               std::pair<qsizetype, qsizetype>(0, length));
+                const auto w = one.size() == 1 ? one.cbegin() : one.cend();
+                if (w != one.cend() && w->length == length && !w->reading.isEmpty()) {
                     if (!w->commonReading.isEmpty())
                         whole = w->commonReading;
                     else if (w->subdivision != u"固有名詞")
