@@ -501,10 +501,10 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 const QString c = at >= 0 && at + 3 <= sentence.size() ? QString::fromUtf8(sentence.sliced(at, 3)) : QString();
                 return c.size() == 1 && QStringView(u"一二三四五六七八九十百千万何").contains(c[0]);
             };
-            const bool alone = !numeralAt(target.start - 3) && !numeralAt(target.end);
-            const QString numberReading = number && alone && aids.counters
-                                              ? numberWordReading(target.answer, &numberDoubtful)
-                                              : QString();
+            const QString numberReading =
+                number && aids.counters && !numeralAt(target.start - 3) && !numeralAt(target.end)
+                    ? numberWordReading(target.answer, &numberDoubtful)
+                    : QString();
             std::optional<QString> whole;
             if (!numberReading.isEmpty()) {
                 reading = numberReading;
