@@ -138,7 +138,8 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.surface = QString::fromUtf8(node->surface, node->length);
         const QByteArrayView reading = readingFeature(node->feature), kind = wordKind(node->feature);
         word.partOfSpeech = QString::fromUtf8(leadingFeatures(node->feature, 1));
-        word.subdivision = QString::fromUtf8(kind.sliced(std::min(kind.size(), kind.indexOf(',') + 1)));
+        if (const qsizetype comma = kind.indexOf(','); comma >= 0)
+            word.subdivision = QString::fromUtf8(kind.sliced(comma + 1));
         if (!reading.isEmpty())
             word.reading = toHiragana(QString::fromUtf8(reading));
         // A person's name (姓, 名): a box in a question is seldom one.
