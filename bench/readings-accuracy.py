@@ -8,7 +8,9 @@ Three sets, drawn with a fixed seed from EDICT's entries:
   counters  every entry that is a number and a counter (三本, 二日, 一週間), one a line
   split     common words of two or more kanji written a box a kanji: 「：天」「：気」
 A reading is right when it is one of EDICT's readings of the entry (for split, the readings of
-the boxes together). Usage: readings-accuracy.py PELIMO-SHEET [EDICT] [SEED]
+the boxes together). Usage: readings-accuracy.py PELIMO-SHEET [EDICT] [SEED]; SHOW_WRONG=N in
+the environment lists the first N wrong readings of each set (10 by default), then the boxes
+left unfilled while N lasts.
 """
 import os
 import random
@@ -58,22 +60,25 @@ def fill(program, lines):
 def measure(name, program, items):
     """items: (line, set of right readings, joined: whether the boxes' readings are one word)."""
     found, marked = fill(program, [line for line, _, _ in items])
-    right = wrong_marked = unfilled = 0
-    wrong = []
+    right = wrong_marked = 0
+    wrong, unfilled = [], []
     for i, ((line, readings, _), got) in enumerate(zip(items, found)):
         reading = ''.join(got) if all(got) else ''
         if reading in readings:
             right += 1
         elif not reading:
-            unfilled += 1
+            unfilled.append(line)
         else:
             wrong.append((line, reading, sorted(readings), (i + 1) in marked))
             wrong_marked += (i + 1) in marked
     n = len(items)
-    print(f'{name}: {right} of {n} right ({100 * right / n:.1f} %), {unfilled} left unfilled; '
+    print(f'{name}: {right} of {n} right ({100 * right / n:.1f} %), {len(unfilled)} left unfilled; '
           f'{len(wrong)} read wrong, {wrong_marked} of them marked to check; {len(marked)} marked in all')
-    for line, reading, readings, was_marked in wrong[:int(os.environ.get('SHOW_WRONG', '10'))]:
+    shown = int(os.environ.get('SHOW_WRONG', '10'))
+    for line, reading, readings, was_marked in wrong[:shown]:
         print(f'  {"?" if was_marked else " "} {line} → {reading}, EDICT {"/".join(readings)}')
+    for line in unfilled[:max(0, shown - len(wrong))]:
+        print(f'  - {line} left unfilled')
     return len(wrong), wrong_marked
 
 

@@ -41,9 +41,13 @@ KanjiGrades::KanjiGrades(const QString &path)
             if (first >= 0x30A1 && first <= 0x30FA) {
                 readings.on.append(toHiragana(field.toString().remove(u'-')));
             } else if ((first >= 0x3041 && first <= 0x3096) || first == u'-') {
-                const QString kun = field.toString().remove(u'-').section(u'.', 0, 0);
+                const QString whole = field.toString().remove(u'-'), kun = whole.section(u'.', 0, 0),
+                              okurigana = whole.section(u'.', 1);
                 if (!kun.isEmpty() && !readings.kun.contains(kun))
                     readings.kun.append(kun);
+                // A suffix's form (-づ.れ of 連) is read only after another word.
+                if (!kun.isEmpty() && !okurigana.isEmpty() && first != u'-')
+                    readings.okurigana.append({kun, okurigana});
             }
         }
         if (!readings.on.isEmpty() || !readings.kun.isEmpty())

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace pelimo {
 
@@ -24,9 +27,11 @@ public:
     bool taughtAfter(char32_t c, int grade) const;
 
     // The kanji's on readings, in hiragana (がく), and its kun readings without their okurigana
-    // (まな for まな.ぶ), as KANJIDIC lists them; name readings left out.
+    // (まな for まな.ぶ), as KANJIDIC lists them; name readings left out. `okurigana` holds the
+    // kun readings that have some, as pairs (まな and ぶ), but for a suffix's forms (-づ.れ).
     struct Readings {
         QStringList on, kun;
+        QList<std::pair<QString, QString>> okurigana;
     };
     Readings readingsOf(char32_t kanji) const { return m_readings.value(kanji); }
 

@@ -73,25 +73,27 @@ QString Morphology::problem() const
 
 namespace {
 
-// The first `count` comma-separated features of a node, without copying them. IPA dictionary
-// features: part of speech (4), conjugation (2), base form, reading, pronunciation; unknown
-// words stop after the seventh.
+// The first `count` comma-separated features of a node, without copying them, and without
+// measuring the rest of the string (a feature string is long, and every word of the lattice
+// has one). IPA dictionary features: part of speech (4), conjugation (2), base form,
+// reading, pronunciation; unknown words stop after the seventh.
 QByteArrayView leadingFeatures(const char *feature, int count)
 {
-    const QByteArrayView all(feature);
-    qsizetype end = 0;
-    for (int i = 0; i < count && end >= 0; ++i)
-        end = all.indexOf(',', end + (i > 0 ? 1 : 0));
-    return end < 0 ? all : all.first(end);
+    const char *end = feature;
+    for (int commas = 0; *end && !(*end == ',' && ++commas == count); ++end) {
+    }
+    return QByteArrayView(feature, end - feature);
 }
 
+// The eighth feature, the reading; empty where there is none (or it is "*").
 QByteArrayView readingFeature(const char *feature)
 {
-    const QByteArrayView eight = leadingFeatures(feature, 8);
-    const qsizetype comma = eight.lastIndexOf(',');
-    const QByteArrayView reading = comma < 0 ? QByteArrayView() : eight.sliced(comma + 1);
-    // Seven features or fewer: no reading.
-    return eight.count(',') < 7 || reading == "*" ? QByteArrayView() : reading;
+    const QByteArrayView seven = leadingFeatures(feature, 7);
+    if (feature[seven.size()] != ',')
+        return QByteArrayView();
+    const char *start = feature + seven.size() + 1;
+    const QByteArrayView reading = leadingFeatures(start, 1);
+    return reading == "*" ? QByteArrayView() : reading;
 }
 
 // The part of speech and its first subdivision: 山 the noun and 山 the suffix (富士山) are
@@ -103,15 +105,27 @@ QByteArrayView wordKind(const char *feature)
 
 } // namespace
 
-QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
+QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries,
+                                   std::optional<std::pair<qsizetype, qsizetype>> oneWord)
 {
     QList<Morpheme> words;
     if (!isAvailable() || utf8Sentence.isEmpty())
         return words;
     d->lattice->set_sentence(utf8Sentence.data(), static_cast<size_t>(utf8Sentence.size()));
-    for (const qsizetype boundary : boundaries) {
-        if (boundary > 0 && boundary < utf8Sentence.size())
-            d->lattice->set_boundary_constraint(static_cast<size_t>(boundary), MECAB_TOKEN_BOUNDARY);
+    auto constrain = [&](qsizetype at, int type) {
+        if (at > 0 && at < utf8Sentence.size())
+            d->lattice->set_boundary_constraint(static_cast<size_t>(at), type);
+    };
+    for (const qsizetype boundary : boundaries)
+        constrain(boundary, MECAB_TOKEN_BOUNDARY);
+    if (oneWord && oneWord->first >= 0 && oneWord->first < oneWord->second && oneWord->second <= utf8Sentence.size()) {
+        constrain(oneWord->first, MECAB_TOKEN_BOUNDARY);
+        constrain(oneWord->second, MECAB_TOKEN_BOUNDARY);
+        // Every character's start inside the span (UTF-8 continuation bytes are none).
+        for (qsizetype i = oneWord->first + 1; i < oneWord->second; ++i) {
+            if ((static_cast<unsigned char>(utf8Sentence[i]) & 0xC0) != 0x80)
+                constrain(i, MECAB_INSIDE_TOKEN);
+        }
     }
     if (!d->tagger->parse(d->lattice.get()))
         return words;
@@ -124,16 +138,29 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.surface = QString::fromUtf8(node->surface, node->length);
         const QByteArrayView reading = readingFeature(node->feature), kind = wordKind(node->feature);
         word.partOfSpeech = QString::fromUtf8(leadingFeatures(node->feature, 1));
+        if (const qsizetype comma = kind.indexOf(','); comma >= 0)
+            word.subdivision = QString::fromUtf8(kind.sliced(comma + 1));
         if (!reading.isEmpty())
             word.reading = toHiragana(QString::fromUtf8(reading));
+        // A person's name (姓, 名): a box in a question is seldom one.
+        const bool name = leadingFeatures(node->feature, 3) == "名詞,固有名詞,人名";
         // The lattice keeps every word of the dictionary that starts where this one does.
         const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
-        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other && !word.otherReadings;
-             other = other->bnext) {
-            if (other->length == node->length && other->stat == MECAB_NOR_NODE
-                && wordKind(other->feature) == kind) {
+        int commonCost = 0;
+        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other; other = other->bnext) {
+            if (other->length != node->length || other->stat != MECAB_NOR_NODE)
+                continue;
+            const QByteArrayView otherKind = wordKind(other->feature);
+            if (otherKind == kind && !word.otherReadings) {
                 const QByteArrayView otherReading = readingFeature(other->feature);
                 word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
+            }
+            if (name && otherKind.startsWith("名詞,") && !otherKind.endsWith(",固有名詞")
+                && (word.commonReading.isEmpty() || other->wcost < commonCost)) {
+                if (const QByteArrayView otherReading = readingFeature(other->feature); !otherReading.isEmpty()) {
+                    word.commonReading = toHiragana(QString::fromUtf8(otherReading));
+                    commonCost = other->wcost;
+                }
             }
         }
         words.append(word);

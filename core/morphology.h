@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace pelimo {
 
@@ -18,8 +20,12 @@ struct Morpheme {
     QString surface;       // the word as it stands in the sentence
     QString reading;       // in hiragana; empty where the dictionary has none (unknown words)
     QString partOfSpeech;  // the dictionary's first feature: 名詞, 動詞, 助詞, …
+    QString subdivision;   // its second: サ変接続 (料理, 弁護), 接尾, 固有名詞, …
     bool otherReadings = false;  // the dictionary reads the same characters otherwise too
                                  // (今日 きょう and こんにち)
+    QString commonReading;  // where the word was taken as a person's name and the dictionary has
+                            // the same characters as a common word too, that word's reading
+                            // (木綿 もめん beside the name こわた)
 };
 
 // One analyser: a caller that fills many lines keeps it and asks it line after line.
@@ -40,8 +46,10 @@ public:
 
     // The words of a UTF-8 sentence, in order; spaces belong to no word. Each of
     // `boundaries` (byte offsets) is made the edge of a word, where a word of the dictionary
-    // would run across it.
-    QList<Morpheme> analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries = {});
+    // would run across it. With `oneWord` (a span of bytes) the span is made one word: a word
+    // of the dictionary where it has one, else an unknown word (without a reading).
+    QList<Morpheme> analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries = {},
+                            std::optional<std::pair<qsizetype, qsizetype>> oneWord = std::nullopt);
 
 private:
     struct Impl;

@@ -78,16 +78,26 @@ const CharTable &charTable()
 
 QString toUnicode(QByteArrayView bytes)
 {
-    if (bytes.size() == 1 || (bytes.size() == 2 && isLeadByte(static_cast<unsigned char>(bytes[0])))) {
-        const CharTable &table = charTable();
-        const auto b0 = static_cast<unsigned char>(bytes[0]);
-        const char16_t c = bytes.size() == 1 ? table.single[b0]
-                                             : table.pair[size_t(b0 << 8 | static_cast<unsigned char>(bytes[1]))];
-        if (c != 0)
-            return QString(QChar(c));
+    // A character at a time through the table, which agrees with the codec, while each is in
+    // it: opening the codec costs more than decoding a short piece of text.
+    const CharTable &table = charTable();
+    QString text(bytes.size(), Qt::Uninitialized);
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const bool pair = isLeadByte(b0);
+        const char16_t c = !pair ? table.single[b0]
+                           : i + 1 < bytes.size() ? table.pair[size_t(b0 << 8 | static_cast<unsigned char>(bytes[i + 1]))]
+                                                  : 0;
+        if (c == 0) {
+            QStringDecoder decoder(kCodecName);
+            return decoder.decode(bytes);
+        }
+        text[length++] = QChar(c);
+        i += pair ? 2 : 1;
     }
-    QStringDecoder decoder(kCodecName);
-    return decoder.decode(bytes);
+    text.truncate(length);
+    return text;
 }
 
 bool isValid(QByteArrayView bytes)
@@ -196,6 +206,17 @@ QStringView prepared(QStringView text, QString &storage, std::vector<qsizetype> 
 
 Encoded fromUnicode(QStringView original)
 {
+    // Hiragana (a reading) are one run of code page 932, in the order of Unicode: no codec is
+    // opened for them, which costs more than the encoding of a short word.
+    if (!original.isEmpty() && std::all_of(original.begin(), original.end(), [](QChar c) {
+            return c.unicode() >= 0x3041 && c.unicode() <= 0x3093;
+        })) {
+        Encoded result;
+        result.bytes.reserve(2 * original.size());
+        for (const QChar c : original)
+            result.bytes.append('\x82').append(char(0x9F + (c.unicode() - 0x3041)));
+        return result;
+    }
     QString storage;
     std::vector<qsizetype> origin;
     const QStringView text = prepared(original, storage, origin);

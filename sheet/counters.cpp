@@ -50,9 +50,12 @@ qint64 kanjiUnit(char32_t c)
     return c == U'十' ? 10 : c == U'百' ? 100 : c == U'千' ? 1000 : c == U'万' ? 10000 : 0;
 }
 
-// The value of kanji numerals written with units (二十三, 三千五百); nothing for 一二三.
+// The value of kanji numerals written with units (二十三, 三千五百); nothing for 一二三, nor
+// for 万 first, which is a word of its own there (万人 ばんにん, 万一 まんいち).
 std::optional<qint64> kanjiNumber(const std::u32string &chars)
 {
+    if (chars.empty() || chars[0] == U'万')
+        return std::nullopt;
     qint64 total = 0, section = 0, pending = 0;
     for (const char32_t c : chars) {
         if (const int d = kanjiDigit(c)) {
@@ -133,6 +136,32 @@ QString numberReading(qint64 number)
     return out;
 }
 
+QString numberWordReading(QStringView word, bool *doubtful)
+{
+    std::u32string chars;
+    for (const char32_t c : word.toUcs4())
+        chars.push_back(c);
+    const bool what = !chars.empty() && chars[0] == U'何';
+    if (what)
+        chars.erase(0, 1);
+    for (const char32_t c : chars) {
+        if (!(kanjiDigit(c) || kanjiUnit(c)) || (what && kanjiDigit(c)))
+            return QString();
+    }
+    const std::optional<qint64> value = kanjiNumber(chars);
+    if (!value || *value > 99'999'999 / 3)
+        return QString();
+    QString reading = numberReading(what ? 3 * *value : *value);
+    if (what) {
+        if (!reading.startsWith(u"さん"))
+            return QString();
+        reading.replace(0, 2, u"なん"_qs);
+    }
+    if (doubtful)
+        *doubtful = std::any_of(chars.cbegin(), chars.cend(), [](char32_t c) { return c == U'四' || c == U'七' || c == U'九'; });
+    return reading;
+}
+
 CounterTable::CounterTable()
 {
     QFile file(u":/pelimo/counters.tsv"_qs);
@@ -204,9 +233,9 @@ std::optional<CountedReading> CounterTable::read(qint64 number, const QString &c
     CountedReading counted;
     counted.doubtful = doubtful || reading.contains(u'|');
     counted.reading = reading.section(u'|', 0, 0);
-    const QString &r = counted.reading;
-    if (!row.base.isEmpty() && r.size() > row.base.size() && soundOf(r.right(row.base.size()), row.base))
-        counted.numberLength = r.size() - row.base.size();
+    const QString &r = counted.reading, base = row.base.section(u'|', 0, 0);
+    if (!base.isEmpty() && r.size() > base.size() && soundOf(r.right(base.size()), base))
+        counted.numberLength = r.size() - base.size();
     return counted;
 }
 

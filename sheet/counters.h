@@ -46,4 +46,9 @@ private:
 // The reading of a number on its own (三百 さんびゃく); empty outside 1 to 99,999,999.
 QString numberReading(qint64 number);
 
+// The reading of a word that is a number in kanji (三百 さんびゃく, 十九 じゅうきゅう; 何 before
+// 十, 百, 千 or 万 sounds as 三 does there: 何千 なんぜん); empty for any other word. `doubtful`
+// is set when a 四, 七 or 九 in it is read two ways (よん and し).
+QString numberWordReading(QStringView word, bool *doubtful = nullptr);
+
 } // namespace pelimo

@@ -278,6 +278,14 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
     }
     span.words += counted;
     std::sort(span.words.begin(), span.words.end(), [](const Morpheme &x, const Morpheme &y) { return x.start < y.start; });
+    // 人 after a verbal noun is the one who does it, read にん (料理人, 弁護人); the dictionary
+    // gives the suffix じん, as after a place or a kind (外国人, 知識人).
+    for (qsizetype i = 1; i < span.words.size(); ++i) {
+        Morpheme &word = span.words[i];
+        if (word.surface == u"人" && word.subdivision == u"接尾" && span.words[i - 1].subdivision == u"サ変接続"
+            && span.words[i - 1].start + span.words[i - 1].length == word.start)
+            word.reading = u"にん"_qs;
+    }
     return span;
 }
 
@@ -321,6 +329,26 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
         return readings.on.contains(reading) && !readings.kun.contains(reading);
     }
     return false;
+}
+
+// The stem of a kanji alone in its box by its okurigana in KANJIDIC (跨 また.がる, 労 いたわ.る),
+// where the dictionary reads the box otherwise though it is followed by them (the dictionary
+// does not know the word written so): the one stem whose okurigana follow the box whole.
+std::optional<QString> stemOfOkurigana(const KanjiGrades &kanji, const QString &answer, QByteArrayView sentence,
+                                       qsizetype end, const QString &reading)
+{
+    const QList<uint> chars = answer.toUcs4();
+    if (chars.size() != 1 || !isKanji(chars[0]))
+        return std::nullopt;
+    const QString after = QString::fromUtf8(sentence.sliced(end, std::min<qsizetype>(24, sentence.size() - end)));
+    QStringList stems;
+    for (const auto &[stem, okurigana] : kanji.readingsOf(chars[0]).okurigana) {
+        if (isKana(okurigana) && after.startsWith(okurigana) && !stems.contains(stem))
+            stems.append(stem);
+    }
+    if (stems.size() != 1 || stems[0] == reading)
+        return std::nullopt;
+    return stems[0];
 }
 
 // The reading of the answer [start, end) where one word runs over it and the boxes side by
@@ -456,9 +484,76 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 reading = readingOfSpan(span.words, sentence, target.start, target.end);
             }
         }
+        // A box is a word: where the dictionary reads it in pieces, or as a name, and has the
+        // whole box as one common word too, that word is taken (一重 ひとえ, not いち + じゅう;
+        // 木綿 もめん, not the name こわた), and marked to check.
+        bool asOneWord = false, asNumber = false, numberDoubtful = false;
+        if (reading && !split && !span.counted) {
+            const qsizetype pieces = std::count_if(span.words.cbegin(), span.words.cend(),
+                                                   [](const Morpheme &w) { return hasKanji(w.surface); });
+            const bool number = std::all_of(span.words.cbegin(), span.words.cend(), [](const Morpheme &w) {
+                return w.subdivision == u"数";
+            });
+            // A number alone is read as a number, with its sound changes (三百 さんびゃく, not
+            // さん + ひゃく; 何千 なんぜん), where the counters are read.
+            // A numeral of a longer number (「：一」「：千」) is no number alone.
+            auto numeralAt = [&](qsizetype at) {
+                const QString c = at >= 0 && at + 3 <= sentence.size() ? QString::fromUtf8(sentence.sliced(at, 3)) : QString();
+                return c.size() == 1 && QStringView(u"一二三四五六七八九十百千万何").contains(c[0]);
+            };
+            const QString numberReading =
+                number && aids.counters && !numeralAt(target.start - 3) && !numeralAt(target.end)
+                    ? numberWordReading(target.answer, &numberDoubtful)
+                    : QString();
+            std::optional<QString> whole;
+            if (!numberReading.isEmpty()) {
+                reading = numberReading;
+                asNumber = true;
+            } else if (pieces > 1 && !number) {
+                // The box alone, so that a line of many such boxes is still read in linear time.
+                const qsizetype length = target.end - target.start;
+                const QList<Morpheme> one = morphology.analyze(QByteArrayView(sentence).sliced(target.start, length), {},
+                                                               std::pair<qsizetype, qsizetype>(0, length));
+                const auto w = one.size() == 1 ? one.cbegin() : one.cend();
+                if (w != one.cend() && w->length == length && !w->reading.isEmpty()) {
+                    if (!w->commonReading.isEmpty())
+                        whole = w->commonReading;
+                    else if (w->subdivision != u"固有名詞")
+                        whole = w->reading;
+                }
+                // Okurigana after the box (手摺り): a word of the dictionary written without them
+                // reads them all the same (手摺 てすり), and they come off; a word that does not
+                // end with them is not the box's.
+                const QString next = QString::fromUtf8(sentence.sliced(target.end).first(
+                    std::min<qsizetype>(3, sentence.size() - target.end)));
+                const auto after = wordAt(words, target.end);
+                const bool okurigana = next.size() == 1 && next[0].unicode() >= 0x3041 && next[0].unicode() <= 0x3096
+                                       && (after == words.cend()
+                                           || (after->partOfSpeech != u"助詞" && after->partOfSpeech != u"助動詞"));
+                if (whole && okurigana)
+                    whole = whole->endsWith(next) && whole->size() > 1 ? std::optional(whole->chopped(1)) : std::nullopt;
+            } else if (span.words.size() == 1 && span.words[0].start == target.start
+                       && span.words[0].length == target.end - target.start && !span.words[0].commonReading.isEmpty()) {
+                whole = span.words[0].commonReading;
+            }
+            if (whole && isKana(*whole) && *whole != *reading) {
+                reading = whole;
+                asOneWord = true;
+            }
+        }
+        bool byOkurigana = false;
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber) {
+            if (const auto stem = stemOfOkurigana(*aids.kanji, target.answer, sentence, target.end, *reading)) {
+                reading = stem;
+                byOkurigana = true;
+            }
+        }
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
-        filled.toCheck =
-            reading && (split || isDoubtful(span, aids.kanji, target.answer, *reading, target.start, target.end, words));
+        filled.toCheck = reading
+                         && (asNumber ? numberDoubtful
+                                      : split || asOneWord || byOkurigana
+                                            || isDoubtful(span, aids.kanji, target.answer, *reading, target.start,
+                                                          target.end, words));
         readings.append(filled);
     }
     return readings;

@@ -193,6 +193,8 @@ void TstReadings::counted_data()
     QTest::newRow("a box over the counter alone") << u"三「：本」"_qs << u"三「ぼん：本」"_qs;
     QTest::newRow("a numeral inside a word") << u"「：統一」する"_qs << u"「とういつ：統一」する"_qs;
     QTest::newRow("a counted number inside a word of the dictionary") << u"「：二枚舌」"_qs << u"「にまいじた：二枚舌」"_qs;
+    QTest::newRow("a number alone") << u"「：三百」"_qs << u"「さんびゃく：三百」"_qs;
+    QTest::newRow("何 before a unit sounds as 三") << u"「：何千」と「：何百」"_qs << u"「なんぜん：何千」と「なんびゃく：何百」"_qs;
 }
 
 void TstReadings::counted()
@@ -244,6 +246,17 @@ void TstReadings::marked_data()
     QTest::newRow("read as a whole, not by its kanji") << u"「：大人」になる。"_qs << QStringList{u"おとな?"_qs};
     QTest::newRow("kana after the box not its okurigana") << u"「：許」りか"_qs << QStringList{u"もと?"_qs};
     QTest::newRow("unread is not marked") << u"「：東」京"_qs << QStringList{QString()};
+    QTest::newRow("a number alone is sure") << u"「：三百」"_qs << QStringList{u"さんびゃく"_qs};
+    QTest::newRow("分: minutes or parts") << u"「：十二分」"_qs << QStringList{u"じゅうにふん?"_qs};
+    QTest::newRow("a box split by the dictionary, one word of it") << u"「：厳密」"_qs << QStringList{u"げんみつ?"_qs};
+    QTest::newRow("one word, not a number and its counter") << u"「：一重」"_qs << QStringList{u"ひとえ?"_qs};
+    QTest::newRow("a surname's characters as the common word") << u"「：木綿」"_qs << QStringList{u"もめん?"_qs};
+    QTest::newRow("the one word's okurigana left outside") << u"「：手摺」り"_qs << QStringList{u"てす?"_qs};
+    QTest::newRow("人 after a verbal noun") << u"「：料理人」"_qs << QStringList{u"りょうりにん?"_qs};
+    QTest::newRow("人 after a place") << u"「：外国人」"_qs << QStringList{u"がいこくじん?"_qs};
+    QTest::newRow("the stem of KANJIDIC's okurigana") << u"「：跨」がる"_qs << QStringList{u"また?"_qs};
+    QTest::newRow("the stem where the dictionary reads on") << u"「：労」る"_qs << QStringList{u"いたわ?"_qs};
+    QTest::newRow("two stems fit: the dictionary's kept") << u"「：行」く"_qs << QStringList{u"い?"_qs};
 }
 
 void TstReadings::marked()

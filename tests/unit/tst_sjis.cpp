@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace pelimo;
@@ -16,6 +17,8 @@ private slots:
     void decode_data();
     void decode();
     void everyCharacterAsTheCodecSays();
+    void hiraganaEncodedAsTheCodecSays();
+    void runsDecodedAsTheCodecSays();
     void encodeReportsTheFirstUnencodable_data();
     void encodeReportsTheFirstUnencodable();
     void encodesJisFormsAsTheirCodePage932Twins_data();
@@ -76,6 +79,47 @@ void TstSjis::everyCharacterAsTheCodecSays()
         ++checked;
     }
     QCOMPARE(checked, 0x100 + 0x10000 - 0x8100);
+}
+
+// Hiragana are encoded without the codec: each one, and a word of them, as the codec does.
+void TstSjis::hiraganaEncodedAsTheCodecSays()
+{
+    QString all;
+    for (char16_t c = 0x3041; c <= 0x3093; ++c) {
+        const QString one(QChar{c});
+        QStringEncoder codec("Shift_JIS", QStringEncoder::Flag::Stateless);
+        const QByteArray expected = codec.encode(one);
+        QCOMPARE(sjis::fromUnicode(one).bytes, expected);
+        all += one;
+    }
+    QStringEncoder codec("Shift_JIS", QStringEncoder::Flag::Stateless);
+    QCOMPARE(sjis::encode(all), QByteArray(codec.encode(all)));
+    QCOMPARE(sjis::fromUnicode(u"がっこう"_qs).firstUnencodable, qsizetype(-1));
+}
+
+// Text of many characters is decoded through the table too, a character at a time: random
+// runs of codes, broken ones among them (a lead byte alone, at the end, or before a byte that
+// ends no pair), come out as the codec decodes them.
+void TstSjis::runsDecodedAsTheCodecSays()
+{
+    QRandomGenerator random(26);
+    for (int run = 0; run < 20000; ++run) {
+        QByteArray bytes;
+        const int length = 1 + random.bounded(8);
+        for (int i = 0; i < length; ++i) {
+            const quint32 kind = random.bounded(4);
+            if (kind == 0)
+                bytes += char(random.bounded(0x20, 0x7F));
+            else if (kind == 1)
+                bytes += char(random.bounded(0x100));
+            else
+                bytes += char(random.bounded(0x81, 0xA0)) + QByteArray(1, char(random.bounded(0x40, 0xFD)));
+        }
+        QStringDecoder codec("Shift_JIS", QStringDecoder::Flag::Stateless);
+        const QString expected = codec.decode(bytes);
+        if (sjis::toUnicode(bytes) != expected)
+            QFAIL(qPrintable(QStringLiteral("bytes %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
+    }
 }
 
 // The first character that code page 932 lacks, and how a message names it.
