@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QTransform>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -18,9 +20,23 @@ class QPainter;
 
 namespace pelimo {
 
+// Fonts kept apart from those every canvas shares, for the canvases of one thread: what Qt
+// builds of a font on a thread draws on that thread only, and goes with it.
+class PainterFonts {
+public:
+    PainterFonts();
+    ~PainterFonts();
+    struct Cache;
+    Cache &cache() const { return *m_cache; }
+
+private:
+    std::unique_ptr<Cache> m_cache;
+};
+
 class PainterCanvas : public Canvas {
 public:
-    explicit PainterCanvas(QPainter &painter, QRgb textColor = qRgb(0, 0, 0));
+    // With `fonts`, the canvas keeps its fonts there rather than with every other canvas.
+    explicit PainterCanvas(QPainter &painter, QRgb textColor = qRgb(0, 0, 0), PainterFonts *fonts = nullptr);
     ~PainterCanvas() override;
 
     void setPenColor(QRgb color) override;
@@ -49,6 +65,20 @@ public:
 
     struct FontEntry;
 
+protected:
+    // What every call comes down to, in device pixels: a filled area, a line in the pen of
+    // state(), glyphs placed by `place` (identity, or turned text's turn), a string laid out
+    // as drawText lays it out. A canvas that writes a device of its own takes them here.
+    virtual void fillArea(const QRect &area, QRgb color);
+    virtual void strokeLine(QPointF from, QPointF to);
+    virtual void drawGlyphs(const QTransform &place, QPointF origin, const QGlyphRun &run, const QByteArray &text);
+    virtual void drawString(const QTransform &place, QPointF origin, const QString &text);
+    const CanvasState &state() const { return m_state; }
+    QRgb textColor() const { return m_textColor; }
+    QPaintDevice *device() const { return m_painter.device(); }
+
+public:
+
     // The fonts kept for the whole run are the last ones used, up to this many: a teacher's
     // few faces at a sheet's few heights, on a few devices. A canvas keeps what it draws with.
     static constexpr int kMaxFonts = 64;
@@ -58,7 +88,7 @@ private:
     FontEntry &font();
     void applyShapeState();
     void applyTextState(const FontEntry &entry);
-    void drawText(FontEntry &entry, QPointF origin, const QByteArray &text);
+    void drawText(FontEntry &entry, const QTransform &place, QPointF origin, const QByteArray &text);
 
     QPainter &m_painter;
     const QRgb m_startTextColor;
@@ -73,6 +103,7 @@ private:
     // text, in its embedded font); the others, SVG among them, are given strings to lay out.
     int m_dpi = 0;
     bool m_drawGlyphs = false;
+    PainterFonts::Cache *m_fonts;
     std::shared_ptr<FontEntry> m_current;
     std::shared_ptr<const FontEntry> m_painterFont;
     bool m_painterHoldsShapeState = false;

@@ -1,68 +1,139 @@
 // PDF: one page per job on the PDF page (output/pdfpage.h), with the creation date of
-// SOURCE_DATE_EPOCH where it is set and the keywords given.
+// SOURCE_DATE_EPOCH where it is set and the keywords given. The pages are drawn side by side,
+// on every core, and written in order as they are done; the fonts follow the last page.
 #include "output/pdfsink.h"
 
 #include "core/failure.h"
 #include "core/files.h"
-#include "core/paintercanvas.h"
+#include "output/pdfcanvas.h"
 #include "output/pdfdate.h"
-#include "output/pdfinfo.h"
+#include "output/pdffonts.h"
 #include "output/pdfpage.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace pelimo {
 
 namespace {
 
+// A text string in UTF-16, as hex.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
+// "D:yyyyMMddhhmmss" and the zone, "Z" in UTC.
+QByteArray pdfDate(const QDateTime &date)
+{
+    QByteArray text = "D:" + date.toString(u"yyyyMMddhhmmss"_qs).toLatin1();
+    const int offset = date.offsetFromUtc();
+    if (offset == 0)
+        return text + 'Z';
+    const int minutes = std::abs(offset) / 60;
+    return text + (offset < 0 ? '-' : '+') + QByteArray::number(minutes / 60).rightJustified(2, '0') + '\''
+        + QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
+}
+
+// A page drawn: its content stream and what it drew with.
+struct DrawnPage {
+    QByteArray content;
+    QHash<QByteArray, PdfFontFile> fonts;
+    QList<PdfGlyphUse> glyphs;
+    std::exception_ptr failure;
+};
+
+// The objects every file has, before the pages.
+enum FixedObject { kInfo = 1, kCatalog, kPages, kResources, kGraphicsState, kFirstFree };
+
 class PdfSink : public SheetFileSink {
 public:
     PdfSink(const QString &path, const SheetFileOptions &options)
-        : m_path(path), m_keywords(u"Pelimo"_qs, options.keywords), m_sourceDateEpoch(options.sourceDateEpoch),
+        : m_path(path), m_keywords(options.keywords), m_sourceDateEpoch(options.sourceDateEpoch),
           m_existing(options.existing)
     {
     }
+    ~PdfSink() override { stopWorkers(); }
 
 private:
     void startDocument() override
     {
         const std::optional<QDateTime> date = sourceDateEpoch(m_sourceDateEpoch);
         m_file.emplace(m_path, m_existing);
-        m_dated.emplace(m_file->device(), date, m_keywords);
-        m_writer.emplace(&*m_dated);
-        m_writer->setTitle(u"Pelimo"_qs);
-        m_writer->setCreator(m_keywords.writerCreator());
-        m_writer->setResolution(kPdfResolution);
+        m_offsets.assign(kFirstFree, 0);
+        m_pageObjects.clear();
+        m_fonts = PdfFonts();
+        m_next = m_writtenPages = 0;
+        m_position = 0;
+        put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        QByteArray info = "<< /Title " + pdfText(u"Pelimo"_qs) + " /Creator " + pdfText(u"Pelimo"_qs) + " /Producer "
+            + pdfText(u"Pelimo"_qs);
+        if (!m_keywords.isEmpty())
+            info += " /Keywords (" + m_keywords + ')';
+        info += " /CreationDate (" + pdfDate(date ? *date : QDateTime::currentDateTime()) + ") >>";
+        putObject(kInfo, info);
+        putObject(kCatalog, "<< /Type /Catalog /Pages 3 0 R >>");
+        // Stroke adjustment, as Qt's engine sets it: lines fall on whole pixels.
+        putObject(kGraphicsState, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1 /CA 1 /AIS false /SMask /None >>");
     }
 
-    // The paper is that of the first job; the painter starts with it.
+    // The paper is that of the first job. The job is drawn on a worker; the loop draws nothing.
     int startSheet(const SheetJob &job) override
     {
-        if (!m_canvas) {
-            m_writer->setPageLayout(pdfPageLayout(job.page));
-            if (!m_painter.begin(&*m_writer))
-                throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
-            m_canvas.emplace(m_painter);
-        } else {
-            m_writer->newPage();
-            m_canvas->startPage();
-        }
-        return 1;
+        if (m_workers.empty())
+            startWorkers(job.page);
+        std::unique_lock lock(m_mutex);
+        // Pages waiting to be written stay few, whatever the number of sheets.
+        while (m_next - m_writtenPages >= qint64(4 * m_workers.size()))
+            writeDone(lock, true);
+        m_queue.push_back({m_next++, job});
+        m_wake.notify_one();
+        writeDone(lock, false);
+        return 0;
     }
 
-    SheetPage page(const SheetJob &, int) override
-    {
-        const QRect area = m_writer->pageLayout().paintRectPixels(m_writer->resolution());
-        return {*m_canvas, area.width(), area.height()};
-    }
+    SheetPage page(const SheetJob &, int) override { throw std::logic_error("PDF pages are drawn by the sink"); }
 
     void endDocument() override
     {
-        endPainter();
-        m_dated->finish();
+        {
+            std::unique_lock lock(m_mutex);
+            while (m_writtenPages < m_next)
+                writeDone(lock, true);
+        }
+        stopWorkers();
+        QByteArray resources = "<< /ExtGState << /GSa 5 0 R >> /Font << ";
+        resources += m_fonts.write([&](const QByteArray &body) {
+            const int number = int(m_offsets.size());
+            m_offsets.push_back(0);
+            putObject(number, body);
+            return number;
+        });
+        putObject(kResources, resources + ">> >>");
+        QByteArray kids;
+        for (const int page : m_pageObjects)
+            kids += QByteArray::number(page) + " 0 R\n";
+        putObject(kPages, "<< /Type /Pages /Kids [\n" + kids + "] /Count " + QByteArray::number(m_pageObjects.size()) + " >>");
+        const qint64 xref = m_position;
+        QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size()) + "\n0000000000 65535 f \n";
+        for (size_t i = 1; i < m_offsets.size(); ++i)
+            table += QByteArray::number(m_offsets[i]).rightJustified(10, '0') + " 00000 n \n";
+        put(table + "trailer\n<< /Size " + QByteArray::number(m_offsets.size()) + " /Info 1 0 R /Root 2 0 R >>\nstartxref\n"
+            + QByteArray::number(xref) + "\n%%EOF\n");
         m_file->commit();
         m_written = {m_path};
         abort();
@@ -71,28 +142,137 @@ private:
     // An uncommitted file leaves nothing behind.
     void abort() noexcept override
     {
-        endPainter();
-        m_writer.reset();
-        m_dated.reset();
+        stopWorkers();
         m_file.reset();
     }
 
-    void endPainter() noexcept
+    void put(const QByteArray &bytes)
     {
-        m_canvas.reset();
-        if (m_painter.isActive())
-            m_painter.end();
+        files::writeAll(m_file->device(), bytes);
+        m_position += bytes.size();
+    }
+
+    void putObject(int number, const QByteArray &body)
+    {
+        m_offsets[size_t(number)] = m_position;
+        put(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
+    }
+
+    // Writes the pages done in order; with `wait`, waits for the next one first.
+    void writeDone(std::unique_lock<std::mutex> &lock, bool wait)
+    {
+        if (wait)
+            m_done.wait(lock, [&] { return m_drawn.count(m_writtenPages) > 0; });
+        while (m_drawn.count(m_writtenPages) > 0) {
+            DrawnPage page = std::move(m_drawn.at(m_writtenPages));
+            m_drawn.erase(m_writtenPages);
+            ++m_writtenPages;
+            if (page.failure)
+                std::rethrow_exception(page.failure);
+            lock.unlock();
+            m_fonts.add(page.fonts, page.glyphs);
+            const int content = int(m_offsets.size());
+            m_offsets.resize(m_offsets.size() + 2);
+            putObject(content, page.content);
+            putObject(content + 1, "<< /Type /Page /Parent 3 0 R /Contents " + QByteArray::number(content)
+                                       + " 0 R /Resources 4 0 R /MediaBox " + m_mediaBox + " >>");
+            m_pageObjects.push_back(content + 1);
+            lock.lock();
+        }
+    }
+
+    void startWorkers(QPageSize::PageSizeId paper)
+    {
+        const QPageLayout layout = pdfPageLayout(paper);
+        const QRect full = layout.fullRectPoints();
+        const QRectF paint = layout.paintRect(QPageLayout::Point);
+        m_mediaBox = "[0 0 " + QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + ']';
+        const qreal scale = 72.0 / kPdfResolution;
+        const QTransform toPage(scale, 0, 0, -scale, paint.left(), full.height() - paint.top());
+        m_stop = false;
+        const int count = std::max(1, QThread::idealThreadCount());
+        for (int i = 0; i < count; ++i)
+            m_workers.emplace_back([this, paper, toPage] { work(paper, toPage); });
+    }
+
+    void stopWorkers() noexcept
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        for (std::thread &worker : m_workers)
+            worker.join();
+        m_workers.clear();
+        m_drawn.clear();
+    }
+
+    // A worker measures on a PDF device of its own, as the page's canvas on a painter would.
+    void work(QPageSize::PageSizeId paper, const QTransform &toPage)
+    {
+        QBuffer nowhere;
+        nowhere.open(QIODevice::WriteOnly);
+        QPdfWriter measure(&nowhere);
+        measure.setResolution(kPdfResolution);
+        measure.setPageLayout(pdfPageLayout(paper));
+        QPainter painter(&measure);
+        PainterFonts fonts;
+        std::optional<PdfPageCanvas> canvas;
+        if (painter.isActive())
+            canvas.emplace(painter, fonts);
+        const QRect area = measure.pageLayout().paintRectPixels(kPdfResolution);
+        for (;;) {
+            std::pair<qint64, SheetJob> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
+                    break;
+                task = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            DrawnPage page;
+            try {
+                if (!canvas)
+                    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
+                canvas->beginPage(toPage);
+                PaintStuff(*canvas, area.width(), area.height(), task.second);
+                page.content = pdfStream(QByteArray(), canvas->endPage());
+                page.fonts = canvas->fonts();
+                page.glyphs = canvas->glyphs();
+            } catch (...) {
+                page.failure = std::current_exception();
+            }
+            std::lock_guard lock(m_mutex);
+            m_drawn.emplace(task.first, std::move(page));
+            m_done.notify_all();
+        }
+        // The measuring device is given up unwritten.
+        canvas.reset();
+        if (painter.isActive())
+            painter.end();
     }
 
     QString m_path;
-    PdfKeywords m_keywords;
+    QByteArray m_keywords;
     QByteArray m_sourceDateEpoch;
     files::Existing m_existing;
     std::optional<files::UserFile> m_file;
-    std::optional<PdfInfoDevice> m_dated;
-    std::optional<QPdfWriter> m_writer;
-    QPainter m_painter;
-    std::optional<PainterCanvas> m_canvas;
+    qint64 m_position = 0;
+    std::vector<qint64> m_offsets;  // of each object, by number
+    std::vector<int> m_pageObjects;
+    QByteArray m_mediaBox;
+    PdfFonts m_fonts;
+
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    bool m_stop = false;
+    std::deque<std::pair<qint64, SheetJob>> m_queue;
+    std::map<qint64, DrawnPage> m_drawn;
+    qint64 m_next = 0, m_writtenPages = 0;  // pages handed out, and written
 };
 
 } // namespace

@@ -1,0 +1,227 @@
+#include "output/pdfcanvas.h"
+
+#include "core/sjis.h"
+
+#include <QTextLayout>
+
+namespace pelimo {
+
+void appendPdfNumber(QByteArray &out, qreal value)
+{
+    if (value == 0)
+        value = 0;  // no "-0"
+    if (value == qRound64(value)) {
+        out += QByteArray::number(qRound64(value));
+        return;
+    }
+    QByteArray text = QByteArray::number(value, 'f', 6);
+    if (text.toDouble() != value)
+        text = QByteArray::number(value, 'g', 17);
+    else {
+        while (text.endsWith('0'))
+            text.chop(1);
+    }
+    out += text;
+}
+
+namespace {
+
+void appendNumbers(QByteArray &out, std::initializer_list<qreal> values, const char *op)
+{
+    for (const qreal value : values) {
+        appendPdfNumber(out, value);
+        out += ' ';
+    }
+    out += op;
+    out += '\n';
+}
+
+void appendColor(QByteArray &out, QRgb color, const char *op)
+{
+    appendNumbers(out, {qRed(color) / 255.0, qGreen(color) / 255.0, qBlue(color) / 255.0}, op);
+}
+
+} // namespace
+
+PdfPageCanvas::PdfPageCanvas(QPainter &painter, PainterFonts &fonts) : PainterCanvas(painter, qRgb(0, 0, 0), &fonts), m_measure(painter) {}
+
+void PdfPageCanvas::beginPage(const QTransform &toPage)
+{
+    startPage();
+    m_out.clear();
+    m_glyphs.clear();
+    m_seen.clear();
+    m_inText = false;
+    m_fill.reset();
+    m_stroke.reset();
+    m_lineWidth.reset();
+    m_dotted.reset();
+    m_font.clear();
+    m_fontSize = 0;
+    m_lineMatrixPlain = false;
+    // The graphics state Qt's engine sets: stroke adjustment on, as the painter's canvas had it.
+    m_out += "/GSa gs\n";
+    appendNumbers(m_out, {toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), toPage.dx(), toPage.dy()}, "cm");
+}
+
+QByteArray PdfPageCanvas::endPage()
+{
+    endText();
+    return m_out;
+}
+
+void PdfPageCanvas::endText()
+{
+    if (m_inText) {
+        m_out += "ET\n";
+        m_inText = false;
+    }
+}
+
+void PdfPageCanvas::fillColor(QRgb color)
+{
+    color |= 0xff000000;
+    if (m_fill != color) {
+        appendColor(m_out, color, "rg");
+        m_fill = color;
+    }
+}
+
+void PdfPageCanvas::fillArea(const QRect &area, QRgb color)
+{
+    endText();
+    fillColor(color);
+    appendNumbers(m_out, {qreal(area.x()), qreal(area.y()), qreal(area.width()), qreal(area.height())}, "re f");
+}
+
+void PdfPageCanvas::strokeLine(QPointF from, QPointF to)
+{
+    endText();
+    const CanvasState &pen = state();
+    const int width = std::max(1, pen.penWidth);
+    const QRgb color = pen.penColor | 0xff000000;
+    if (m_stroke != color) {
+        appendColor(m_out, color, "RG");
+        m_stroke = color;
+    }
+    if (m_lineWidth != width) {
+        // Flat caps and mitred joins, as the painter's pen has them.
+        appendNumbers(m_out, {qreal(width)}, m_lineWidth ? "w" : "w 0 J 0 j 2 M");
+        m_lineWidth = width;
+        m_dotted.reset();
+    }
+    const bool dotted = pen.penStyle == PenStyle::Dot;
+    if (m_dotted != dotted) {
+        if (dotted) {
+            m_out += '[';
+            appendPdfNumber(m_out, width);
+            m_out += ' ';
+            appendPdfNumber(m_out, 2 * width);
+            m_out += "]0 d\n";
+        } else {
+            m_out += "[]0 d\n";
+        }
+        m_dotted = dotted;
+    }
+    appendNumbers(m_out, {from.x(), from.y()}, "m");
+    appendNumbers(m_out, {to.x(), to.y()}, "l S");
+}
+
+QByteArray PdfPageCanvas::fontName(const QRawFont &font)
+{
+    const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' + QString::number(font.weight())
+        + u'\n' + QString::number(int(font.style()));
+    auto it = m_names.constFind(key);
+    if (it != m_names.constEnd())
+        return *it;
+    // Named by what the font is, not by when a page met it, so that pages made side by side
+    // name it alike.
+    QByteArray name = "F";
+    for (const QChar c : font.familyName() + font.styleName()) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            name += char(c.unicode());
+    }
+    name += QByteArray::number(uint(qHash(key, 0)), 16);
+    m_names.insert(key, name);
+    if (!m_fonts.contains(name))
+        m_fonts.insert(name, pdfFontFile(font));
+    return name;
+}
+
+void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &place, QPointF at, quint32 index)
+{
+    fillColor(textColor());
+    if (!m_inText) {
+        m_out += "BT\n";
+        m_inText = true;
+        m_lineMatrixPlain = false;
+    }
+    if (font != m_font || size != m_fontSize) {
+        m_out += '/' + font + ' ';
+        appendNumbers(m_out, {size}, "Tf");
+        m_font = font;
+        m_fontSize = size;
+    }
+    // Placed in 26.6 fixed point, as the painter places glyphs.
+    const auto fixed = [](qreal v) { return qRound(v * 64) / 64.0; };
+    const QPointF point = place.map(QPointF(fixed(at.x()), fixed(at.y())));
+    if (place.isIdentity() || place.isTranslating()) {
+        // Upright: device pixels run down the page, glyphs up.
+        if (m_lineMatrixPlain) {
+            appendNumbers(m_out, {point.x() - m_line.x(), m_line.y() - point.y()}, "Td");
+        } else {
+            appendNumbers(m_out, {1, 0, 0, -1, point.x(), point.y()}, "Tm");
+            m_lineMatrixPlain = true;
+        }
+        m_line = point;
+    } else {
+        appendNumbers(m_out, {place.m11(), place.m12(), -place.m21(), -place.m22(), point.x(), point.y()}, "Tm");
+        m_lineMatrixPlain = false;
+    }
+    m_out += '<' + QByteArray::number(index, 16).rightJustified(4, '0') + "> Tj\n";
+}
+
+void PdfPageCanvas::drawGlyphs(const QTransform &place, QPointF origin, const QGlyphRun &run, const QByteArray &text)
+{
+    const QRawFont raw = run.rawFont();
+    const QByteArray font = fontName(raw);
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QString characters = sjis::toUnicode(text);
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        glyph(font, raw.pixelSize(), place, origin + positions[i], indexes[i]);
+        if (!m_seen.contains({font, indexes[i]})) {
+            m_seen.insert({font, indexes[i]});
+            // The character of a glyph that stands for one alone, for copying text out.
+            m_glyphs.append({font, indexes[i], indexes.size() == 1 ? characters : QString()});
+        }
+    }
+}
+
+void PdfPageCanvas::drawString(const QTransform &place, QPointF origin, const QString &text)
+{
+    // Laid out as drawText lays it out, with its baseline at origin.
+    QTextLayout layout(text, m_measure.font(), device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal ascent = line.isValid() ? line.ascent() : 0;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun &run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QByteArray font = fontName(raw);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            glyph(font, raw.pixelSize(), place, origin + positions[i] - QPointF(0, ascent), indexes[i]);
+            if (!m_seen.contains({font, indexes[i]})) {
+                m_seen.insert({font, indexes[i]});
+                // A glyph a character, as plain text sets it, can be copied out.
+                const bool oneToOne = runs.size() == 1 && indexes.size() == text.size();
+                m_glyphs.append({font, indexes[i], oneToOne ? text.mid(i, 1) : QString()});
+            }
+        }
+    }
+}
+
+} // namespace pelimo
