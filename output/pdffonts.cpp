@@ -2,13 +2,15 @@
 
 #include "core/failure.h"
 
+#include <QBuffer>
+#include <QGlyphRun>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QtEndian>
-#include <hb-subset.h>
-#include <hb.h>
 #include <zlib.h>
 
-#include <memory>
 
 namespace pelimo {
 
@@ -24,63 +26,9 @@ QByteArray pdfStream(const QByteArray &entries, const QByteArray &data)
         + "\nendstream";
 }
 
-namespace {
-
-struct HbDelete {
-    void operator()(hb_blob_t *p) const { hb_blob_destroy(p); }
-    void operator()(hb_face_t *p) const { hb_face_destroy(p); }
-    void operator()(hb_font_t *p) const { hb_font_destroy(p); }
-    void operator()(hb_subset_input_t *p) const { hb_subset_input_destroy(p); }
-    void operator()(hb_subset_plan_t *p) const { hb_subset_plan_destroy(p); }
-};
-template <typename T>
-using HbPtr = std::unique_ptr<T, HbDelete>;
-
-} // namespace
-
-PdfFontFile pdfFontFile(const QRawFont &raw)
+PdfFontFile pdfFontFile(const QRawFont &font)
 {
-    if (raw.fontTable("glyf").isEmpty())
-        return {raw.familyName() + raw.styleName(), {}};
-    static constexpr const char *kTags[] = {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"};
-    QList<QPair<QByteArray, QByteArray>> tables;
-    for (const char *tag : kTags) {
-        const QByteArray data = raw.fontTable(tag);
-        if (!data.isEmpty())
-            tables.append({QByteArray(tag), data});
-    }
-    quint16 count = quint16(tables.size());
-    quint16 power = 1, log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
-    QByteArray file;
-    auto put32 = [&](quint32 v) { v = qToBigEndian(v); file.append(reinterpret_cast<const char *>(&v), 4); };
-    auto put16 = [&](quint16 v) { v = qToBigEndian(v); file.append(reinterpret_cast<const char *>(&v), 2); };
-    put32(0x00010000);
-    put16(count);
-    put16(power * 16);
-    put16(log);
-    put16(count * 16 - power * 16);
-    quint32 offset = 12 + 16 * count;
-    for (const auto &[tag, data] : tables) {
-        file += tag;
-        quint32 sum = 0;
-        QByteArray padded = data;
-        padded.append((4 - padded.size() % 4) % 4, '\0');
-        for (qsizetype i = 0; i < padded.size(); i += 4)
-            sum += qFromBigEndian<quint32>(padded.constData() + i);
-        put32(sum);
-        put32(offset);
-        put32(quint32(data.size()));
-        offset += quint32(padded.size());
-    }
-    for (const auto &[tag, data] : tables) {
-        file += data;
-        file.append((4 - data.size() % 4) % 4, '\0');
-    }
-    return {raw.familyName() + raw.styleName(), file};
+    return {font.familyName(), font.styleName()};
 }
 
 namespace {
@@ -115,6 +63,50 @@ QByteArray toUnicode(const QMap<quint32, QString> &glyphs)
     return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
+// The font program of `glyphs` (their numbers in `file`, in order, the first as glyph 1) as
+// Qt's PDF engine embeds it: the outlines it makes are those the pages drew before, to the
+// pixel. Empty when the engine embedded none.
+QByteArray qtFontProgram(const QRawFont &raw, const QList<quint32> &glyphs)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        QGlyphRun run;
+        run.setRawFont(raw);
+        QList<quint32> drawn;
+        for (const quint32 glyph : glyphs) {
+            if (glyph != 0)
+                drawn << glyph;
+        }
+        run.setGlyphIndexes(drawn);
+        run.setPositions(QList<QPointF>(drawn.size(), QPointF(0, 100)));
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    const QByteArray pdf = buffer.data();
+    const QRegularExpressionMatch program = QRegularExpression(u"/FontFile2 (\\d+) 0 R"_qs).match(QString::fromLatin1(pdf));
+    if (!program.hasMatch())
+        return {};
+    const QByteArray start = '\n' + program.captured(1).toLatin1() + " 0 obj\n";
+    const qsizetype at = pdf.indexOf(start);
+    const qsizetype length = pdf.indexOf("/Length1 ", at);
+    const qsizetype stream = pdf.indexOf(">>\nstream\n", at);
+    const QRegularExpressionMatch lengthOf = QRegularExpression(u"/Length (\\d+) 0 R"_qs).match(QString::fromLatin1(pdf.mid(at, stream - at)));
+    if (at < 0 || length < 0 || stream < 0 || !lengthOf.hasMatch())
+        return {};
+    const QRegularExpressionMatch bytes = QRegularExpression(u"\n"_qs + lengthOf.captured(1) + u" 0 obj\n(\\d+)\n"_qs).match(QString::fromLatin1(pdf));
+    if (!bytes.hasMatch())
+        return {};
+    const qsizetype size = bytes.captured(1).toLongLong();
+    const qsizetype data = stream + 10;
+    if (data + size > pdf.size())
+        return {};
+    const qsizetype lengthEnd = pdf.indexOf('\n', length);
+    return "<< " + pdf.mid(length, lengthEnd - length).trimmed() + " /Filter /FlateDecode /Length " + QByteArray::number(size)
+        + " >>\nstream\n" + pdf.mid(data, size) + "\nendstream";
+}
+
 } // namespace
 
 void PdfFonts::add(const QHash<QByteArray, PdfFontFile> &fonts, const QList<PdfGlyphUse> &glyphs)
@@ -138,54 +130,38 @@ QByteArray PdfFonts::write(const WriteObject &object) const
     QByteArray entries;
     for (auto it = m_fonts.cbegin(); it != m_fonts.cend(); ++it) {
         const Font &font = it.value();
-        const QByteArray &file = font.file.file;
-        const auto fail = [&] {
-            return Failure(QCoreApplication::translate("English", "the font \"%1\" cannot be embedded in a PDF")
-                               .arg(font.file.name));
-        };
-        if (file.isEmpty())
-            throw fail();
-        HbPtr<hb_blob_t> blob(hb_blob_create(file.constData(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-        HbPtr<hb_face_t> face(hb_face_create(blob.get(), 0));
-        HbPtr<hb_subset_input_t> input(hb_subset_input_create_or_fail());
-        if (!input)
-            throw std::bad_alloc();
-        hb_set_t *glyphSet = hb_subset_input_glyph_set(input.get());
-        for (auto g = font.glyphs.cbegin(); g != font.glyphs.cend(); ++g)
-            hb_set_add(glyphSet, g.key());
-        // The outlines alone: a PDF's reader needs no hinting, names or character map.
-        hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NAME_LEGACY);
-        hb_set_t *drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-        for (const char *tag : {"name", "cmap", "post", "OS/2"})
-            hb_set_add(drop, hb_tag_from_string(tag, -1));
-        HbPtr<hb_subset_plan_t> plan(hb_subset_plan_create_or_fail(face.get(), input.get()));
-        if (!plan)
-            throw fail();
-        HbPtr<hb_face_t> subset(hb_subset_plan_execute_or_fail(plan.get()));
-        if (!subset)
-            throw fail();
-        HbPtr<hb_blob_t> subsetBlob(hb_face_reference_blob(subset.get()));
-        unsigned length = 0;
-        const char *data = hb_blob_get_data(subsetBlob.get(), &length);
-        const hb_map_t *newGlyphs = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+        QFont find;
+        find.setFamilies({font.file.family});
+        find.setStyleName(font.file.style);
+        find.setStyleStrategy(QFont::PreferOutline);
+        const QRawFont raw = QRawFont::fromFont(find);
+        const QByteArray head = raw.fontTable("head");
+        const QByteArray program = raw.familyName() == font.file.family && head.size() >= 54
+            ? qtFontProgram(raw, font.glyphs.keys()) : QByteArray();
+        if (program.isEmpty())
+            throw Failure(QCoreApplication::translate("English", "the font \"%1\" cannot be embedded in a PDF")
+                              .arg(font.file.family));
+        const int upem = qFromBigEndian<quint16>(head.constData() + 18);
+        const auto perMille = [&](qreal units) { return QByteArray::number(qRound64(units * 1000.0 / upem)); };
 
-        // The CIDs are the font's glyph numbers, mapped to the subset's.
+        // The CIDs are the font's glyph numbers; the subset numbers them in order from 1.
         const quint32 last = font.glyphs.isEmpty() ? 0 : font.glyphs.lastKey();
         QByteArray cidToGid(qsizetype(last + 1) * 2, '\0');
-        HbPtr<hb_font_t> hbFont(hb_font_create(face.get()));
-        const unsigned upem = hb_face_get_upem(face.get());
+        QRawFont atEm(raw);
+        atEm.setPixelSize(upem);
+        const QList<quint32> glyphs = font.glyphs.keys();
+        const QList<QPointF> advances = atEm.advancesForGlyphIndexes(glyphs);
         QByteArray widths = "[";
-        for (auto g = font.glyphs.cbegin(); g != font.glyphs.cend(); ++g) {
-            const hb_codepoint_t to = hb_map_get(newGlyphs, g.key());
-            if (to != HB_MAP_VALUE_INVALID)
-                qToBigEndian(quint16(to), cidToGid.data() + g.key() * 2);
-            const int advance = hb_font_get_glyph_h_advance(hbFont.get(), g.key());
-            widths += QByteArray::number(g.key()) + " [" + QByteArray::number(qRound(advance * 1000.0 / upem)) + "] ";
+        quint16 to = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (glyphs[i] != 0)
+                qToBigEndian(++to, cidToGid.data() + glyphs[i] * 2);
+            widths += QByteArray::number(glyphs[i]) + " [" + perMille(advances.value(i).x()) + "] ";
         }
         widths += ']';
 
         QByteArray baseName;
-        for (const QChar c : font.file.name) {
+        for (const QChar c : font.file.family + font.file.style) {
             if (c.unicode() > ' ' && c.unicode() < 127 && !QByteArray("()<>[]{}/%#").contains(char(c.unicode())))
                 baseName += char(c.unicode());
         }
@@ -197,24 +173,17 @@ QByteArray PdfFonts::write(const WriteObject &object) const
             tag += char('A' + h % 26);
         baseName = tag + '+' + baseName;
 
-        const int fontFile = object(pdfStream(" /Length1 " + QByteArray::number(length), QByteArray(data, length)));
+        // The box of all the font's glyphs, from its header.
+        QByteArray box;
+        for (int at = 36; at < 44; at += 2)
+            box += perMille(qFromBigEndian<qint16>(head.constData() + at)) + ' ';
+        const int fontFile = object(program);
         const int map = object(pdfStream(QByteArray(), cidToGid));
         const int unicode = object(pdfStream(QByteArray(), toUnicode(font.glyphs)));
-        hb_font_extents_t extents{};
-        hb_font_get_h_extents(hbFont.get(), &extents);
-        const auto perMille = [&](qint64 units) { return QByteArray::number(qRound64(units * 1000.0 / upem)); };
-        // The box of all the font's glyphs, from its header: a reader sizes what it draws by it.
-        HbPtr<hb_blob_t> head(hb_face_reference_table(face.get(), HB_TAG('h', 'e', 'a', 'd')));
-        unsigned headLength = 0;
-        const char *headData = hb_blob_get_data(head.get(), &headLength);
-        QByteArray box;
-        for (unsigned at = 36; at < 44; at += 2)
-            box += perMille(headLength >= 44 ? qFromBigEndian<qint16>(headData + at) : 0) + ' ';
         const int descriptor = object("<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox [" + box
-                                      + "] /ItalicAngle 0 /Ascent "
-                                      + perMille(extents.ascender) + " /Descent " + perMille(extents.descender)
-                                      + " /CapHeight " + perMille(extents.ascender) + " /StemV 80 /FontFile2 "
-                                      + QByteArray::number(fontFile) + " 0 R >>");
+                                      + "] /ItalicAngle 0 /Ascent " + perMille(atEm.ascent()) + " /Descent -"
+                                      + perMille(atEm.descent()) + " /CapHeight " + perMille(atEm.ascent())
+                                      + " /StemV 80 /FontFile2 " + QByteArray::number(fontFile) + " 0 R >>");
         const int cidFont = object("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName
                                    + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                      " /FontDescriptor " + QByteArray::number(descriptor) + " 0 R /CIDToGIDMap "

@@ -1,6 +1,7 @@
-// The fonts of a PDF, each embedded once at the end with the glyphs its pages used: a
-// TrueType subset made by HarfBuzz, its CIDs the font's own glyph numbers (a CIDToGIDMap turns
-// them into the subset's), the widths and the characters for copying text out.
+// The fonts of a PDF, each embedded once at the end with the glyphs its pages used: the
+// TrueType subset Qt's PDF engine makes, whose outlines pages drawn by that engine had, its
+// CIDs the font's own glyph numbers (a CIDToGIDMap turns them into the subset's), the widths
+// and the characters for copying text out.
 #pragma once
 
 #include <QByteArray>
@@ -20,11 +21,11 @@ struct PdfGlyphUse {
     QString text;
 };
 
-// A font as the PDF keeps it: its name and its file, put together from the tables Qt gives
-// (Qt gives a font's tables, not its file). Read on the thread that drew with the font.
+// Which font a page drew with, found again by its family and style on the thread that writes
+// the fonts: what Qt made of a font on one thread is for that thread only.
 struct PdfFontFile {
-    QString name;
-    QByteArray file;  // empty for a font without TrueType outlines
+    QString family;
+    QString style;
 };
 PdfFontFile pdfFontFile(const QRawFont &font);
 
