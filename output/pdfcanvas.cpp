@@ -136,12 +136,7 @@ QByteArray PdfPageCanvas::fontName(const QRawFont &font)
         return *it;
     // Named by what the font is, not by when a page met it, so that pages made side by side
     // name it alike.
-    QByteArray name = "F";
-    for (const QChar c : font.familyName() + font.styleName()) {
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            name += char(c.unicode());
-    }
-    name += QByteArray::number(uint(qHash(key, 0)), 16);
+    QByteArray name = "F" + QByteArray::number(uint(qHash(key, 0)), 36);
     m_names.insert(key, name);
     if (!m_fonts.contains(name))
         m_fonts.insert(name, pdfFontFile(font));

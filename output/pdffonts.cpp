@@ -19,7 +19,7 @@ QByteArray pdfStream(const QByteArray &entries, const QByteArray &data)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray packed(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                  uLong(data.size()), Z_BEST_COMPRESSION) != Z_OK)
         throw std::bad_alloc();
     packed.truncate(qsizetype(size));
     return "<<" + entries + " /Filter /FlateDecode /Length " + QByteArray::number(packed.size()) + ">>\nstream\n" + packed
