@@ -5,6 +5,7 @@
 
 #include "core/failure.h"
 #include "core/files.h"
+#include "core/paintercanvas.h"
 #include "output/pdfcanvas.h"
 #include "output/pdfdate.h"
 #include "output/pdffonts.h"
@@ -106,7 +107,14 @@ private:
         return 0;
     }
 
-    SheetPage page(const SheetJob &, int) override { throw std::logic_error("PDF pages are drawn by the sink"); }
+    // startSheet has the page drawn already; a caller that draws all the same (the printer's
+    // print to a file) draws where nothing shows.
+    SheetPage page(const SheetJob &, int) override
+    {
+        if (!m_nowhere)
+            m_nowhere.emplace();
+        return {m_nowhere->canvas(), 1, 1};
+    }
 
     void endDocument() override
     {
@@ -265,6 +273,8 @@ private:
     std::vector<int> m_pageObjects;
     QByteArray m_mediaBox;
     PdfFonts m_fonts;
+
+    std::optional<MeasuringCanvas> m_nowhere;
 
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;

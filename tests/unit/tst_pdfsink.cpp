@@ -1,0 +1,189 @@
+// The PDF sink, which draws pages side by side and writes their content itself: its pages look
+// exactly as Qt's PDF engine draws the same jobs through the painter's canvas, its fonts are
+// embedded once, and a batch that fails part way leaves no file.
+#include "core/failure.h"
+#include "core/paintercanvas.h"
+#include "output/pdfpage.h"
+#include "output/pdfsink.h"
+#include "sheet/sheetbatch.h"
+#include "tests/support/linediff.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelimo;
+using pelimo::test::sj;
+
+namespace {
+
+QList<SheetJob> jobsOf(SheetPages pages, bool reading, QPageSize::PageSizeId paper, int sheets)
+{
+    SheetBatch batch;
+    for (const char *q : {"「やま：山」に のぼる。", "「かわ：川」で あそぶ。", "（がっこう:学校）へ いく。", "「そら」が 青い。", "「はな：花」を かざる。"})
+        batch.fileOrderList << sj(q);
+    batch.questionMessage = sj("つぎの かたかなを かん字に なおしなさい。");
+    batch.messageFontName = sj("ＭＳ ゴシック");
+    batch.questionFontName = sj("ＭＳ 明朝");
+    batch.sheets = sheets;
+    batch.shuffle = true;
+    batch.pages = pages;
+    batch.reading = reading;
+    batch.page = paper;
+    RandomGenerator random(7);
+    QList<SheetJob> jobs;
+    forEachSheetJob(batch, random, [&](const SheetJob &job) { jobs << job; });
+    return jobs;
+}
+
+// The jobs as Qt's PDF engine draws them through the painter's canvas.
+void writeThroughQt(const QString &path, const QList<SheetJob> &jobs)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(pdfPageLayout(jobs.first().page));
+    QPainter painter(&writer);
+    PainterCanvas canvas(painter);
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (i > 0) {
+            writer.newPage();
+            canvas.startPage();
+        }
+        const QRect area = writer.pageLayout().paintRectPixels(kPdfResolution);
+        PaintStuff(canvas, area.width(), area.height(), jobs[i]);
+    }
+}
+
+void writeThroughSink(const QString &path, const QList<SheetJob> &jobs)
+{
+    const std::unique_ptr<SheetFileSink> sink = makePdfSink(path, SheetFileOptions{});
+    render([&](const std::function<void(const SheetJob &)> &take) { for (const SheetJob &job : jobs) take(job); }, *sink);
+}
+
+QByteArray run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// Every page of a PDF as pdftoppm renders it, greyscale, at 100 dpi.
+QList<QByteArray> rendered(const QString &pdf)
+{
+    QList<QByteArray> pages;
+    for (int page = 1;; ++page) {
+        const QByteArray image = run(u"pdftoppm"_qs, {u"-r"_qs, u"100"_qs, u"-gray"_qs, u"-f"_qs, QString::number(page), u"-l"_qs,
+                                                      QString::number(page), pdf});
+        if (image.isEmpty())
+            return pages;
+        pages << image;
+    }
+}
+
+} // namespace
+
+class TstPdfSink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pagesAsQtDrawsThem_data();
+    void pagesAsQtDrawsThem();
+    void failurePartWayLeavesNoFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstPdfSink::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (QStandardPaths::findExecutable(u"pdftoppm"_qs).isEmpty() || QStandardPaths::findExecutable(u"pdffonts"_qs).isEmpty())
+        QSKIP("pdftoppm and pdffonts (poppler-utils) are needed");
+}
+
+void TstPdfSink::pagesAsQtDrawsThem_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("sheets, A4") << int(SheetPages::Sheets) << false << int(QPageSize::A4);
+    // A key's mark is red; turned brackets and the No. are drawn as strings.
+    QTest::newRow("sheets and keys, B5") << int(SheetPages::SheetsAndKeys) << false << int(QPageSize::B5);
+    QTest::newRow("reading keys after, A3") << int(SheetPages::SheetsThenKeys) << true << int(QPageSize::A3);
+}
+
+void TstPdfSink::pagesAsQtDrawsThem()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, reading);
+    QFETCH(int, paper);
+    const QList<SheetJob> jobs = jobsOf(SheetPages(pages), reading, QPageSize::PageSizeId(paper), 3);
+    const QString ours = m_dir.filePath(u"ours.pdf"_qs), qts = m_dir.filePath(u"qt.pdf"_qs);
+    writeThroughSink(ours, jobs);
+    writeThroughQt(qts, jobs);
+    const QList<QByteArray> ourPages = rendered(ours), qtPages = rendered(qts);
+    QCOMPARE(ourPages.size(), jobs.size());
+    QCOMPARE(qtPages.size(), jobs.size());
+    for (qsizetype i = 0; i < jobs.size(); ++i)
+        QVERIFY2(ourPages[i] == qtPages[i], qPrintable(u"page %1 differs"_qs.arg(i + 1)));
+
+    // Each face once, embedded, for all the pages.
+    const QList<QByteArray> fonts = run(u"pdffonts"_qs, {ours}).split('\n').mid(2);
+    QStringList faces;
+    for (const QByteArray &line : fonts) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> words = line.simplified().split(' ');
+        QVERIFY2(words.size() >= 7 && words[words.size() - 5] == "yes", line.constData());
+        faces << QString::fromLatin1(words.first().mid(7));  // without the subset's tag
+    }
+    QVERIFY(!faces.isEmpty());
+    QCOMPARE(faces.removeDuplicates(), 0);
+}
+
+// A batch stopped after a few pages commits nothing: no file, and one that was there stays.
+void TstPdfSink::failurePartWayLeavesNoFile()
+{
+    const QList<SheetJob> jobs = jobsOf(SheetPages::Sheets, false, QPageSize::A4, 40);
+    for (const bool existed : {false, true}) {
+        const QString path = m_dir.filePath(existed ? u"kept.pdf"_qs : u"none.pdf"_qs);
+        if (existed) {
+            QFile before(path);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("before");
+        }
+        const std::unique_ptr<SheetFileSink> sink = makePdfSink(path, SheetFileOptions{});
+        bool failed = false;
+        try {
+            render([&](const std::function<void(const SheetJob &)> &take) {
+                for (qsizetype i = 0; i < jobs.size(); ++i) {
+                    if (i == 30)
+                        throw Failure(u"stopped"_qs);
+                    take(jobs[i]);
+                }
+            }, *sink);
+        } catch (const Failure &failure) {
+            failed = failure.message() == u"stopped"_qs;
+        }
+        QVERIFY(failed);
+        QVERIFY(sink->written().isEmpty());
+        QFile after(path);
+        QCOMPARE(after.exists(), existed);
+        if (existed) {
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), QByteArray("before"));
+        }
+    }
+}
+
+QTEST_MAIN(TstPdfSink)
+#include "tst_pdfsink.moc"
