@@ -142,7 +142,15 @@ QByteArray PdfFonts::write(const WriteObject &object) const
             throw Failure(QCoreApplication::translate("English", "the font \"%1\" cannot be embedded in a PDF")
                               .arg(font.file.family));
         const int upem = qFromBigEndian<quint16>(head.constData() + 18);
-        const auto perMille = [&](qreal units) { return QByteArray::number(qRound64(units * 1000.0 / upem)); };
+        // In thousandths of the em, to the millionth, as readers that lay text out measure it.
+        const auto perMille = [&](qreal units) {
+            QByteArray text = QByteArray::number(units * 1000.0 / upem, 'f', 6);
+            while (text.endsWith('0'))
+                text.chop(1);
+            if (text.endsWith('.'))
+                text.chop(1);
+            return text == "-0" ? QByteArray("0") : text;
+        };
 
         // The CIDs are the font's glyph numbers; the subset numbers them in order from 1.
         const quint32 last = font.glyphs.isEmpty() ? 0 : font.glyphs.lastKey();
@@ -173,6 +181,11 @@ QByteArray PdfFonts::write(const WriteObject &object) const
             tag += char('A' + h % 26);
         baseName = tag + '+' + baseName;
 
+        // Ascent and descent as the horizontal header has them, where readers that lay out
+        // text find the lines.
+        const QByteArray hhea = raw.fontTable("hhea");
+        const QByteArray ascent = perMille(hhea.size() >= 8 ? qFromBigEndian<qint16>(hhea.constData() + 4) : upem);
+        const QByteArray descent = perMille(hhea.size() >= 8 ? qFromBigEndian<qint16>(hhea.constData() + 6) : 0);
         // The box of all the font's glyphs, from its header.
         QByteArray box;
         for (int at = 36; at < 44; at += 2)
@@ -181,8 +194,7 @@ QByteArray PdfFonts::write(const WriteObject &object) const
         const int map = object(pdfStream(QByteArray(), cidToGid));
         const int unicode = object(pdfStream(QByteArray(), toUnicode(font.glyphs)));
         const int descriptor = object("<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox [" + box
-                                      + "] /ItalicAngle 0 /Ascent " + perMille(atEm.ascent()) + " /Descent -"
-                                      + perMille(atEm.descent()) + " /CapHeight " + perMille(atEm.ascent())
+                                      + "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " + descent + " /CapHeight " + ascent
                                       + " /StemV 80 /FontFile2 " + QByteArray::number(fontFile) + " 0 R >>");
         const int cidFont = object("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName
                                    + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"

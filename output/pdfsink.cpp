@@ -12,6 +12,7 @@
 #include "output/pdfpage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,7 +24,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace pelimo {
 
@@ -58,7 +60,41 @@ struct DrawnPage {
     std::exception_ptr failure;
 };
 
+// A thread that runs one function.
+class Worker : public QThread {
+public:
+    explicit Worker(std::function<void()> body) : m_body(std::move(body)) {}
+
+protected:
+    void run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
 // The objects every file has, before the pages.
+constexpr uint kWorkerStack = 2 << 20;
+// What a worker takes of the address space: its stack, its heap, and the fonts it opens
+// (each thread's font engine maps the font files for itself).
+constexpr qint64 kWorkerAddressSpace = 48 << 20;
+
+// As many workers as cores, and no more than fit in a limit of the address space (ulimit -v)
+// beside what the process has already taken.
+int workersThatFit(int cores)
+{
+    int count = std::max(1, cores);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        QFile statm(u"/proc/self/statm"_qs);
+        qint64 used = 0;
+        if (statm.open(QIODevice::ReadOnly))
+            used = statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+        const qint64 room = qint64(limit.rlim_cur) - used;
+        count = int(std::clamp<qint64>(room / kWorkerAddressSpace - 1, 1, count));
+    }
+    return count;
+}
+
 enum FixedObject { kInfo = 1, kCatalog, kPages, kResources, kGraphicsState, kFirstFree };
 
 class PdfSink : public SheetFileSink {
@@ -198,9 +234,21 @@ private:
         const qreal scale = 72.0 / kPdfResolution;
         const QTransform toPage(scale, 0, 0, -scale, paint.left(), full.height() - paint.top());
         m_stop = false;
-        const int count = std::max(1, QThread::idealThreadCount());
-        for (int i = 0; i < count; ++i)
-            m_workers.emplace_back([this, paper, toPage] { work(paper, toPage); });
+        const int count = workersThatFit(QThread::idealThreadCount());
+        for (int i = 0; i < count; ++i) {
+            // A small stack: a process may run under a limit of its address space, and a page
+            // needs little.
+            auto worker = std::make_unique<Worker>([this, paper, toPage] { work(paper, toPage); });
+            worker->setStackSize(kWorkerStack);
+            worker->start();
+            if (!worker->isRunning() && !worker->wait(0)) {
+                // Fewer threads than cores, where the system gives no more.
+                if (m_workers.empty())
+                    throw std::bad_alloc();
+                break;
+            }
+            m_workers.push_back(std::move(worker));
+        }
     }
 
     void stopWorkers() noexcept
@@ -211,8 +259,8 @@ private:
             m_queue.clear();
         }
         m_wake.notify_all();
-        for (std::thread &worker : m_workers)
-            worker.join();
+        for (const std::unique_ptr<Worker> &worker : m_workers)
+            worker->wait();
         m_workers.clear();
         m_drawn.clear();
     }
@@ -220,17 +268,29 @@ private:
     // A worker measures on a PDF device of its own, as the page's canvas on a painter would.
     void work(QPageSize::PageSizeId paper, const QTransform &toPage)
     {
-        QBuffer nowhere;
-        nowhere.open(QIODevice::WriteOnly);
-        QPdfWriter measure(&nowhere);
-        measure.setResolution(kPdfResolution);
-        measure.setPageLayout(pdfPageLayout(paper));
-        QPainter painter(&measure);
-        PainterFonts fonts;
+        // A worker that cannot set up fails each page it takes, as a page failing would.
+        std::exception_ptr setUp;
+        std::optional<QBuffer> nowhere;
+        std::optional<QPdfWriter> measure;
+        std::optional<QPainter> painter;
+        std::optional<PainterFonts> fonts;
         std::optional<PdfPageCanvas> canvas;
-        if (painter.isActive())
-            canvas.emplace(painter, fonts);
-        const QRect area = measure.pageLayout().paintRectPixels(kPdfResolution);
+        QRect area;
+        try {
+            nowhere.emplace();
+            nowhere->open(QIODevice::WriteOnly);
+            painter.emplace();
+            fonts.emplace();
+            measure.emplace(&*nowhere);
+            measure->setResolution(kPdfResolution);
+            measure->setPageLayout(pdfPageLayout(paper));
+            if (!painter->begin(&*measure))
+                throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
+            canvas.emplace(*painter, *fonts);
+            area = measure->pageLayout().paintRectPixels(kPdfResolution);
+        } catch (...) {
+            setUp = std::current_exception();
+        }
         for (;;) {
             std::pair<qint64, SheetJob> task;
             {
@@ -243,8 +303,8 @@ private:
             }
             DrawnPage page;
             try {
-                if (!canvas)
-                    throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
+                if (setUp)
+                    std::rethrow_exception(setUp);
                 canvas->beginPage(toPage);
                 PaintStuff(*canvas, area.width(), area.height(), task.second);
                 page.content = pdfStream(QByteArray(), canvas->endPage());
@@ -259,8 +319,8 @@ private:
         }
         // The measuring device is given up unwritten.
         canvas.reset();
-        if (painter.isActive())
-            painter.end();
+        if (painter && painter->isActive())
+            painter->end();
     }
 
     QString m_path;
@@ -276,7 +336,7 @@ private:
 
     std::optional<MeasuringCanvas> m_nowhere;
 
-    std::vector<std::thread> m_workers;
+    std::vector<std::unique_ptr<Worker>> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     bool m_stop = false;
