@@ -192,7 +192,8 @@ private:
 
     void put(const QByteArray &bytes)
     {
-        files::writeAll(m_file->device(), bytes);
+        // A write that falls short (a full disk) is the file's own: commit() says why.
+        m_file->device().write(bytes);
         m_position += bytes.size();
     }
 
