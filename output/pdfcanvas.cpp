@@ -157,8 +157,10 @@ void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &
         m_font = font;
         m_fontSize = size;
     }
-    // Placed in 26.6 fixed point, as the painter places glyphs.
-    const auto fixed = [](qreal v) { return qRound(v * 64) / 64.0; };
+    // Placed in 26.6 fixed point, cut toward zero as the painter cuts a glyph's position for
+    // its PDF engine: rounded, a glyph may sit 1/64 pixel off, and readers that take the text
+    // out order the columns by it.
+    const auto fixed = [](qreal v) { return int(v * 64) / 64.0; };
     const QPointF point = place.map(QPointF(fixed(at.x()), fixed(at.y())));
     if (place.isIdentity() || place.isTranslating()) {
         // Upright: device pixels run down the page, glyphs up.

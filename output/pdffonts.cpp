@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include <cmath>
+
 
 namespace pelimo {
 
@@ -142,9 +144,11 @@ QByteArray PdfFonts::write(const WriteObject &object) const
             throw Failure(QCoreApplication::translate("English", "the font \"%1\" cannot be embedded in a PDF")
                               .arg(font.file.family));
         const int upem = qFromBigEndian<quint16>(head.constData() + 18);
-        // In thousandths of the em, to the millionth, as readers that lay text out measure it.
+        // In thousandths of the em, to the millionth cut toward zero, as Qt's engine writes
+        // them: readers that lay text out measure the lines by them.
         const auto perMille = [&](qreal units) {
-            QByteArray text = QByteArray::number(units * 1000.0 / upem, 'f', 6);
+            const qreal value = std::trunc(units * 1000.0 / upem * 1e6) / 1e6;
+            QByteArray text = QByteArray::number(value, 'f', 6);
             while (text.endsWith('0'))
                 text.chop(1);
             if (text.endsWith('.'))
