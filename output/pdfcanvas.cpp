@@ -8,20 +8,31 @@ namespace pelimo {
 
 void appendPdfNumber(QByteArray &out, qreal value)
 {
-    if (value == 0)
+    // Nine digits in all, the rest cut off, as Qt's engine writes numbers: a reader that
+    // takes the text out then finds each glyph where it finds it in Qt's file, to the bit.
+    if (value < 0 && value > -1e-9)
         value = 0;  // no "-0"
-    if (value == qRound64(value)) {
-        out += QByteArray::number(qRound64(value));
-        return;
+    if (value < 0) {
+        out += '-';
+        value = -value;
     }
-    QByteArray text = QByteArray::number(value, 'f', 6);
-    if (text.toDouble() != value)
-        text = QByteArray::number(value, 'g', 17);
-    else {
-        while (text.endsWith('0'))
-            text.chop(1);
+    const qint64 whole = qint64(value);
+    qint64 fraction = qint64((value - qreal(whole)) * 1000000000);
+    if (fraction == 1000000000)
+        return appendPdfNumber(out, qreal(whole + 1));
+    const QByteArray digits = QByteArray::number(whole);
+    int places = 9;
+    if (whole != 0) {
+        for (qsizetype i = 0; i < digits.size() && places > 0; ++i, --places)
+            fraction /= 10;
     }
-    out += text;
+    out += digits;
+    if (fraction != 0 && places > 0) {
+        QByteArray decimals = QByteArray::number(fraction).rightJustified(places, '0');
+        while (decimals.endsWith('0'))
+            decimals.chop(1);
+        out += '.' + decimals;
+    }
 }
 
 namespace {
@@ -58,7 +69,6 @@ void PdfPageCanvas::beginPage(const QTransform &toPage)
     m_dotted.reset();
     m_font.clear();
     m_fontSize = 0;
-    m_lineMatrixPlain = false;
     // The graphics state Qt's engine sets: stroke adjustment on, as the painter's canvas had it.
     m_out += "/GSa gs\n";
     appendNumbers(m_out, {toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), toPage.dx(), toPage.dy()}, "cm");
@@ -149,7 +159,6 @@ void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &
     if (!m_inText) {
         m_out += "BT\n";
         m_inText = true;
-        m_lineMatrixPlain = false;
     }
     if (font != m_font || size != m_fontSize) {
         m_out += '/' + font + ' ';
@@ -164,16 +173,11 @@ void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &
     const QPointF point = place.map(QPointF(fixed(at.x()), fixed(at.y())));
     if (place.isIdentity() || place.isTranslating()) {
         // Upright: device pixels run down the page, glyphs up.
-        if (m_lineMatrixPlain) {
-            appendNumbers(m_out, {point.x() - m_line.x(), m_line.y() - point.y()}, "Td");
-        } else {
-            appendNumbers(m_out, {1, 0, 0, -1, point.x(), point.y()}, "Tm");
-            m_lineMatrixPlain = true;
-        }
-        m_line = point;
+        // Each glyph at its place, not a step from the last: the steps' sums, as a reader
+        // adds them, fall a little off the place.
+        appendNumbers(m_out, {1, 0, 0, -1, point.x(), point.y()}, "Tm");
     } else {
         appendNumbers(m_out, {place.m11(), place.m12(), -place.m21(), -place.m22(), point.x(), point.y()}, "Tm");
-        m_lineMatrixPlain = false;
     }
     m_out += '<' + QByteArray::number(index, 16).rightJustified(4, '0') + "> Tj\n";
 }

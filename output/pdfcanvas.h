@@ -48,15 +48,14 @@ private:
     std::optional<bool> m_dotted;
     QByteArray m_font;
     qreal m_fontSize = 0;
-    bool m_lineMatrixPlain = false;  // the last glyph set an upright matrix at m_line
-    QPointF m_line;
     QList<PdfGlyphUse> m_glyphs;
     QSet<QPair<QByteArray, quint32>> m_seen;
     QHash<QByteArray, PdfFontFile> m_fonts;
     QHash<QString, QByteArray> m_names;  // a raw font's family and style to its resource name
 };
 
-// A number as the content stream writes it: as short as it is exact to 1/10^6.
+// A number as the content stream writes it: nine digits in all, the rest cut off, as Qt's
+// engine writes them.
 void appendPdfNumber(QByteArray &out, qreal value);
 
 } // namespace pelimo

@@ -3,6 +3,7 @@
 // embedded once, and a batch that fails part way leaves no file.
 #include "core/failure.h"
 #include "core/paintercanvas.h"
+#include "output/pdfcanvas.h"
 #include "output/pdfpage.h"
 #include "output/pdfsink.h"
 #include "sheet/sheetbatch.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,12 +91,28 @@ QList<QByteArray> rendered(const QString &pdf)
     }
 }
 
+// Every word of a PDF as pdftotext reads it, in its order, with its box in points as it
+// writes it (to the millionth).
+QStringList words(const QString &pdf)
+{
+    const QString html = QString::fromUtf8(run(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs}));
+    static const QRegularExpression word(u"<word ([^>]*)>([^<]*)</word>"_qs);
+    QStringList found;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << m.captured(2) + u' ' + m.captured(1);
+    }
+    return found;
+}
+
 } // namespace
 
 class TstPdfSink : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void numbers_data();
+    void numbers();
     void pagesAsQtDrawsThem_data();
     void pagesAsQtDrawsThem();
     void failurePartWayLeavesNoFile();
@@ -108,6 +126,31 @@ void TstPdfSink::initTestCase()
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable(u"pdftoppm"_qs).isEmpty() || QStandardPaths::findExecutable(u"pdffonts"_qs).isEmpty())
         QSKIP("pdftoppm and pdffonts (poppler-utils) are needed");
+}
+
+// Numbers as Qt's engine writes them: nine digits in all, the rest cut off, no trailing zeros.
+void TstPdfSink::numbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("whole") << 3190.0 << QByteArray("3190");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("minus zero") << -0.0 << QByteArray("0");
+    QTest::newRow("below one") << 0.24 << QByteArray("0.24");
+    QTest::newRow("a sixty-fourth") << 262.703125 << QByteArray("262.703125");
+    QTest::newRow("cut, not rounded") << -1065.703125 << QByteArray("-1065.70312");
+    QTest::newRow("nine places below one") << 200 / 255.0 << QByteArray("0.784313725");
+    QTest::newRow("half") << 16.5 << QByteArray("16.5");
+    QTest::newRow("negative below one") << -0.5 << QByteArray("-0.5");
+}
+
+void TstPdfSink::numbers()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    QByteArray out;
+    appendPdfNumber(out, value);
+    QCOMPARE(out, text);
 }
 
 void TstPdfSink::pagesAsQtDrawsThem_data()
@@ -135,6 +178,15 @@ void TstPdfSink::pagesAsQtDrawsThem()
     QCOMPARE(qtPages.size(), jobs.size());
     for (qsizetype i = 0; i < jobs.size(); ++i)
         QVERIFY2(ourPages[i] == qtPages[i], qPrintable(u"page %1 differs"_qs.arg(i + 1)));
+
+    // The text copied out comes in the same words, in the same order, in the same boxes: a
+    // glyph 1/64 pixel off (0.004 pt), or a millionth of a point, can swap two columns as a
+    // reader orders them.
+    const QStringList ourWords = words(ours), qtWords = words(qts);
+    QVERIFY(qtWords.size() > 20);
+    QCOMPARE(ourWords.size(), qtWords.size());
+    for (qsizetype i = 0; i < qtWords.size(); ++i)
+        QVERIFY2(ourWords[i] == qtWords[i], qPrintable(u"word %1: %2, in Qt's file %3"_qs.arg(i).arg(ourWords[i], qtWords[i])));
 
     // Each face once, embedded, for all the pages.
     const QList<QByteArray> fonts = run(u"pdffonts"_qs, {ours}).split('\n').mid(2);
