@@ -4,6 +4,7 @@
 //
 //   pelimo-bench [WORD...]   only the figures whose name holds one of the words
 #include "core/failure.h"
+#include "core/kanjigrades.h"
 #include "core/morphology.h"
 #include "core/paintercanvas.h"
 #include "core/questionfile.h"
@@ -13,6 +14,7 @@
 #include "output/printer.h"
 #include "output/printersink.h"
 #include "output/sheetsink.h"
+#include "sheet/counters.h"
 #include "sheet/readings.h"
 #include "sheet/sheetlayout.h"
 
@@ -26,6 +28,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -132,6 +135,7 @@ struct ChildResult {
     bool ok = false;
     int exitCode = -1;
     double wallMs = 0;
+    double cpuMs = 0;  // user and system time of the child
     long maxRssKb = 0;
 };
 
@@ -179,6 +183,7 @@ ChildResult runChild(const QString &program, const QStringList &args, bool quiet
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
     result.wallMs = timer.nsecsElapsed() / 1e6;
     result.maxRssKb = usage.ru_maxrss;
+    result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.ok = result.exitCode == 0;
     return result;
@@ -279,6 +284,65 @@ void figureSheets(const QString &questionsFile, const QString &work)
            u"<= 150 MB, = 100 sheets +- 5"_qs, mb1000 <= 150 && std::abs(mb1000 - mb100) <= 5);
 }
 
+// 1,000 sheets to PNG and to SVG files: drawn on every core this process may use, and again on
+// one of them (the child takes the affinity it is started with), for the share the cores give.
+void figureImages(const QString &questionsFile, const QString &work)
+{
+    const QString program = binDir() + u"/pelimo-sheet"_qs;
+    if (!QFileInfo(program).isExecutable())
+        return fail(u"pelimo-sheet"_qs, program + u" is missing"_qs);
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof all, &all) != 0)
+        return fail(u"images"_qs, u"no affinity mask"_qs);
+    const int cores = CPU_COUNT(&all);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    }
+    for (const QString &format : {u"png"_qs, u"svg"_qs}) {
+        auto run = [&](int sheets, const cpu_set_t &mask) {
+            const QString folder = work + u"/images-"_qs + format;
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            sched_setaffinity(0, sizeof mask, &mask);
+            const ChildResult r = runChild(program, {u"--sheets"_qs, QString::number(sheets), u"--shuffle"_qs, u"--seed"_qs,
+                                                     u"1"_qs, questionsFile, u"-o"_qs, folder + u"/sheet."_qs + format});
+            sched_setaffinity(0, sizeof all, &all);
+            return r;
+        };
+        std::vector<double> walls;
+        ChildResult last;
+        for (int i = 0; i < 3; ++i) {
+            last = run(1000, all);
+            if (!last.ok)
+                return fail(u"pelimo-sheet -o sheet."_qs + format, QStringLiteral("exit code %1").arg(last.exitCode));
+            walls.push_back(last.wallMs);
+        }
+        std::sort(walls.begin(), walls.end());
+        const ChildResult single = run(1000, one);
+        const ChildResult hundred = run(100, all);
+        if (!single.ok || !hundred.ok)
+            return fail(u"pelimo-sheet -o sheet."_qs + format, u"a run failed"_qs);
+        const double wall = walls[1];
+        const bool png = format == u"png"_qs;
+        report(QStringLiteral("pelimo-sheet --sheets 1000 --shuffle, %1 files: wall").arg(format.toUpper()),
+               ms(wall) + QStringLiteral(" (%1 cores)").arg(cores), png ? u"<= 2 s on 13 cores"_qs : u"<= 2 s"_qs,
+               wall <= 2000);
+        const double share = wall / single.wallMs;
+        report(u"  wall against one core's, cpu / wall"_qs,
+               QStringLiteral("x%1 of %2, %3").arg(share, 0, 'f', 2).arg(ms(single.wallMs)).arg(last.cpuMs / last.wallMs, 0, 'f', 1),
+               u"<= x0.3 on 8 cores or more"_qs, cores < 8 || share <= 0.3);
+        const double mb1000 = last.maxRssKb / 1024.0, mb100 = hundred.maxRssKb / 1024.0;
+        report(u"  peak memory, 100 and 1000 sheets"_qs,
+               QStringLiteral("%1 and %2 MB").arg(mb100, 0, 'f', 1).arg(mb1000, 0, 'f', 1), u"<= 150 MB, the same +- 5"_qs,
+               mb1000 <= 150 && std::abs(mb1000 - mb100) <= 5);
+    }
+}
+
 // A batch with its keys draws twice the pages; the keys' answers must cost no more than that.
 void figureKeys(const QString &questionsFile, const QString &work)
 {
@@ -337,12 +401,18 @@ void figureQuestionFile(const QString &work, const QList<QByteArray> &questions)
     qsizetype count = 0;
     const double t1 = medianMs(7, [&] { count = readQuestionFile(small).size(); }, 1);
     const double t10 = medianMs(3, [&] { count += readQuestionFile(large).size() * 0; }, 1);
+    const QString program = binDir() + u"/pelimo-sheet"_qs;
+    std::vector<double> checks;
+    for (int i = 0; i < 5; ++i)
+        checks.push_back(runChild(program, {u"--check"_qs, small}, true).wallMs);
+    std::sort(checks.begin(), checks.end());
     QFile::remove(small);
     QFile::remove(large);
     report(u"reading a question file of 1,000,000 lines, half empty"_qs, ms(t1), u"<= 200 ms"_qs, t1 <= 200);
     const double ratio = t10 / t1;
     report(u"  10,000,000 lines (time / time of 1,000,000)"_qs,
            ms(t10) + QStringLiteral(" (x%1)").arg(ratio, 0, 'f', 1), u"<= x11"_qs, ratio <= 11 && count == 500'000);
+    report(u"  pelimo-sheet --check of the 1,000,000 lines, start to end"_qs, ms(checks[2]), u"<= 1 s"_qs, checks[2] <= 1000);
 }
 
 void figureLongLine(const Sheet &sheet)
@@ -358,6 +428,43 @@ void figureLongLine(const Sheet &sheet)
     const double t = medianMs(9, [&] { paint(image, kSheetWidth, kSheetHeight, longSheet); }, 1);
     report(QStringLiteral("a question line of %1 MB drawn in a preview").arg(line.size() / 1048576.0, 0, 'f', 1),
            ms(t), u"median <= 50 ms"_qs, t <= 50);
+}
+
+// One line of 100,000 boxes filled, against the mecab command reading the same sentence (the
+// answers in place) from a file, whole (-b: not in pieces of 8 KB): the work grows with the
+// line, not with its square.
+void figureLongLine(Morphology &morphology, const ReadingAids &aids, const QString &work)
+{
+    QString line, sentence;
+    for (int i = 0; i < 50'000; ++i) {
+        line += u"「：山」に「：登」る。"_qs;
+        sentence += u"山に登る。"_qs;
+    }
+    const QString mecab = QStandardPaths::findExecutable(u"mecab"_qs);
+    const QString in = work + u"/long-line.txt"_qs;
+    QFile input(in);
+    if (mecab.isEmpty() || !input.open(QIODevice::WriteOnly) || input.write(sentence.toUtf8() + '\n') < 0)
+        return fail(u"one line of 100,000 boxes"_qs, u"the mecab command to measure it against (Debian package mecab) is not installed"_qs);
+    input.close();
+    std::vector<double> walls;
+    for (int i = 0; i < 3; ++i) {
+        const ChildResult r = runChild(mecab, {u"-b"_qs, u"100000000"_qs, in, u"-o"_qs, work + u"/long-line.mecab"_qs}, true);
+        if (!r.ok)
+            return fail(u"mecab"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
+        walls.push_back(r.wallMs);
+    }
+    std::sort(walls.begin(), walls.end());
+    const QByteArray file = sjis::encode(line + u"\r\n"_qs);
+    qsizetype filled = 0;
+    const double t = medianMs(3, [&] {
+        filled = 0;
+        for (const FilledReading &r : fillReadings(morphology, file, sjis::Encoding::ShiftJis, aids).readings)
+            filled += !r.reading.isEmpty();
+    }, 0);
+    report(QStringLiteral("  one line of 100,000 boxes filled (%1 readings); mecab on its sentence %2")
+               .arg(filled).arg(ms(walls[1])),
+           QStringLiteral("%1 (%2 × mecab)").arg(ms(t)).arg(t / walls[1], 0, 'f', 1), u"<= 5 × mecab"_qs,
+           t <= 5 * walls[1]);
 }
 
 // MeCab's dictionary is mapped, not read: the first analysis of the process (the analyser made
@@ -387,10 +494,14 @@ void figureReadings(const QString &work)
     for (int i = 0; i < 1000; ++i)
         text += lines[i % lines.size()] + u"\r\n"_qs;
     const QByteArray file = sjis::encode(text);
+    // As pelimo-sheet fills: with the kanji's readings and the counters.
+    const KanjiGrades kanji;
+    const CounterTable counters;
+    const ReadingAids aids{kanji.isAvailable() ? &kanji : nullptr, &counters};
     qsizetype filled = 0;
     const double t = medianMs(5, [&] {
         filled = 0;
-        for (const FilledReading &r : fillReadings(*morphology, file, sjis::Encoding::ShiftJis).readings)
+        for (const FilledReading &r : fillReadings(*morphology, file, sjis::Encoding::ShiftJis, aids).readings)
             filled += !r.reading.isEmpty();
     }, 1);
     report(QStringLiteral("  1,000 lines filled (%1 readings)").arg(filled), ms(t), u"<= 1 s"_qs, t <= 1000);
@@ -410,6 +521,7 @@ void figureReadings(const QString &work)
     }
     std::sort(walls.begin(), walls.end());
     report(u"  pelimo-sheet --fill-readings of those 1,000 lines: wall"_qs, ms(walls[1]), u"<= 1 s"_qs, walls[1] <= 1000);
+    figureLongLine(*morphology, aids, work);
 }
 
 // From the start of the process to the main window's first frame, on the offscreen
@@ -673,6 +785,8 @@ int main(int argc, char **argv)
         const QString questionsFile = QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt");
         figureSheets(questionsFile, work.path());
     }
+    if (wanted(words, u"images"_qs))
+        figureImages(QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt"), work.path());
     if (wanted(words, u"keys"_qs))
         figureKeys(QStringLiteral(PELIMO_SOURCE_DIR "/examples/06-kotae.txt"), work.path());
     if (wanted(words, u"file"_qs))

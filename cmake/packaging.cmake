@@ -34,7 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # Qt's own dialogs in Japanese, the opener of the help page when no help viewer is there, and
 # the dictionaries of the readings (MeCab's, libmecab2 comes through shlibdeps) and of the
 # kanji grades: without them those commands say what is missing and do nothing else.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, mecab-ipadic-utf8, kanjidic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, mecab-ipadic-utf8, kanjidic, fonts-klee, fonts-kanjistrokeorders")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kchmviewer | xchm, cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -264,6 +265,100 @@ void writeUserFile(const QString &path, QByteArrayView bytes)
         failUserWrite(path, e);
     }
     file.commit();
+}
+
+namespace {
+
+// The name behind a chain of links, as QSaveFile writes through them; the name itself where
+// the chain is endless.
+QString throughLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
+} // namespace
+
+StagedUserFile::StagedUserFile(const QString &path, QByteArrayView bytes) : m_path(path), m_final(throughLinks(path))
+{
+    checkWriteTarget(path);
+    struct stat existing {};
+    const QByteArray finalName = QFile::encodeName(m_final);
+    const bool there = ::stat(finalName.constData(), &existing) == 0;
+    // A new file gets what any new file gets (the umask applies); one that replaces another
+    // stays private until it has that one's permissions.
+    int fd = -1;
+    while (fd < 0) {
+        m_temporary = finalName + '.';
+        for (int i = 0; i < kTemporarySuffix - 1; ++i)
+            m_temporary += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+        fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, there ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) {
+            const int error = errno;
+            m_temporary.clear();
+            failUserWrite(path, WriteError{WriteError::Open, systemError(error)});
+        }
+    }
+    int error = 0;
+    WriteError::Stage stage = WriteError::Write;
+    if (there && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        error = errno;
+        stage = WriteError::Open;
+    }
+    for (qsizetype done = 0; !error && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += n;
+    }
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        failUserWrite(path, WriteError{stage, systemError(error)});
+    }
+}
+
+StagedUserFile::~StagedUserFile()
+{
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+}
+
+void StagedUserFile::commit()
+{
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_final).constData()) != 0)
+        failUserWrite(m_path, WriteError{WriteError::Commit, systemError(errno)});
+    m_temporary.clear();
+}
+
+QString StagedUserFile::folder() const
+{
+    return QFileInfo(m_final).absolutePath();
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A file system that cannot sync a folder (EINVAL) has nothing more to make durable.
+    const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": %2").arg(folder, systemError(error)));
 }
 
 } // namespace pelimo::files

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -46,6 +48,34 @@ struct Line {
     QByteArrayView raw;   // with it
 };
 
+// The index of the first '\n' at or after `from`, or of the first '\r' too with LineEnds::Any;
+// bytes.size() where there is none. Eight bytes at a time: files of millions of lines are
+// walked more than once (the encoding, the questions).
+inline qsizetype nextLineEnd(QByteArrayView bytes, qsizetype from, LineEnds ends)
+{
+    const qsizetype size = bytes.size();
+    const char *p = bytes.data();
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        const quint64 cr = ends == LineEnds::Any ? '\r' * ones : '\n' * ones;
+        for (; i + 8 <= size; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            const quint64 a = w ^ ('\n' * ones), b = w ^ cr;
+            // A zero byte sets its high bit here, and the lowest one set is the first zero.
+            const quint64 found = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
+            if (found)
+                return i + std::countr_zero(found) / 8;
+        }
+    }
+    for (; i < size; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && ends == LineEnds::Any))
+            return i;
+    }
+    return size;
+}
+
 // Calls take(const Line &) for each line of `bytes`, in order, with views into it. The text
 // after the last line end is a line of its own, empty when the bytes end in a line end (or
 // are empty). A template, so that a file of millions of lines builds no list of them.
@@ -54,10 +84,8 @@ void forEachLine(QByteArrayView bytes, LineEnds ends, Take &&take)
 {
     const qsizetype size = bytes.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = nextLineEnd(bytes, 0, ends); i < size; i = nextLineEnd(bytes, start, ends)) {
         const char c = bytes[i];
-        if (c != '\n' && (c != '\r' || ends == LineEnds::LfOnly))
-            continue;
         qsizetype textEnd = i;
         if (c == '\n' && ends == LineEnds::LfOnly && textEnd > start && bytes[textEnd - 1] == '\r')
             --textEnd;
@@ -138,6 +166,30 @@ private:
     std::optional<AtomicFile> m_file;
 };
 void writeUserFile(const QString &path, QByteArrayView bytes);
+
+// A user's file written as writeUserFile writes it, in two steps: made whole beside its name
+// and synced to the disk on any thread, it takes the name only at commit(), in the caller's
+// order, so that a batch syncs its files side by side. Dropped before commit, it leaves
+// nothing. A file that has the name keeps its permissions; a link is written through. Throws
+// Failure as UserFile does.
+class StagedUserFile {
+public:
+    StagedUserFile(const QString &path, QByteArrayView bytes);
+    ~StagedUserFile();
+    StagedUserFile(const StagedUserFile &) = delete;
+    StagedUserFile &operator=(const StagedUserFile &) = delete;
+    void commit();
+    // The folder where the name is (behind links): what syncFolder makes last.
+    QString folder() const;
+
+private:
+    QString m_path;
+    QString m_final;
+    QByteArray m_temporary;
+};
+
+// Syncs a folder, so that the names that files took in it are on the disk too. Throws Failure.
+void syncFolder(const QString &folder);
 
 // For use inside `fill`: writes all of `bytes` or throws WriteError with the system's reason
 // (a full disk, a file size limit), which Qt does not give for a write cut short. The file is

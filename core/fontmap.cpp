@@ -33,6 +33,14 @@ void addInstalled(QStringList &result, FaceKind kind)
     }
 }
 
+// Klee One under its English and its Japanese name.
+const QStringList kTextbookNames = {u"Klee One"_qs, u"クレー One"_qs};
+
+bool namesTextbookFace(const QString &face)
+{
+    return face.contains(u"教科書"_qs) || face.contains(u"kyokasho"_qs, Qt::CaseInsensitive);
+}
+
 QStringList installedJapaneseFamilies(FaceKind kind)
 {
     QStringList result;
@@ -43,6 +51,15 @@ QStringList installedJapaneseFamilies(FaceKind kind)
 }
 
 } // namespace
+
+QString installedTextbookFamily()
+{
+    for (const QString &name : kTextbookNames) {
+        if (QFontDatabase::hasFamily(name))
+            return name;
+    }
+    return QString();
+}
 
 FaceKind faceKind(const QString &face)
 {
@@ -62,6 +79,10 @@ QStringList familiesForFace(const QString &face)
         return *it;
 
     QStringList families = installedJapaneseFamilies(faceKind(face));
+    if (namesTextbookFace(face)) {
+        if (const QString textbook = installedTextbookFamily(); !textbook.isEmpty())
+            families.prepend(textbook);
+    }
     if (!face.isEmpty() && QFontDatabase::hasFamily(face)) {
         families.removeAll(face);
         families.prepend(face);

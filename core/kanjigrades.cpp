@@ -1,6 +1,7 @@
 #include "core/kanjigrades.h"
 
 #include "core/files.h"
+#include "core/morphology.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -29,12 +30,24 @@ KanjiGrades::KanjiGrades(const QString &path)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const char32_t kanji = line.first(line.front().isHighSurrogate() && line.size() > 1 ? 2 : 1).toUcs4().value(0);
+        Readings readings;
         for (QStringView field : line.split(u' ')) {
-            if (field.size() == 2 && field[0] == u'G' && field[1] >= u'1' && field[1] <= u'6') {
+            if (field.size() == 2 && field[0] == u'G' && field[1] >= u'1' && field[1] <= u'6')
                 m_grades.insert(kanji, field[1].unicode() - u'0');
+            // Name readings follow T1 or T2, the meanings a brace.
+            if (field.startsWith(u'{') || field == u"T1" || field == u"T2")
                 break;
+            const char16_t first = field.isEmpty() ? 0 : field.front().unicode();
+            if (first >= 0x30A1 && first <= 0x30FA) {
+                readings.on.append(toHiragana(field.toString().remove(u'-')));
+            } else if ((first >= 0x3041 && first <= 0x3096) || first == u'-') {
+                const QString kun = field.toString().remove(u'-').section(u'.', 0, 0);
+                if (!kun.isEmpty() && !readings.kun.contains(kun))
+                    readings.kun.append(kun);
             }
         }
+        if (!readings.on.isEmpty() || !readings.kun.isEmpty())
+            m_readings.insert(kanji, readings);
     }
 }
 

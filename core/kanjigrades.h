@@ -1,9 +1,10 @@
-// The school grade of each kanji, from KANJIDIC (Debian's kanjidic, EUC-JP): its field G1–G6
-// names the grade of the grade list (学年別漢字配当表) that teaches the kanji.
+// The school grade and the readings of each kanji, from KANJIDIC (Debian's kanjidic, EUC-JP):
+// its field G1–G6 names the grade of the grade list (学年別漢字配当表) that teaches the kanji.
 #pragma once
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace pelimo {
 
@@ -22,8 +23,16 @@ public:
     // Whether `c` is a kanji that the grade list teaches after `grade`, or does not teach.
     bool taughtAfter(char32_t c, int grade) const;
 
+    // The kanji's on readings, in hiragana (がく), and its kun readings without their okurigana
+    // (まな for まな.ぶ), as KANJIDIC lists them; name readings left out.
+    struct Readings {
+        QStringList on, kun;
+    };
+    Readings readingsOf(char32_t kanji) const { return m_readings.value(kanji); }
+
 private:
     QHash<char32_t, int> m_grades;
+    QHash<char32_t, Readings> m_readings;
 };
 
 // What the commands that need the grades say when KANJIDIC is not installed, in one line.

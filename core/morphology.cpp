@@ -71,6 +71,38 @@ QString Morphology::problem() const
     return d->problem;
 }
 
+namespace {
+
+// The first `count` comma-separated features of a node, without copying them. IPA dictionary
+// features: part of speech (4), conjugation (2), base form, reading, pronunciation; unknown
+// words stop after the seventh.
+QByteArrayView leadingFeatures(const char *feature, int count)
+{
+    const QByteArrayView all(feature);
+    qsizetype end = 0;
+    for (int i = 0; i < count && end >= 0; ++i)
+        end = all.indexOf(',', end + (i > 0 ? 1 : 0));
+    return end < 0 ? all : all.first(end);
+}
+
+QByteArrayView readingFeature(const char *feature)
+{
+    const QByteArrayView eight = leadingFeatures(feature, 8);
+    const qsizetype comma = eight.lastIndexOf(',');
+    const QByteArrayView reading = comma < 0 ? QByteArrayView() : eight.sliced(comma + 1);
+    // Seven features or fewer: no reading.
+    return eight.count(',') < 7 || reading == "*" ? QByteArrayView() : reading;
+}
+
+// The part of speech and its first subdivision: 山 the noun and 山 the suffix (富士山) are
+// different words, 今日 きょう and こんにち one word read two ways.
+QByteArrayView wordKind(const char *feature)
+{
+    return leadingFeatures(feature, 2);
+}
+
+} // namespace
+
 QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsizetype> &boundaries)
 {
     QList<Morpheme> words;
@@ -90,11 +122,20 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         word.start = node->surface - utf8Sentence.data();
         word.length = node->length;
         word.surface = QString::fromUtf8(node->surface, node->length);
-        // IPA dictionary features: part of speech (4), conjugation (2), base form, reading,
-        // pronunciation. Unknown words stop after the seventh.
-        const QList<QByteArray> features = QByteArray(node->feature).split(',');
-        if (features.size() > 7 && features[7] != "*")
-            word.reading = toHiragana(QString::fromUtf8(features[7]));
+        const QByteArrayView reading = readingFeature(node->feature), kind = wordKind(node->feature);
+        word.partOfSpeech = QString::fromUtf8(leadingFeatures(node->feature, 1));
+        if (!reading.isEmpty())
+            word.reading = toHiragana(QString::fromUtf8(reading));
+        // The lattice keeps every word of the dictionary that starts where this one does.
+        const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
+        for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other && !word.otherReadings;
+             other = other->bnext) {
+            if (other->length == node->length && other->stat == MECAB_NOR_NODE
+                && wordKind(other->feature) == kind) {
+                const QByteArrayView otherReading = readingFeature(other->feature);
+                word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
+            }
+        }
         words.append(word);
     }
     return words;

@@ -17,6 +17,9 @@ struct Morpheme {
     qsizetype length = 0;  // in UTF-8 bytes
     QString surface;       // the word as it stands in the sentence
     QString reading;       // in hiragana; empty where the dictionary has none (unknown words)
+    QString partOfSpeech;  // the dictionary's first feature: 名詞, 動詞, 助詞, …
+    bool otherReadings = false;  // the dictionary reads the same characters otherwise too
+                                 // (今日 きょう and こんにち)
 };
 
 // One analyser: a caller that fills many lines keeps it and asks it line after line.

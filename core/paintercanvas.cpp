@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMutex>
+#include <QThread>
 #include <QPaintEngine>
 #include <QTextLayout>
 #include <QPainter>
@@ -70,50 +71,49 @@ int charCode(const QByteArray &text)
     return -1;
 }
 
+// A thread has fonts of its own: the glyph runs prepared from a font carry its engine, whose
+// glyph caches one thread at a time may draw with.
 struct FontKey {
     QByteArray face;
     int height;
     int dpi;
+    Qt::HANDLE thread;
     bool operator==(const FontKey &) const = default;
 };
 
 size_t qHash(const FontKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.face, key.height, key.dpi);
+    return qHashMulti(seed, key.face, key.height, key.dpi, quintptr(key.thread));
 }
 
 // Kept for the whole run and never torn down: fonts must not outlive the application's
 // font database, which goes before the destructors of statics run. The least recently used
-// font goes when a new one would pass kMaxFonts.
-} // namespace
-
-struct PainterFonts::Cache {
-    QMutex mutex;
+// font of a thread goes when a new one would pass kMaxFonts for that thread.
+struct FontCache {
     QHash<FontKey, std::shared_ptr<PainterCanvas::FontEntry>> fonts;
     QHash<QString, FaceProportions> proportions;
     quint64 uses = 0;
 };
 
-PainterFonts::PainterFonts() : m_cache(new Cache) {}
-PainterFonts::~PainterFonts() = default;
-
-namespace {
-
-PainterFonts::Cache &sharedFonts()
+FontCache &fontCache()
 {
-    static auto *fonts = new PainterFonts;
-    return fonts->cache();
+    static auto *cache = new FontCache;
+    return *cache;
 }
 
 // Widths of texts longer than a character (numbers, messages) kept a font: a sheet has a few.
 constexpr qsizetype kMaxWidths = 1024;
 
+QMutex &fontCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 
 } // namespace
 
-PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor, PainterFonts *fonts)
-    : m_painter(painter), m_startTextColor(textColor), m_textColor(textColor),
-      m_fonts(fonts ? &fonts->cache() : &sharedFonts())
+PainterCanvas::PainterCanvas(QPainter &painter, QRgb textColor)
+    : m_painter(painter), m_startTextColor(textColor), m_textColor(textColor)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -193,19 +193,22 @@ PainterCanvas::FontEntry &PainterCanvas::font()
 {
     if (m_current)
         return *m_current;
-    QMutexLocker lock(&m_fonts->mutex);
-    PainterFonts::Cache &cache = *m_fonts;
-    const FontKey key{m_state.fontName, m_state.fontHeight, m_dpi};
+    QMutexLocker lock(&fontCacheMutex());
+    FontCache &cache = fontCache();
+    const FontKey key{m_state.fontName, m_state.fontHeight, m_dpi, QThread::currentThreadId()};
     std::shared_ptr<FontEntry> &slot = cache.fonts[key];
     if (!slot) {
-        if (cache.fonts.size() > kMaxFonts) {
-            auto oldest = cache.fonts.end();
-            for (auto it = cache.fonts.begin(); it != cache.fonts.end(); ++it) {
-                if (it.value() && (oldest == cache.fonts.end() || it.value()->lastUse < oldest.value()->lastUse))
-                    oldest = it;
-            }
-            cache.fonts.erase(oldest);
+        qsizetype ofThread = 0;
+        auto oldest = cache.fonts.end();
+        for (auto it = cache.fonts.begin(); it != cache.fonts.end(); ++it) {
+            if (it.key().thread != key.thread || !it.value())
+                continue;
+            ++ofThread;
+            if (oldest == cache.fonts.end() || it.value()->lastUse < oldest.value()->lastUse)
+                oldest = it;
         }
+        if (ofThread >= kMaxFonts)
+            cache.fonts.erase(oldest);
         // Not make_shared: its tag is a variable of the whole process in the library.
         std::shared_ptr<FontEntry> entry(new FontEntry);
         QFont f;
@@ -236,15 +239,21 @@ PainterCanvas::FontEntry &PainterCanvas::font()
 
 qsizetype PainterCanvas::fontsKept()
 {
-    PainterFonts::Cache &cache = sharedFonts();
-    QMutexLocker lock(&cache.mutex);
-    return cache.fonts.size();
+    QMutexLocker lock(&fontCacheMutex());
+    return fontCache().fonts.size();
+}
+
+void PainterCanvas::dropThreadFonts()
+{
+    QMutexLocker lock(&fontCacheMutex());
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    fontCache().fonts.removeIf([&](const auto &it) { return it.key().thread == thread; });
 }
 
 int PainterCanvas::textWidth(const QByteArray &text)
 {
     FontEntry &entry = font();
-    QMutexLocker lock(&m_fonts->mutex);
+    QMutexLocker lock(&fontCacheMutex());
     const int code = charCode(text);
     if (code >= 0) {
         Glyph &glyph = entry.glyphs[code];
@@ -312,7 +321,7 @@ void PainterCanvas::drawText(FontEntry &entry, const QTransform &place, QPointF 
         drawString(place, origin, sjis::toUnicode(text));
         return;
     }
-    QMutexLocker lock(&m_fonts->mutex);
+    std::unique_lock lock(fontCacheMutex());
     Glyph &glyph = entry.glyphs[code];
     if (!glyph.prepared) {
         // Laid out once as drawText lays it out, fallback faces included.
@@ -330,7 +339,10 @@ void PainterCanvas::drawText(FontEntry &entry, const QTransform &place, QPointF 
         }
         glyph.prepared = true;
     }
-    for (const QGlyphRun &run : std::as_const(glyph.runs))
+    // Drawn outside the lock, so that sheets drawn side by side do not wait for each other.
+    const QList<QGlyphRun> runs = glyph.runs;
+    lock.unlock();
+    for (const QGlyphRun &run : runs)
         drawGlyphs(place, origin, run, text);
 }
 

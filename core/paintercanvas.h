@@ -20,23 +20,9 @@ class QPainter;
 
 namespace pelimo {
 
-// Fonts kept apart from those every canvas shares, for the canvases of one thread: what Qt
-// builds of a font on a thread draws on that thread only, and goes with it.
-class PainterFonts {
-public:
-    PainterFonts();
-    ~PainterFonts();
-    struct Cache;
-    Cache &cache() const { return *m_cache; }
-
-private:
-    std::unique_ptr<Cache> m_cache;
-};
-
 class PainterCanvas : public Canvas {
 public:
-    // With `fonts`, the canvas keeps its fonts there rather than with every other canvas.
-    explicit PainterCanvas(QPainter &painter, QRgb textColor = qRgb(0, 0, 0), PainterFonts *fonts = nullptr);
+    explicit PainterCanvas(QPainter &painter, QRgb textColor = qRgb(0, 0, 0));
     ~PainterCanvas() override;
 
     void setPenColor(QRgb color) override;
@@ -78,11 +64,12 @@ protected:
     QPaintDevice *device() const { return m_painter.device(); }
 
 public:
-
     // The fonts kept for the whole run are the last ones used, up to this many: a teacher's
-    // few faces at a sheet's few heights, on a few devices. A canvas keeps what it draws with.
+    // few faces at a sheet's few heights, on a few devices, for each thread. A canvas keeps what it draws with.
     static constexpr int kMaxFonts = 64;
     static qsizetype fontsKept();
+    // A thread's fonts are its own (each thread prepares its glyphs); one that ends drops them.
+    static void dropThreadFonts();
 
 private:
     FontEntry &font();
@@ -103,7 +90,6 @@ private:
     // text, in its embedded font); the others, SVG among them, are given strings to lay out.
     int m_dpi = 0;
     bool m_drawGlyphs = false;
-    PainterFonts::Cache *m_fonts;
     std::shared_ptr<FontEntry> m_current;
     std::shared_ptr<const FontEntry> m_painterFont;
     bool m_painterHoldsShapeState = false;

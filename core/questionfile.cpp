@@ -87,25 +87,33 @@ qsizetype lineNumberAt(QStringView text, qsizetype index)
 
 } // namespace
 
-QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QString &path)
+UnicodeBytes unicodeBytesOf(QByteArrayView file, sjis::Encoding encoding)
 {
-    QByteArrayView bom = sjis::kUtf8Bom;
-    QStringDecoder::Encoding codec = QStringDecoder::Utf8;
-    if (encoding == sjis::Encoding::Utf16Le)
-        bom = sjis::kUtf16LeBom, codec = QStringDecoder::Utf16LE;
-    else if (encoding == sjis::Encoding::Utf16Be)
-        bom = sjis::kUtf16BeBom, codec = QStringDecoder::Utf16BE;
-    if (bytes.startsWith(bom))
-        bytes = bytes.sliced(bom.size());
-    if (codec != QStringDecoder::Utf8) {
-        // UTF-16 is full of NUL bytes: its text ends at its first NUL character instead.
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            if (bytes[i] == 0 && bytes[i + 1] == 0) {
-                bytes = bytes.first(i);
-                break;
-            }
+    const bool utf16 = encoding == sjis::Encoding::Utf16Le || encoding == sjis::Encoding::Utf16Be;
+    const QByteArrayView bom = !utf16 ? sjis::kUtf8Bom
+                               : encoding == sjis::Encoding::Utf16Le ? sjis::kUtf16LeBom
+                                                                     : sjis::kUtf16BeBom;
+    UnicodeBytes parts;
+    if (utf16)
+        parts.codec = encoding == sjis::Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    if (file.startsWith(bom))
+        parts.bom = file.first(bom.size());
+    parts.text = file.sliced(parts.bom.size());
+    for (qsizetype i = 0; utf16 && i + 1 < parts.text.size(); i += 2) {
+        if (parts.text[i] == 0 && parts.text[i + 1] == 0) {
+            parts.rest = parts.text.sliced(i);
+            parts.text = parts.text.first(i);
+            break;
         }
     }
+    return parts;
+}
+
+QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QString &path)
+{
+    const UnicodeBytes parts = unicodeBytesOf(bytes, encoding);
+    const QStringDecoder::Encoding codec = parts.codec;
+    bytes = parts.text;
     QStringDecoder decoder(codec, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     qsizetype bad = -1;  // where the bytes stop being valid, in the text
@@ -154,9 +162,12 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
         if (nul >= 0)
             file.truncate(nul);
     }
-    const sjis::Encoding found = encodingOf(file, encoding);
+    const sjis::Detection detection = encoding == FileEncoding::Auto ? sjis::detect(file)
+                                                                     : sjis::Detection{encodingOf(file, encoding)};
+    const sjis::Encoding found = detection.encoding;
     if (found == sjis::Encoding::ShiftJis) {
-        if (encoding == FileEncoding::Auto)
+        // Text that detection found valid UTF-8 throughout has no line of another encoding.
+        if (encoding == FileEncoding::Auto && !detection.validUtf8)
             refuseMixedLines(file, path);
         return file;
     }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 
 namespace pelimo {
 
@@ -53,6 +54,15 @@ sjis::Encoding fileEncodingOf(QByteArrayView file, FileEncoding encoding);
 // Where a file read with Auto reads plausibly in both encodings (sjis::detect says the choice
 // was close): which one it was read in, in a line for the user to check; empty otherwise.
 QString closeEncodingNote(QByteArrayView file, FileEncoding encoding);
+
+// A UTF-8 or UTF-16 file's bytes (`encoding`) taken apart: its byte order mark, when it has
+// one, and its text, in `codec`; in UTF-16, whose bytes are full of NUL, the text ends at its
+// first NUL character, which starts `rest`.
+struct UnicodeBytes {
+    QByteArrayView bom, text, rest;
+    QStringConverter::Encoding codec = QStringConverter::Utf8;
+};
+UnicodeBytes unicodeBytesOf(QByteArrayView file, sjis::Encoding encoding);
 
 // The text of a file in UTF-8 or UTF-16 (`encoding`), in Unicode, without its byte order mark
 // and up to its first NUL. Throws Failure naming the file and the line when its bytes are

@@ -37,6 +37,7 @@ struct Session {
     bool Shuffle = false;     // ﾗﾝﾀﾞﾑ指定: each preview a new order
     bool CrossLines = true;   // 十字点線: the dotted guide lines in writing boxes
     bool LargePrint = false;  // 大きい文字, kept in the settings store
+    bool FrameLabels = false; // 枠の文字, kept in the settings store
     // The seed QuestionList was shuffled with, which `pelimo-sheet --shuffle --seed` takes to
     // make the same order; none while it is in file order.
     std::optional<std::uint32_t> Seed;

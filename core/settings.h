@@ -18,6 +18,8 @@ inline constexpr char kQuestionMessageSetting[] = "QuestionMes";
 inline constexpr char kReadingMessageSetting[] = "ReadingMes";
 // Large print in the window, "1" when chosen; a store without it reads as "0", today's layout.
 inline constexpr char kLargePrintSetting[] = "LargePrint";
+// 名前 and 点 printed in the frames, "1" when chosen; absent reads as "0", the frames empty.
+inline constexpr char kFrameLabelsSetting[] = "FrameLabels";
 
 // What ReadSetting gives for a setting that is absent. A stored "Erorr" reads as absent too.
 inline const QByteArray kAbsentSetting("Erorr");

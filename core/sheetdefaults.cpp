@@ -51,6 +51,7 @@ SheetDefaults loadSheetDefaults(SettingsStore &store, const std::function<void(c
     result.questionMessage = settingOr(kQuestionMessageSetting, defaults.questionMessage);
     result.readingMessage = settingOr(kReadingMessageSetting, defaults.readingMessage);
     result.largePrint = settingOr(kLargePrintSetting, QByteArray("0")) == "1";
+    result.frameLabels = settingOr(kFrameLabelsSetting, QByteArray("0")) == "1";
     store.registry().keepForUpdate(std::move(doc));
     return result;
 }

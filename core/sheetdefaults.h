@@ -17,6 +17,7 @@ struct SheetDefaults {
     QByteArray questionMessage;
     QByteArray readingMessage;  // the message of a reading test
     bool largePrint = false;  // the window's 大きい文字
+    bool frameLabels = false;  // the window's 枠の文字
 };
 
 // The program's own defaults: "ＭＳ 明朝", "ＭＳ ゴシック", "◆かん字を　書きましょう。" and,

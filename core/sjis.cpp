@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringEncoder>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -406,9 +408,29 @@ std::pair<Oddness, Oddness> bothReadings(QByteArrayView bytes, const Oddness &as
     return {asShiftJis, utf8};
 }
 
+// The index of the first byte of `bytes` beyond ASCII, or its size; eight bytes at a time,
+// since every line of a file of millions is looked at.
+qsizetype firstNonAscii(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    const char *p = bytes.data();
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (const quint64 high = w & 0x8080808080808080u)
+                return i + std::countr_zero(high) / 8;
+        }
+    }
+    while (i < size && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return firstNonAscii(bytes) == bytes.size();
 }
 
 // Shift_JIS unless the bytes are valid UTF-8, hold a multi-byte sequence, and either are not
@@ -436,16 +458,16 @@ Detection detect(QByteArrayView bytes)
     if (bytes.startsWith(kUtf8Bom))
         return {Encoding::Utf8};
     if (isAscii(bytes))
-        return {Encoding::ShiftJis};
+        return {Encoding::ShiftJis, false, true};
     const std::optional<Oddness> asUtf8 = utf8Reading(bytes);
     if (!asUtf8)
         return {Encoding::ShiftJis};
     const bool shiftJis = plausibleShiftJis(bytes, asUtf8);
     if (!shiftJis && !isValid(bytes))
-        return {Encoding::Utf8};
+        return {Encoding::Utf8, false, true};
     // Valid both ways: close when the reading not taken is no odder than half its characters.
     const auto [asShiftJis, utf8] = bothReadings(bytes, *asUtf8);
-    return {shiftJis ? Encoding::ShiftJis : Encoding::Utf8, !(shiftJis ? utf8 : asShiftJis).aboveHalf()};
+    return {shiftJis ? Encoding::ShiftJis : Encoding::Utf8, !(shiftJis ? utf8 : asShiftJis).aboveHalf(), true};
 }
 
 Encoding detectEncoding(QByteArrayView bytes)
@@ -459,19 +481,21 @@ qsizetype firstLineNotUtf8(QByteArrayView bytes)
         bytes = bytes.sliced(kUtf8Bom.size());
     // Each line measured as detectEncoding measures a text, without the codec's pass over it
     // (a file can have millions of lines): a line reads as UTF-8 when it is valid UTF-8 and
-    // has the smaller share of odd characters that way.
+    // has the smaller share of odd characters that way. ASCII reads the same either way, and
+    // is not measured.
     qsizetype lineNumber = 0, utf8Lines = 0, otherLines = 0, firstOther = 0;
     files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
         ++lineNumber;
-        const std::optional<Oddness> asUtf8 = utf8Reading(line.text);
+        const qsizetype nonAscii = firstNonAscii(line.text);
+        if (nonAscii == line.text.size())
+            return;
+        const std::optional<Oddness> asUtf8 = utf8Reading(line.text.sliced(nonAscii));
         if (!asUtf8) {
             ++otherLines;
             if (firstOther == 0)
                 firstOther = lineNumber;
             return;
         }
-        if (asUtf8->nonAscii == 0)
-            return;  // ASCII reads the same either way
         const auto [asShiftJis, utf8] = bothReadings(line.text, *asUtf8);
         if (asShiftJis.above(utf8))
             ++utf8Lines;

@@ -78,6 +78,9 @@ Encoding detectEncoding(QByteArrayView bytes);
 struct Detection {
     Encoding encoding;
     bool close = false;
+    // The bytes are valid UTF-8 throughout (ASCII too), as detection found in its pass: they
+    // hold no line of another encoding (firstLineNotUtf8 is 0).
+    bool validUtf8 = false;
 };
 Detection detect(QByteArrayView bytes);
 

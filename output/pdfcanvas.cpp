@@ -54,7 +54,7 @@ void appendColor(QByteArray &out, QRgb color, const char *op)
 
 } // namespace
 
-PdfPageCanvas::PdfPageCanvas(QPainter &painter, PainterFonts &fonts) : PainterCanvas(painter, qRgb(0, 0, 0), &fonts), m_measure(painter) {}
+PdfPageCanvas::PdfPageCanvas(QPainter &painter) : PainterCanvas(painter), m_measure(painter) {}
 
 void PdfPageCanvas::beginPage(const QTransform &toPage)
 {

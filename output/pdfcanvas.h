@@ -18,7 +18,7 @@ namespace pelimo {
 class PdfPageCanvas : public PainterCanvas {
 public:
     // Measures as the painter's canvas does on `painter`, a PDF device at the page's resolution.
-    PdfPageCanvas(QPainter &painter, PainterFonts &fonts);
+    explicit PdfPageCanvas(QPainter &painter);
 
     // Starts the content of a page; `toPage` places device pixels on the page, in points.
     void beginPage(const QTransform &toPage);

@@ -274,20 +274,18 @@ private:
         std::optional<QBuffer> nowhere;
         std::optional<QPdfWriter> measure;
         std::optional<QPainter> painter;
-        std::optional<PainterFonts> fonts;
         std::optional<PdfPageCanvas> canvas;
         QRect area;
         try {
             nowhere.emplace();
             nowhere->open(QIODevice::WriteOnly);
             painter.emplace();
-            fonts.emplace();
             measure.emplace(&*nowhere);
             measure->setResolution(kPdfResolution);
             measure->setPageLayout(pdfPageLayout(paper));
             if (!painter->begin(&*measure))
                 throw Failure(QCoreApplication::translate("English", "cannot write \"%1\": the PDF could not be started").arg(m_path));
-            canvas.emplace(*painter, *fonts);
+            canvas.emplace(*painter);
             area = measure->pageLayout().paintRectPixels(kPdfResolution);
         } catch (...) {
             setUp = std::current_exception();
@@ -322,6 +320,7 @@ private:
         canvas.reset();
         if (painter && painter->isActive())
             painter->end();
+        PainterCanvas::dropThreadFonts();
     }
 
     QString m_path;

@@ -33,6 +33,13 @@ PrinterSink::PrinterSink(Printer &printer, const SheetFileOptions &toFile) : m_p
 int PrinterSink::startSheet(const SheetJob &job)
 {
     const bool key = job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey;
+    // The later pages of a sheet go on in its file.
+    if (m_file) {
+        const QPageSize::PageSizeId paper = m_onPaper->page;
+        m_onPaper = job;
+        m_onPaper->page = paper;
+        return m_copies;
+    }
     if (const std::optional<Printer::FileChoice> file = m_printer.fileChosen()) {
         // Each kind of paper of one number keeps a file of its own: "sheet-5-よみ-解答.pdf".
         QStringList tag;
@@ -40,12 +47,15 @@ int PrinterSink::startSheet(const SheetJob &job)
             tag << u"よみ"_qs;
         if (key)
             tag << u"解答"_qs;
+        if (job.kind == SheetKind::Practice)
+            tag << u"れんしゅう"_qs;
         m_path = numberedFile(file->path, job.printNumber, tag.join(u'-'));
         m_onPaper = job;
         m_onPaper->page = file->page;
         m_file = makePdfSink(m_path, m_toFile);
         keepingFile(m_path, [&] { m_file->startDocument(); });
         // No spooler makes the copies: each is a page of the file.
+        m_copies = file->copies;
         return file->copies;
     }
     m_printer.setLandscape();
@@ -65,13 +75,15 @@ SheetPage PrinterSink::page(const SheetJob &, int index)
     return m_file->page(*m_onPaper, 0);
 }
 
-void PrinterSink::endSheet(const SheetJob &)
+void PrinterSink::endSheet(const SheetJob &job)
 {
     if (!m_file) {
         m_printer.endDoc();
         return;
     }
     m_file->endSheet(*m_onPaper);
+    if (job.pageOfSheet + 1 < job.pagesOfSheet)
+        return;
     keepingFile(m_path, [&] { m_file->endDocument(); });
     m_file.reset();
     m_written << m_path;

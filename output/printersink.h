@@ -40,6 +40,7 @@ private:
     std::unique_ptr<SheetFileSink> m_file;
     QString m_path;
     std::optional<SheetJob> m_onPaper;
+    int m_copies = 1;
 };
 
 } // namespace pelimo

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/printnumber.h"
 #include "output/sheetsink.h"
+#include "sheet/practice.h"
 
 #include <QCoreApplication>
 
@@ -27,12 +28,15 @@ QStringList writeSheets(const QString &path, const SheetBatch &batch, double sca
 QStringList sheetPaths(const QString &path, const SheetBatch &batch)
 {
     const SheetFormat *format = sheetFormat(path);
-    if (batch.sheets == 1 || (format && format->pagesInOneFile))
+    const int pages = batch.practice ? practicePages(batch.practiceKanji.size(), batch.large) : 1;
+    if ((batch.sheets == 1 && pages == 1) || (format && format->pagesInOneFile))
         return {path};
     QStringList paths;
-    paths.reserve(batch.sheets);
-    for (int i = 0; i < batch.sheets; ++i)
-        paths << numberedPath(path, printNumberAfter(batch.firstNumber, i), batch.sheets);
+    paths.reserve(qsizetype(batch.sheets) * pages);
+    for (int i = 0; i < batch.sheets; ++i) {
+        for (int page = 0; page < pages; ++page)
+            paths << numberedPagePath(path, printNumberAfter(batch.firstNumber, i), batch.sheets, page, pages);
+    }
     return paths;
 }
 

@@ -3,37 +3,26 @@
 #include "core/files.h"
 #include "output/sheetnames.h"
 
+#include <memory>
+
 namespace pelimo {
 
-int FileASheetSink::startSheet(const SheetJob &job)
+std::function<void()> FileASheetSink::makeSheet(const SheetJob &job)
 {
-    m_name = numberedPath(m_path, job.printNumber, m_sheets);
-    m_bytes.clear();
-    m_buffer.setBuffer(&m_bytes);
-    m_buffer.open(QIODevice::WriteOnly);
-    m_page.emplace(startDrawing(job, m_buffer));
-    return 1;
+    const QString name = numberedPagePath(m_path, job.printNumber, m_sheets, job.pageOfSheet, job.pagesOfSheet);
+    // Not make_shared: its tag is a variable of the whole process in the library.
+    std::shared_ptr<files::StagedUserFile> file(new files::StagedUserFile(name, drawFile(job, name)));
+    return [this, file, name] {
+        file->commit();
+        m_written << name;
+        m_folders.insert(file->folder());
+    };
 }
 
-SheetPage FileASheetSink::page(const SheetJob &, int)
+void FileASheetSink::endDocument()
 {
-    return *m_page;
-}
-
-void FileASheetSink::endSheet(const SheetJob &)
-{
-    m_page.reset();
-    endDrawing(m_buffer, m_name);
-    m_buffer.close();
-    files::writeUserFile(m_name, m_bytes);
-    m_written << m_name;
-}
-
-void FileASheetSink::abort() noexcept
-{
-    m_page.reset();
-    dropDrawing();
-    m_buffer.close();
+    for (const QString &folder : std::as_const(m_folders))
+        files::syncFolder(folder);
 }
 
 } // namespace pelimo

@@ -1,15 +1,15 @@
 // What the sinks of a file a sheet (PNG, SVG) share: each job's file named by its number among
-// the sheets, its drawing made whole in memory and then written. The SVG generator's text stream
-// drops what a short write left over, and libpng gives up on one as an encoding error: written
-// as one block, any shortfall is seen and said to be the disk's.
+// the sheets, its drawing made whole in memory, written beside its name and synced on any core;
+// the files take their names in order, and their folder is synced once at the end. The SVG
+// generator's text stream drops what a short write left over, and libpng gives up on one as an
+// encoding error: written as one block, any shortfall is seen and said to be the disk's.
 #pragma once
 
 #include "output/sheetsink.h"
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QSet>
 #include <QString>
-#include <optional>
 
 namespace pelimo {
 
@@ -17,25 +17,18 @@ class FileASheetSink : public SheetFileSink {
 protected:
     FileASheetSink(const QString &path, int sheets) : m_path(path), m_sheets(sheets) {}
 
-    // The job's drawing started on `out`, open for writing; the page it is drawn on.
-    virtual SheetPage startDrawing(const SheetJob &job, QIODevice &out) = 0;
-    // The drawing ended and encoded into `out`. Throws Failure, naming the file `name`.
-    virtual void endDrawing(QIODevice &out, const QString &name) = 0;
-    // The drawing given up after a failure.
-    virtual void dropDrawing() noexcept = 0;
+    // The whole file of the job: drawn and encoded, on any thread and beside other jobs, with
+    // nothing of the sink's changed. Throws Failure, naming the file `name`.
+    virtual QByteArray drawFile(const SheetJob &job, const QString &name) const = 0;
 
 private:
-    int startSheet(const SheetJob &job) final;
-    SheetPage page(const SheetJob &job, int index) final;
-    void endSheet(const SheetJob &job) final;
-    void abort() noexcept final;
+    bool madeSideBySide() const final { return true; }
+    std::function<void()> makeSheet(const SheetJob &job) final;
+    void endDocument() final;
 
-    QString m_path;
-    int m_sheets;
-    QString m_name;
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-    std::optional<SheetPage> m_page;
+    const QString m_path;
+    const int m_sheets;
+    QSet<QString> m_folders;  // where the written files took their names
 };
 
 } // namespace pelimo

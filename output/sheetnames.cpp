@@ -2,15 +2,32 @@
 
 namespace pelimo {
 
-QString numberedFile(const QString &file, int sheetNumber, const QString &tag)
+namespace {
+
+// `tail` before the extension of `file`, or at its end where it has none.
+QString beforeExtension(const QString &file, const QString &tail)
 {
-    const QString number = (sheetNumber < 0 ? u"-No"_qs : u"-"_qs) + QString::number(sheetNumber)
-        + (tag.isEmpty() ? QString() : u'-' + tag);
     const qsizetype slash = file.lastIndexOf(u'/');
     const qsizetype dot = file.lastIndexOf(u'.');
     if (dot <= slash + 1)
-        return file + number;
-    return file.left(dot) + number + file.mid(dot);
+        return file + tail;
+    return file.left(dot) + tail + file.mid(dot);
+}
+
+} // namespace
+
+QString numberedFile(const QString &file, int sheetNumber, const QString &tag)
+{
+    return beforeExtension(file, (sheetNumber < 0 ? u"-No"_qs : u"-"_qs) + QString::number(sheetNumber)
+                                     + (tag.isEmpty() ? QString() : u'-' + tag));
+}
+
+QString numberedPagePath(const QString &path, int number, int sheets, int page, int pages)
+{
+    if (pages <= 1)
+        return numberedPath(path, number, sheets);
+    const QString tag = u'p' + QString::number(page + 1);
+    return sheets == 1 ? beforeExtension(path, u'-' + tag) : numberedFile(path, number, tag);
 }
 
 QString numberedPath(const QString &path, int number, int sheets)

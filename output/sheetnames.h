@@ -13,4 +13,8 @@ QString numberedFile(const QString &file, int sheetNumber, const QString &tag = 
 // The name of sheet `number` among `sheets` files: the path itself for one sheet.
 QString numberedPath(const QString &path, int number, int sheets);
 
+// The name of page `page` (from 0) of `pages` of that sheet: numberedPath's where the sheet
+// has one page, else with the page after it: "sheet-p2.png", "sheet-5-p2.png".
+QString numberedPagePath(const QString &path, int number, int sheets, int page, int pages);
+
 } // namespace pelimo

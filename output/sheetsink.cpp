@@ -1,10 +1,15 @@
 #include "output/sheetsink.h"
 
 #include "core/failure.h"
+#include "core/orderedwork.h"
+#include "core/paintercanvas.h"
 #include "output/pdfsink.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <optional>
+#include <stdexcept>
 
 namespace pelimo {
 
@@ -27,18 +32,63 @@ Failure SheetSink::told(const Failure &failure) const
     return failure;
 }
 
+SheetPage SheetSink::page(const SheetJob &, int)
+{
+    throw std::logic_error("a page of a sink that has none");
+}
+
+std::function<void()> SheetSink::makeSheet(const SheetJob &)
+{
+    throw std::logic_error("makeSheet of a sink that draws its sheets in the loop");
+}
+
+namespace {
+
+// The sheets made on every core, a few at a time, handed on in order; a batch of one sheet
+// starts no thread.
+void renderSideBySide(const SheetJobs &jobs, SheetSink &sink)
+{
+    const int threads = OrderedWork::usefulThreads();
+    std::optional<SheetJob> first;
+    std::optional<OrderedWork> work;
+    auto add = [&](const SheetJob &job) {
+        work->add([&sink, job] { return sink.makeSheet(job); });
+    };
+    jobs([&](const SheetJob &job) {
+        if (!first && !work) {
+            first = job;
+            return;
+        }
+        if (!work) {
+            work.emplace(threads, &PainterCanvas::dropThreadFonts);
+            add(*std::exchange(first, std::nullopt));
+        }
+        add(job);
+    });
+    if (work)
+        work->finish();
+    else if (first)
+        sink.makeSheet(*first)();
+}
+
+} // namespace
+
 void render(const SheetJobs &jobs, SheetSink &sink)
 {
     try {
         sink.startDocument();
-        jobs([&](const SheetJob &job) {
-            const int pages = sink.startSheet(job);
-            for (int index = 0; index < pages; ++index) {
-                const SheetPage page = sink.page(job, index);
-                PaintStuff(page.canvas, page.width, page.height, job);
-            }
-            sink.endSheet(job);
-        });
+        if (sink.madeSideBySide()) {
+            renderSideBySide(jobs, sink);
+        } else {
+            jobs([&](const SheetJob &job) {
+                const int pages = sink.startSheet(job);
+                for (int index = 0; index < pages; ++index) {
+                    const SheetPage page = sink.page(job, index);
+                    PaintStuff(page.canvas, page.width, page.height, job);
+                }
+                sink.endSheet(job);
+            });
+        }
         sink.endDocument();
     } catch (const Failure &failure) {
         sink.abort();

@@ -30,16 +30,17 @@ struct SheetPage {
 
 // A device the page loop draws on. The loop calls startDocument once; for each job startSheet,
 // then page for each of the pages it said, then endSheet; endDocument after the last job. On a
-// failure anywhere it calls abort, and throws what told() makes of a Failure.
+// failure anywhere it calls abort, and throws what told() makes of a Failure. A sink whose
+// sheets are made side by side (madeSideBySide) has each job made by makeSheet instead.
 class SheetSink {
 public:
     virtual ~SheetSink() = default;
     virtual void startDocument() {}
     // The pages the job is drawn on: 1, a printed file's copies, or 0 where there is nothing to
     // draw on.
-    virtual int startSheet(const SheetJob &job) = 0;
+    virtual int startSheet(const SheetJob &) { return 0; }
     // Page `index` (from 0) of the job's sheet.
-    virtual SheetPage page(const SheetJob &job, int index) = 0;
+    virtual SheetPage page(const SheetJob &job, int index);
     virtual void endSheet(const SheetJob &) {}
     virtual void endDocument() {}
     // Gives up what is open, leaving no half-written file or open print behind.
@@ -47,8 +48,15 @@ public:
     // The failure the caller is told of: the one that stopped the loop, or with what the sink
     // had already finished.
     virtual Failure told(const Failure &failure) const;
-};
 
+    // True for a sink whose sheets the loop makes on every core with makeSheet.
+    virtual bool madeSideBySide() const { return false; }
+    // Draws and finishes `job` on any thread, at the same time as other jobs, touching nothing
+    // that they touch; returns what hands the finished sheet on, which the loop calls on its own
+    // thread in the jobs' order, a few sheets behind. A Failure thrown here is raised in the
+    // job's turn, after the jobs before it were handed on, and none after it is.
+    virtual std::function<void()> makeSheet(const SheetJob &job);
+};
 // The page loop: every job of `jobs` drawn into the sink and committed; on a failure (Failure)
 // no job after it is drawn.
 void render(const SheetJobs &jobs, SheetSink &sink);

@@ -8,7 +8,6 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
-#include <optional>
 
 namespace pelimo {
 
@@ -39,43 +38,26 @@ public:
     SvgSink(const QString &path, const SheetFileOptions &options) : FileASheetSink(path, options.sheets) {}
 
 private:
-    // Drawn into a buffer of its own, so that the drawing is mended before it is written.
-    SheetPage startDrawing(const SheetJob &, QIODevice &) override
+    // Drawn into a buffer of its own, so that the drawing is mended before it is written; the
+    // generator writes the end of the drawing as its painter ends. Drawn at scale 1, in sheet
+    // units.
+    QByteArray drawFile(const SheetJob &job, const QString &) const override
     {
-        m_svg.clear();
-        m_buffer.setBuffer(&m_svg);
-        m_buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator &generator = m_generator.emplace();
-        generator.setOutputDevice(&m_buffer);
+        QByteArray svg;
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
         generator.setSize(QSize(kSheetWidth, kSheetHeight));
         generator.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
         generator.setTitle(u"Pelimo"_qs);
-        m_painter.begin(&generator);
-        // Drawn at scale 1, in sheet units.
-        return {m_canvas.emplace(m_painter), 0, 0};
+        {
+            QPainter painter(&generator);
+            PainterCanvas canvas(painter);
+            PaintStuff(canvas, 0, 0, job);
+        }
+        return withoutControlCharacters(svg);
     }
-
-    // The generator writes the end of the drawing as its painter ends.
-    void endDrawing(QIODevice &out, const QString &) override
-    {
-        dropDrawing();
-        out.write(withoutControlCharacters(m_svg));
-    }
-
-    void dropDrawing() noexcept override
-    {
-        m_canvas.reset();
-        if (m_painter.isActive())
-            m_painter.end();
-        m_generator.reset();
-        m_buffer.close();
-    }
-
-    QByteArray m_svg;
-    QBuffer m_buffer;
-    std::optional<QSvgGenerator> m_generator;
-    QPainter m_painter;
-    std::optional<PainterCanvas> m_canvas;
 };
 
 } // namespace

@@ -18,10 +18,15 @@ PELIMO_PACKAGES=(
   # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese
   # translations
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
+  fonts-klee  # run: the textbook face that 教科書体 is drawn in
   # the help page opens in the desktop's browser
   xdg-utils
-  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades)
-  mecab-ipadic-utf8 kanjidic
+  # run and tests: MeCab's IPA dictionary in UTF-8 (the readings) and KANJIDIC (the grades,
+  # and the kanji's readings that share a word's reading among its boxes)
+  mecab-ipadic-utf8 kanjidic fonts-kanjistrokeorders
+  # the benchmark: the mecab command, which the fill of a long line is measured against, and
+  # EDICT, which bench/readings-accuracy.py measures the readings against
+  mecab edict
   # help: the compiler of compiled help files
   fp-utils
   # tests: a private print scheduler, PDF tools, a virtual display, keystrokes sent to it and
@@ -55,6 +60,9 @@ pelimo_build() {
   if command -v ccache > /dev/null; then
     launcher=ccache
     export CCACHE_BASEDIR="$PELIMO_ROOT" CCACHE_NOHASHDIR=true
+    # The precompiled headers: their macros and times are the compiler's to check, and each is
+    # written just before the files that use it are compiled.
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   fi
   cmake -S "$PELIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "$@" >/dev/null

@@ -24,8 +24,16 @@ public:
     }
     bool reachesPastBottom() const { return m_reach > m_bottom; }
     int reach() const { return m_reach; }
+    // How far left and right the drawing reaches.
+    int left() const { return m_left; }
+    int right() const { return m_right; }
 
-    void reset() { m_reach = INT_MIN; }
+    void reset()
+    {
+        m_reach = INT_MIN;
+        m_left = INT_MAX;
+        m_right = INT_MIN;
+    }
 
     void setPenColor(QRgb) override {}
     void setPenWidth(int) override {}
@@ -38,10 +46,25 @@ public:
     int fontHeight() const override { return m_fonts.fontHeight(); }
     int textWidth(const QByteArray &text) override { return m_fonts.textWidth(text); }
     int textHeight(const QByteArray &text) override { return m_fonts.textHeight(text); }
-    void textOut(int, int y, const QByteArray &text) override { reach(y + m_fonts.textHeight(text)); }
-    void rectangle(int, int y1, int, int y2) override { reach(std::max(y1, y2)); }
+    void textOut(int x, int y, const QByteArray &text) override
+    {
+        reach(y + m_fonts.textHeight(text));
+        m_left = std::min(m_left, x);
+        m_right = std::max(m_right, x + m_fonts.textWidth(text));
+    }
+    void rectangle(int x1, int y1, int x2, int y2) override
+    {
+        reach(std::max(y1, y2));
+        m_left = std::min({m_left, x1, x2});
+        m_right = std::max({m_right, x1, x2});
+    }
     void moveTo(int, int) override {}
-    void lineTo(int, int y) override { reach(y); }
+    void lineTo(int x, int y) override
+    {
+        reach(y);
+        m_left = std::min(m_left, x);
+        m_right = std::max(m_right, x);
+    }
 
 private:
     void reach(int y) { m_reach = std::max(m_reach, y); }
@@ -50,6 +73,8 @@ private:
     const int m_bottom;
     const int m_band;
     int m_reach = INT_MIN;
+    int m_left = INT_MAX;
+    int m_right = INT_MIN;
 };
 
 } // namespace pelimo

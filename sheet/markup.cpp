@@ -16,7 +16,8 @@ Mark markOf(QByteArrayView ch)
         case '>': return Mark::SideOff;
         case 0xA3: return Mark::CloseSingle;  // ｣
         case ')': return Mark::CloseLong;
-        case ':': return Mark::AnswerSeparator;
+        case ':':
+        case '=': return Mark::AnswerSeparator;
         default: return Mark::None;
         }
     }
@@ -31,40 +32,64 @@ Mark markOf(QByteArrayView ch)
     case 0x6A: return Mark::CloseLong;    // ）
     case 0x5B: return Mark::LongVowel;    // ー
     case 0x46: return Mark::AnswerSeparator;  // ：
+    case 0x81: return Mark::AnswerSeparator;  // ＝
     default: return Mark::None;
     }
 }
+
+namespace {
+
+// As Tate reads it: an answer runs from the separator to the box's end, and shows when it
+// holds a character that is no bracket or side-line mark. With toRead only the answers of
+// boxes that ask for a reading count. Stops at the first.
+bool answerShows(QByteArrayView line, bool toRead)
+{
+    bool inBox = false, inAnswer = false, counts = false;
+    for (qsizetype pos = 0; pos < line.size();) {
+        const qsizetype len = sjis::isLeadByte(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
+        const QByteArrayView ch = line.sliced(pos, len);
+        pos += len;
+        switch (markOf(ch)) {
+        case Mark::OpenSingle:
+        case Mark::OpenLong: inBox = true; inAnswer = false; break;
+        case Mark::CloseSingle:
+        case Mark::CloseLong: inBox = inAnswer = false; break;
+        case Mark::AnswerSeparator:
+            if (inBox && !inAnswer) {
+                inAnswer = true;
+                counts = !toRead || asksReading(ch);
+            }
+            break;
+        case Mark::SideOn:
+        case Mark::SideOff: break;
+        case Mark::None:
+        case Mark::LongVowel:
+            if (inAnswer && counts)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count)
 {
     return std::any_of(lines.cbegin(), lines.cbegin() + std::min(count, lines.size()), holdsAnswer);
 }
 
+bool anyAsksReading(const QList<QByteArray> &lines, qsizetype count)
+{
+    // Asked at every drawing of a sheet: a line without ＝ or = is passed over at memchr's pace.
+    return std::any_of(lines.cbegin(), lines.cbegin() + std::min(count, lines.size()), [](const QByteArray &line) {
+        return (line.contains('=') || line.contains("\x81\x81")) && answerShows(line, true);
+    });
+}
+
 bool holdsAnswer(QByteArrayView line)
 {
-    // As Tate reads it: an answer runs from the separator to the box's end, and shows when
-    // it holds a character that is no bracket or side-line mark. Stops at the first.
-    bool inBox = false, inAnswer = false;
-    for (qsizetype pos = 0; pos < line.size();) {
-        const qsizetype len = sjis::isLeadByte(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
-        const Mark mark = markOf(line.sliced(pos, len));
-        pos += len;
-        switch (mark) {
-        case Mark::OpenSingle:
-        case Mark::OpenLong: inBox = true; inAnswer = false; break;
-        case Mark::CloseSingle:
-        case Mark::CloseLong: inBox = inAnswer = false; break;
-        case Mark::AnswerSeparator: inAnswer = inAnswer || inBox; break;
-        case Mark::SideOn:
-        case Mark::SideOff: break;
-        case Mark::None:
-        case Mark::LongVowel:
-            if (inAnswer)
-                return true;
-            break;
-        }
-    }
-    return false;
+    return answerShows(line, false);
 }
 
 } // namespace pelimo

@@ -6,6 +6,8 @@
 //   ＜ <  side line on         ＞ >  side line off
 //   ー    long vowel, drawn as ｜
 //   ： :  answer separator; it only means something inside a box: 「やま：山」
+//   ＝ =  the same, and the answer is given for the pupil to read: 「やま＝山」 prints 山
+//         with a box for its reading on every sheet. Outside a box they are plain text.
 #pragma once
 
 #include "core/sjis.h"
@@ -20,12 +22,18 @@ enum class Mark { None, OpenSingle, OpenLong, SideOn, SideOff, CloseSingle, Clos
 // ch is one whole character: one byte, or a lead and a trail byte.
 Mark markOf(QByteArrayView ch);
 
+// Whether the separator ch (an AnswerSeparator) is ＝ or =: its box asks for a reading.
+constexpr bool asksReading(QByteArrayView ch)
+{
+    return ch.size() == 1 ? ch[0] == '=' : ch.size() == 2 && static_cast<unsigned char>(ch[1]) == 0x81;
+}
+
 // Every mark is one of these bytes or starts with 81: the rest of a line is stepped over
 // without asking markOf.
 constexpr bool mayBeMark(unsigned char first)
 {
     switch (first) {
-    case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':':
+    case 0x81: case 0xA2: case 0xA3: case '(': case ')': case '<': case '>': case ':': case '=':
         return true;
     default:
         return false;
@@ -46,6 +54,7 @@ struct MarkupPiece {
     QByteArrayView reading {};
     QByteArrayView answer {};
     bool hasSeparator = false;  // the box has ： or : (an answer, maybe empty)
+    bool toRead = false;        // its separator is ＝ or =: the answer printed, its reading asked
     qsizetype readingEnd = 0;   // the byte offset just past the reading: where a reading goes
 };
 
@@ -59,6 +68,7 @@ void forEachMarkupPiece(QByteArrayView line, Take &&take)
     auto openBox = [&](qsizetype end) {
         MarkupPiece box{MarkupPiece::Kind::OpenBox, boxStart, line.sliced(boxStart, end - boxStart)};
         box.hasSeparator = separator >= 0;
+        box.toRead = separator >= 0 && asksReading(line.sliced(separator, separatorLength));
         box.readingEnd = separator >= 0 ? separator : end;
         box.reading = line.sliced(readingStart, box.readingEnd - readingStart);
         if (separator >= 0)
@@ -85,6 +95,7 @@ void forEachMarkupPiece(QByteArrayView line, Take &&take)
             } else {
                 MarkupPiece box{MarkupPiece::Kind::Box, boxStart, line.sliced(boxStart, pos + len - boxStart)};
                 box.hasSeparator = separator >= 0;
+                box.toRead = separator >= 0 && asksReading(line.sliced(separator, separatorLength));
                 box.readingEnd = separator >= 0 ? separator : pos;
                 box.reading = line.sliced(readingStart, box.readingEnd - readingStart);
                 if (separator >= 0)
@@ -95,7 +106,7 @@ void forEachMarkupPiece(QByteArrayView line, Take &&take)
             break;
         case Mark::AnswerSeparator:
             if (boxStart < 0)
-                take(MarkupPiece{MarkupPiece::Kind::Mark, pos, ch});
+                take(MarkupPiece{asksReading(ch) ? MarkupPiece::Kind::Text : MarkupPiece::Kind::Mark, pos, ch});
             else if (separator < 0) {
                 separator = pos;
                 separatorLength = len;
@@ -124,5 +135,7 @@ bool holdsAnswer(QByteArrayView line);
 // Whether any of the first `count` lines holds one: a reading test of lines without any is
 // their writing test.
 bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count);
+// Whether any of them has a box that asks for a reading (「やま＝山」), shown on every sheet.
+bool anyAsksReading(const QList<QByteArray> &lines, qsizetype count);
 
 } // namespace pelimo

@@ -60,6 +60,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
     QByteArrayView box;   // the bracket of the open box, empty outside one
     qsizetype boxStart = 0;
     bool inAnswer = false;
+    bool toRead = false;  // the box's separator is ＝ or =
     qsizetype readingChars = 0, answerChars = 0;
     QByteArrayView side;  // the mark that turned the side line on, empty when it is off
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
@@ -84,7 +85,7 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
             // Drawing goes on in the newer box, and so does the check.
             box = ch;
             boxStart = pos - len;
-            inAnswer = false;
+            inAnswer = toRead = false;
             readingChars = answerChars = 0;
             break;
         case Mark::CloseSingle:
@@ -94,8 +95,11 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
             else if (inAnswer && readingChars == 0 && answerChars > 0)
                 problems.append({lineNumber, QCoreApplication::translate("Japanese", "%1 に読みがありません").arg(shownBox(text.sliced(boxStart, pos - boxStart))),
                                  MarkupProblem::Kind::NoReading});
+            else if (toRead && answerChars == 0)
+                problem(QCoreApplication::translate("Japanese", "%1 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）")
+                            .arg(shownBox(text.sliced(boxStart, pos - boxStart))));
             box = {};
-            inAnswer = false;
+            inAnswer = toRead = false;
             break;
         case Mark::SideOn:
             if (!inAnswer)
@@ -106,11 +110,14 @@ void checkBrackets(qsizetype lineNumber, QByteArrayView text, QList<MarkupProble
                 side = {};
             break;
         case Mark::AnswerSeparator:
-            if (box.isEmpty())
+            // ＝ and = outside a box are text: 1＋1＝2.
+            if (box.isEmpty() && !asksReading(ch))
                 problem(QCoreApplication::translate("Japanese", "%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）")
                             .arg(shown(ch)));
-            else
+            else if (!box.isEmpty() && !inAnswer) {
                 inAnswer = true;
+                toRead = asksReading(ch);
+            }
             break;
         case Mark::None:
         case Mark::LongVowel:
@@ -191,8 +198,8 @@ QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, c
                                                          : countQuestions(questionText);
     const int onSheet = options.pick > 0 ? options.pick : static_cast<int>(std::min<qsizetype>(total, kMaxQuestions));
     const std::optional<QuestionColumns> columns = questionColumns(onSheet);
-    // Large print's smallest cells are today's, in tiers of this length.
-    const std::optional<int> tier = options.large ? largeTierLength(onSheet) : std::nullopt;
+    // Large print: the questions of the sheet, by line, for the one that keeps its boxes small.
+    QList<std::pair<qsizetype, QByteArray>> onSheetLines;
 
     struct Measure {
         float scale;
@@ -252,22 +259,25 @@ QList<MarkupProblem> checkMarkup(Canvas &measure, QByteArrayView questionText, c
         if (tooLong) {
             problems.append({lineNumber, QCoreApplication::translate("Japanese", "問題が長すぎて、%1問のシートでは用紙の下にはみ出します").arg(onSheet),
                              MarkupProblem::Kind::TooLong});
-        } else if (tier) {
-            // Drawn from as far above the bottom as the tier is long.
-            Measure &m = measures.front();
-            const auto scaled = [&](double v) { return Scaled(m.scale, v); };
-            m.extent.reset();
-            m.extent.setFontHeight(scaled(columns->fontHeight));
-            Tate(m.extent, scaled(columns->left), scaled(kSheetHeight - *tier), scaled(columns->cell), column, true,
-                 options.reading ? SheetKind::Reading : SheetKind::Test);
-            if (m.extent.reachesPastBottom())
-                problems.append({lineNumber,
-                                 QCoreApplication::translate("Japanese", "問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
-                                                                         "（シートは2段にならず、ふつうの大きさで印刷されます）")
-                                     .arg(onSheet),
-                                 MarkupProblem::Kind::TooLong});
         }
+        if (options.large && options.pick <= 0 && index <= kMaxQuestions)
+            onSheetLines.append({lineNumber, text.toByteArray()});
     });
+    if (!onSheetLines.isEmpty()) {
+        QList<QByteArray> lines;
+        for (const auto &[lineNumber, text] : onSheetLines)
+            lines << text;
+        // A question too long for today's sheet runs on into a second column in large print.
+        const SheetKind kind = options.reading ? SheetKind::Reading : SheetKind::Test;
+        if (largeColumns(measure, onSheet, lines, options.questionFontName, kind))
+            problems.removeIf([](const MarkupProblem &p) { return p.kind == MarkupProblem::Kind::TooLong; });
+        if (const std::optional<qsizetype> held = sizeHeldDownBy(measure, onSheet, lines, options.questionFontName, kind))
+            problems.append({onSheetLines.at(*held).first,
+                             QCoreApplication::translate("Japanese", "この問題が長いので、大きい文字の箱が小さくなります"),
+                             MarkupProblem::Kind::HoldsSizeDown});
+        std::stable_sort(problems.begin(), problems.end(),
+                         [](const MarkupProblem &a, const MarkupProblem &b) { return a.lineNumber < b.lineNumber; });
+    }
     if (answersNeeded && !answered && index > 0)
         problems.append({0,
                          options.reading

@@ -1,5 +1,5 @@
 // The markup check: the mistakes in a question file that show only once it is printed, such as
-// a box left open (every later question on the sheet comes out small) or a column that runs
+// a box left open (the rest of its line is drawn in the reading's small print) or a column that runs
 // off the bottom of the sheet. Each problem is named with the line it is on.
 #pragma once
 
@@ -19,7 +19,8 @@ namespace pelimo {
 struct MarkupProblem {
     enum class Kind {
         Markup,       // brackets, side lines, separators
-        TooLong,      // a column past the bottom of the sheet, or of its tier in large print
+        TooLong,      // a column past the bottom of the sheet
+        HoldsSizeDown,  // in large print, the question that keeps every box of the sheet smaller
         OnNoSheet,    // questions past the twentieth
         NoReading,    // a box with its answer and no reading: the pupil is not told what to write
         Grade,        // a kanji taught after the class's grade, or in no grade
@@ -41,8 +42,7 @@ struct MarkupCheckOptions {
     bool reading = false;         // columns measured as a reading test draws them
     qsizetype questionCount = -1; // the text's questions, where the caller has counted them
     double outputScale = 1;       // the scale a PNG is drawn at (an SVG always at 1)
-    // Large print: a sheet of 11 to 20 questions sets them in two tiers, each column measured
-    // against its tier at the smallest cells large print uses.
+    // Large print: the question that keeps the boxes smaller than the others allow is named.
     bool large = false;
     // With grades and a grade from 1 to 6: each kanji that the grade list teaches later, or
     // in no grade, in the question text (the pupil reads it) and in the answers (writes it).

@@ -3,9 +3,13 @@
 #include "core/files.h"
 #include "core/kanjigrades.h"
 #include "core/morphology.h"
+#include "core/questionfile.h"
+#include "sheet/boxsplit.h"
+#include "sheet/counters.h"
 #include "sheet/markup.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace pelimo {
 
@@ -57,16 +61,23 @@ std::optional<QString> readingOfSpan(const QList<Morpheme> &words, QByteArrayVie
     return reading;
 }
 
+using Answers = QList<std::pair<qsizetype, qsizetype>>;
+
+// The answers of a line (in order) that end after `from`, the first of them.
+Answers::const_iterator firstAnswerAfter(const Answers &answers, qsizetype from)
+{
+    return std::partition_point(answers.cbegin(), answers.cend(), [&](const auto &a) { return a.second <= from; });
+}
+
 // True when a word over the answer [start, end) reaches into another answer of the line.
-bool reachesAnotherAnswer(const QList<Morpheme> &words, const QList<std::pair<qsizetype, qsizetype>> &answers,
-                          qsizetype start, qsizetype end)
+bool reachesAnotherAnswer(const QList<Morpheme> &words, const Answers &answers, qsizetype start, qsizetype end)
 {
     for (const Morpheme &word : words) {
         const qsizetype wordEnd = word.start + word.length;
         if (wordEnd <= start || word.start >= end)
             continue;
-        for (const auto &[otherStart, otherEnd] : answers) {
-            if (otherStart != start && word.start < otherEnd && wordEnd > otherStart)
+        for (auto a = firstAnswerAfter(answers, word.start); a != answers.cend() && a->first < wordEnd; ++a) {
+            if (a->first != start)
                 return true;
         }
     }
@@ -106,7 +117,7 @@ QList<qsizetype> pieceEnds(QByteArrayView utf8)
 }
 
 // The words of the pieces of `sentence` from the one holding `from` to the one holding the
-// byte before `to`, placed in the whole sentence; each of `boundaries` made a word's edge.
+// byte before `to`, placed in the whole sentence; each of `boundaries` (in order) made a word's edge.
 QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, const QList<qsizetype> &ends,
                               qsizetype from, qsizetype to, const QList<qsizetype> &boundaries = {})
 {
@@ -115,10 +126,8 @@ QList<Morpheme> analyzePieces(Morphology &morphology, QByteArrayView sentence, c
     const qsizetype start = first == ends.cbegin() ? 0 : *(first - 1);
     const qsizetype end = last == ends.cend() ? sentence.size() : *last;
     QList<qsizetype> inside;
-    for (const qsizetype b : boundaries) {
-        if (b > start && b < end)
-            inside.append(b - start);
-    }
+    for (auto b = std::upper_bound(boundaries.cbegin(), boundaries.cend(), start); b != boundaries.cend() && *b < end; ++b)
+        inside.append(*b - start);
     QList<Morpheme> words = morphology.analyze(sentence.sliced(start, end - start), inside);
     for (Morpheme &word : words)
         word.start += start;
@@ -199,10 +208,183 @@ LineSentence sentenceOf(QByteArrayView sjisLine, bool withText)
 
 } // namespace
 
-QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine)
+namespace {
+
+// The words of a sentence (in order) that end after `from`, the first of them; the word that
+// starts at `at`, or the end.
+QList<Morpheme>::const_iterator firstWordAfter(const QList<Morpheme> &words, qsizetype from)
 {
-    // Most lines of a file have no answer: without a separator there is nothing to fill.
-    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46"))
+    return std::partition_point(words.cbegin(), words.cend(), [&](const Morpheme &w) { return w.start + w.length <= from; });
+}
+
+QList<Morpheme>::const_iterator wordAt(const QList<Morpheme> &words, qsizetype at)
+{
+    const auto w = std::partition_point(words.cbegin(), words.cend(), [&](const Morpheme &x) { return x.start < at; });
+    return w != words.cend() && w->start == at ? w : words.cend();
+}
+
+// The words over the answer [start, end), each number with its counter read from the table in
+// place of the dictionary's pieces (一本 is いち + ほん to it); `doubtful` when a counter there
+// has two readings in use or is not in the table.
+struct SpanWords {
+    QList<Morpheme> words;
+    bool doubtful = false;
+    bool counted = false;  // a number with its counter read from the table
+};
+
+SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> &counters, QByteArrayView sentence,
+                      qsizetype start, qsizetype end)
+{
+    SpanWords span;
+    QList<Morpheme> counted;
+    auto add = [&](qsizetype from, qsizetype to, const QString &reading) {
+        Morpheme word;
+        word.start = from;
+        word.length = to - from;
+        word.surface = QString::fromUtf8(sentence.sliced(from, to - from));
+        word.reading = reading;
+        counted.append(word);
+        span.counted = true;
+    };
+    auto c = std::partition_point(counters.cbegin(), counters.cend(), [&](const auto &x) { return x.end <= start; });
+    for (; c != counters.cend() && c->start < end; ++c) {
+        span.doubtful = span.doubtful || c->doubtful || c->reading.isEmpty();
+        if (c->reading.isEmpty())
+            continue;
+        // A word of the dictionary that is the number with its counter (十二分 じゅうにぶん, 一日
+        // ついたち) has a reading of its own, which the table's may not be.
+        auto whole = wordAt(words, c->start);
+        if (whole != words.cend() && (whole->length != c->end - c->start || whole->reading.isEmpty()))
+            whole = words.cend();
+        span.doubtful = span.doubtful || (whole != words.cend() && whole->reading != c->reading);
+        if (start <= c->start && c->end <= end) {
+            if (whole == words.cend())
+                add(c->start, c->end, c->reading);
+        } else if (c->numberLength >= 0 && (start == c->numberEnd || end == c->numberEnd)) {
+            // A box over the number or over the counter alone: 三「：本」 reads ぼん.
+            add(c->start, c->numberEnd, c->reading.first(c->numberLength));
+            add(c->numberEnd, c->end, c->reading.sliced(c->numberLength));
+        } else {
+            span.doubtful = true;
+        }
+    }
+    for (auto w = firstWordAfter(words, start); w != words.cend() && w->start < end; ++w) {
+        const Morpheme &word = *w;
+        // The counters' edges are the edges of words: a word is inside a counted number or outside it.
+        if (!std::any_of(counted.cbegin(), counted.cend(), [&](const Morpheme &n) {
+                return word.start >= n.start && word.start < n.start + n.length;
+            }))
+            span.words.append(word);
+    }
+    span.words += counted;
+    std::sort(span.words.begin(), span.words.end(), [](const Morpheme &x, const Morpheme &y) { return x.start < y.start; });
+    return span;
+}
+
+bool hasKanji(QStringView text)
+{
+    const QList<uint> chars = text.toUcs4();
+    return std::any_of(chars.cbegin(), chars.cend(), [](uint c) { return isKanji(c); });
+}
+
+// A reading that may well be wrong, for the teacher to look at: the words are read otherwise
+// too, pieces are joined (their sound changes guessed), the kanji's readings do not make it, or
+// a kanji alone has its on reading (茶 ちゃ, which could be a word's part).
+bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &answer, const QString &reading,
+                qsizetype start, qsizetype end, const QList<Morpheme> &words)
+{
+    if (span.doubtful)
+        return true;
+    // Kana right after the box that the box's word does not take as its okurigana, and that are
+    // no particle or ending of their own (許りか read 許 + りか): the dictionary split the word wrongly.
+    const auto next = wordAt(words, end);
+    if (!span.words.isEmpty() && span.words.back().start + span.words.back().length == end && next != words.cend()
+        && !next->surface.isEmpty() && next->surface[0].unicode() >= 0x3041 && next->surface[0].unicode() <= 0x3096
+        && hasKanji(answer.right(1)) && next->partOfSpeech != u"助詞" && next->partOfSpeech != u"助動詞")
+        return true;
+    qsizetype pieces = 0;
+    for (const Morpheme &word : span.words) {
+        if (word.otherReadings)
+            return true;
+        pieces += hasKanji(word.surface) ? 1 : 0;
+    }
+    if (pieces > 1)
+        return true;
+    // A reading that the kanji's own readings do not make: a word read as a whole (大人 おとな),
+    // or a misreading.
+    if (kanji && !span.counted && !splitReading(*kanji, reading, {answer}))
+        return true;
+    const QList<uint> chars = answer.toUcs4();
+    if (kanji && chars.size() == 1 && span.words.size() == 1 && span.words[0].start == start
+        && span.words[0].length == end - start) {
+        const KanjiGrades::Readings readings = kanji->readingsOf(chars[0]);
+        return readings.on.contains(reading) && !readings.kun.contains(reading);
+    }
+    return false;
+}
+
+// The reading of the answer [start, end) where one word runs over it and the boxes side by
+// side with it: the words' reading split among the boxes by the readings of their kanji.
+// `sideBySide` is false when question text stands between them or around them in the word.
+struct SplitAmongBoxes {
+    bool sideBySide = false;
+    std::optional<QString> reading;
+};
+
+SplitAmongBoxes splitAmongBoxes(const KanjiGrades &kanji, const QList<Morpheme> &words, const Answers &answers,
+                                       QByteArrayView sentence, qsizetype start, qsizetype end)
+{
+    qsizetype from = start, to = end;
+    for (bool grown = true; grown;) {
+        grown = false;
+        auto grow = [&](qsizetype a, qsizetype b) {
+            if (b > from && a < to && (a < from || b > to)) {
+                from = std::min(from, a);
+                to = std::max(to, b);
+                grown = true;
+            }
+        };
+        for (auto w = firstWordAfter(words, from); w != words.cend() && w->start < to; ++w)
+            grow(w->start, w->start + w->length);
+        for (auto a = firstAnswerAfter(answers, from); a != answers.cend() && a->first < to; ++a)
+            grow(a->first, a->second);
+    }
+    SplitAmongBoxes result;
+    QStringList parts;
+    qsizetype target = -1, at = from;
+    for (auto a = firstAnswerAfter(answers, from); a != answers.cend() && a->first < to; ++a) {
+        if (a->first != at)
+            return result;
+        if (a->first == start)
+            target = parts.size();
+        parts.append(QString::fromUtf8(sentence.sliced(a->first, a->second - a->first)));
+        at = a->second;
+    }
+    if (at != to || target < 0)
+        return result;
+    result.sideBySide = true;
+    QString reading;
+    for (auto w = firstWordAfter(words, from); w != words.cend() && w->start < to; ++w) {
+        const Morpheme &word = *w;
+        if (word.start >= from && word.start + word.length <= to) {
+            const QString part = word.reading.isEmpty() && isKana(word.surface) ? toHiragana(word.surface) : word.reading;
+            if (part.isEmpty() || !isKana(part))
+                return result;
+            reading += part;
+        }
+    }
+    if (const std::optional<QStringList> split = splitReading(kanji, reading, parts))
+        result.reading = split->at(target);
+    return result;
+}
+
+} // namespace
+
+QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine, const ReadingAids &aids)
+{
+    // Most lines of a file have no answer: without a separator (： : ＝ =) there is nothing to fill.
+    if (!sjisLine.contains(':') && !sjisLine.contains("\x81\x46") && !sjisLine.contains('=')
+        && !sjisLine.contains("\x81\x81"))
         return {};
     const LineSentence line = sentenceOf(sjisLine, false);
     const QByteArray &sentence = line.sentence;
@@ -213,9 +395,17 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
     if (targets.isEmpty())
         return readings;
     const QList<qsizetype> ends = pieceEnds(sentence);
+    QList<CountedReading> counters = aids.counters ? aids.counters->find(sentence) : QList<CountedReading>();
+    // The edges of each number with its counter and of each answer, for a box read once more
+    // with them as the edges of words (below).
     QList<qsizetype> edges;
+    for (const CountedReading &c : counters) {
+        if (!c.reading.isEmpty())
+            edges << c.start << c.end;
+    }
     for (const auto &[start, end] : answers)
         edges << start << end;
+    std::sort(edges.begin(), edges.end());
     // The words around each box: its piece of the line, analysed once for all of its boxes.
     qsizetype wordsFrom = -1, wordsTo = -1;
     QList<Morpheme> words;
@@ -231,21 +421,50 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             words = analyzePieces(morphology, sentence, ends, target.start, target.end);
             wordsFrom = words.isEmpty() ? target.start : words.first().start;
             wordsTo = words.isEmpty() ? target.end : words.last().start + words.last().length;
+            // A number with its counter inside a longer word of the dictionary is that word's
+            // (二枚舌 にまいじた); the dictionary is told where the others begin and end, so that
+            // its words fit them.
+            QList<qsizetype> counterEdges;
+            auto c = std::partition_point(counters.begin(), counters.end(), [&](const auto &x) { return x.end <= wordsFrom; });
+            while (c != counters.end() && c->start < wordsTo) {
+                const auto w = firstWordAfter(words, c->start);
+                const bool inWord = !c->reading.isEmpty() && w != words.cend() && w->start <= c->start
+                                    && w->start + w->length > c->end && !w->reading.isEmpty();
+                if (!inWord && !c->reading.isEmpty())
+                    counterEdges << c->start << c->end;
+                c = inWord ? counters.erase(c) : c + 1;
+            }
+            if (!counterEdges.isEmpty())
+                words = analyzePieces(morphology, sentence, ends, target.start, target.end, counterEdges);
         }
-        std::optional<QString> reading = readingOfSpan(words, sentence, target.start, target.end);
-        // The dictionary has words that run across two boxes (木の下 as one word in 「：木」の「：下」):
-        // the box is read once more with the boxes' edges as the edges of words. A word that
-        // runs from a box into the question text (「：東」京) stays unread: its reading cannot
-        // be split by the dictionary.
-        if (!reading && reachesAnotherAnswer(words, answers, target.start, target.end))
-            reading = readingOfSpan(analyzePieces(morphology, sentence, ends, target.start, target.end, edges), sentence,
-                                    target.start, target.end);
-        readings.append({0, target.position, target.answer, reading.value_or(QString())});
+        SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end);
+        std::optional<QString> reading = readingOfSpan(span.words, sentence, target.start, target.end);
+        bool split = false;
+        if (!reading && reachesAnotherAnswer(span.words, answers, target.start, target.end)) {
+            // A word written a box a kanji (「：天」「：気」): its reading shared out, or none.
+            if (aids.kanji) {
+                const SplitAmongBoxes shared =
+                    splitAmongBoxes(*aids.kanji, words, answers, sentence, target.start, target.end);
+                split = shared.sideBySide;
+                reading = shared.reading;
+            }
+            // Boxes apart are words apart: the box is read once more with the boxes' edges as the
+            // edges of words (木の下 as one word in 「：木」の「：下」).
+            if (!split) {
+                const QList<Morpheme> apart = analyzePieces(morphology, sentence, ends, target.start, target.end, edges);
+                span = wordsOfSpan(apart, counters, sentence, target.start, target.end);
+                reading = readingOfSpan(span.words, sentence, target.start, target.end);
+            }
+        }
+        FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
+        filled.toCheck =
+            reading && (split || isDoubtful(span, aids.kanji, target.answer, *reading, target.start, target.end, words));
+        readings.append(filled);
     }
     return readings;
 }
 
-QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text)
+QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text, const ReadingAids &aids)
 {
     QList<FilledReading> readings;
     forEachUnicodeLine(text, [&](qsizetype lineNumber, qsizetype lineStart, QStringView line) {
@@ -254,9 +473,15 @@ QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text)
         const sjis::Encoded sjisLine = sjis::fromUnicode(line);
         if (sjisLine.firstUnencodable >= 0)
             return;
-        for (FilledReading reading : readingsOfLine(morphology, sjisLine.bytes)) {
+        // The readings come in order: each position is counted on from the one before, so that
+        // a line of many boxes is walked once.
+        qsizetype bytesDone = 0, unitsDone = 0;
+        for (FilledReading reading : readingsOfLine(morphology, sjisLine.bytes, aids)) {
             reading.lineNumber = lineNumber;
-            reading.position = lineStart + sjis::unicodeIndex(line, sjisLine.bytes, reading.position);
+            unitsDone += sjis::unicodeIndex(line.sliced(unitsDone), QByteArrayView(sjisLine.bytes).sliced(bytesDone),
+                                            reading.position - bytesDone);
+            bytesDone = reading.position;
+            reading.position = lineStart + unitsDone;
             readings.append(reading);
         }
     });
@@ -279,26 +504,31 @@ QString withReadings(QStringView text, const QList<FilledReading> &readings)
     return out;
 }
 
-FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding)
+FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding, const ReadingAids &aids)
 {
     FilledFile filled;
-    const qsizetype nul = bytes.indexOf('\0');
+    // UTF-16's NUL bytes are its characters' halves: unicodeBytesOf finds its NUL character.
+    const bool utf16 = encoding == sjis::Encoding::Utf16Le || encoding == sjis::Encoding::Utf16Be;
+    const qsizetype nul = utf16 ? -1 : bytes.indexOf('\0');
     const QByteArrayView rest = nul >= 0 ? bytes.sliced(nul) : QByteArrayView();
     const QByteArrayView questions = nul >= 0 ? bytes.first(nul) : bytes;
 
-    if (encoding == sjis::Encoding::Utf8) {
-        const bool bom = questions.startsWith(sjis::kUtf8Bom);
-        const QByteArrayView body = bom ? questions.sliced(sjis::kUtf8Bom.size()) : questions;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(body);
+    if (encoding != sjis::Encoding::ShiftJis) {
+        const UnicodeBytes parts = unicodeBytesOf(questions, encoding);
+        // A second mark after the byte order mark is written back, yet is no part of line 1.
+        QStringDecoder decoder(parts.codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(parts.text);
+        const qsizetype marks = decoded.startsWith(QChar(0xFEFF)) ? 1 : 0;
+        const QStringView text = QStringView(decoded).sliced(marks);
         filled.bytes = bytes.toByteArray();
         if (decoder.hasError())
             return filled;
-        filled.readings = readingsOfText(morphology, text);
+        filled.readings = readingsOfText(morphology, text, aids);
         if (std::any_of(filled.readings.cbegin(), filled.readings.cend(), [](auto &r) { return !r.reading.isEmpty(); })) {
-            // Valid UTF-8 comes back from QString byte for byte.
-            filled.bytes = (bom ? sjis::kUtf8Bom.toByteArray() : QByteArray()) + withReadings(text, filled.readings).toUtf8()
-                           + rest.toByteArray();
+            // Valid UTF-8 and UTF-16 come back from QString byte for byte.
+            QStringEncoder encoder(parts.codec, QStringEncoder::Flag::Stateless);
+            const QByteArray body = encoder.encode(decoded.first(marks) + withReadings(text, filled.readings));
+            filled.bytes = parts.bom.toByteArray() + body + parts.rest.toByteArray() + rest.toByteArray();
         }
         return filled;
     }
@@ -309,7 +539,7 @@ FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Enco
         ++lineNumber;
         qsizetype done = 0;
         if (!line.text.isEmpty()) {
-            for (FilledReading reading : readingsOfLine(morphology, line.text)) {
+            for (FilledReading reading : readingsOfLine(morphology, line.text, aids)) {
                 reading.lineNumber = lineNumber;
                 if (!reading.reading.isEmpty()) {
                     filled.bytes += line.raw.sliced(done, reading.position - done);
@@ -399,10 +629,10 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     while (end > start && line[end - 1].unicode() >= 0x3041 && line[end - 1].unicode() <= 0x3096)
         --end;
     const QString word = line.sliced(start, end - start).toString();
-    bool hasKanji = false;
+    qsizetype kanji = 0;
     for (char32_t c : word.toUcs4())
-        hasKanji = hasKanji || isKanji(c);
-    if (!hasKanji)
+        kanji += isKanji(c) ? 1 : 0;
+    if (kanji == 0)
         return std::nullopt;
     // No markup in the word, and the word in no box: boxes do not nest.
     const sjis::Encoded sjisLine = sjis::fromUnicode(line);
@@ -423,7 +653,9 @@ std::optional<QuestionBox> makeQuestionBox(Morphology &morphology, QStringView l
     if (clash)
         return std::nullopt;
 
-    const QString open = u"「"_qs, separator = u"："_qs, close = u"」"_qs;
+    // A word of two kanji or more goes in a long box, one kanji in a square one.
+    const bool longBox = kanji >= 2;
+    const QString open = longBox ? u"（"_qs : u"「"_qs, separator = u"："_qs, close = longBox ? u"）"_qs : u"」"_qs;
     const QString withBox = line.first(start).toString() + open + separator + word + close + line.sliced(end).toString();
     for (const FilledReading &reading : readingsOfText(morphology, withBox)) {
         if (reading.position != start + open.size())

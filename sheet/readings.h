@@ -18,6 +18,7 @@
 
 namespace pelimo {
 
+class CounterTable;
 class KanjiGrades;
 class Morphology;
 
@@ -28,14 +29,23 @@ struct FilledReading {
     QString answer;            // 学校
     QString reading;           // がっこう; empty when the dictionary cannot read the answer
                                // (the box is then left as it is)
+    bool toCheck = false;      // the reading may well be wrong: the teacher should look at it
+};
+
+// What reads more than the dictionary does, where the caller has it: the kanji's readings
+// share a word's reading among the boxes of its kanji (「てん：天」「き：気」) and mark a kanji
+// read alone by its on reading; the counters read numbers with their sound changes (一本 いっぽん).
+struct ReadingAids {
+    const KanjiGrades *kanji = nullptr;
+    const CounterTable *counters = nullptr;
 };
 
 // The boxes of one Shift_JIS line that have an answer and no reading, with the reading of
 // each; `position` is the byte offset after the opening bracket.
-QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine);
+QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisLine, const ReadingAids &aids = {});
 
 // The same for each line of a Unicode text (the editor's), `position` counted in the text.
-QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text);
+QList<FilledReading> readingsOfText(Morphology &morphology, QStringView text, const ReadingAids &aids = {});
 
 // `text` with the readings of `readings` (from readingsOfText) put in.
 QString withReadings(QStringView text, const QList<FilledReading> &readings);
@@ -46,10 +56,11 @@ struct FilledFile {
 };
 
 // Fills in the readings of a question file's bytes in their encoding: Shift_JIS stays
-// Shift_JIS, UTF-8 stays UTF-8 (its byte order mark kept), line ends and every other byte as
-// they were; what follows a NUL, which ends the questions, is left alone. UTF-8 bytes must be
-// valid (questionTextInShiftJis has said so).
-FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding);
+// Shift_JIS, UTF-8 and UTF-16 stay so (their byte order marks kept), line ends and every other
+// byte as they were; what follows a NUL, which ends the questions, is left alone. UTF-8 and
+// UTF-16 bytes must be valid (questionTextInShiftJis has said so).
+FilledFile fillReadings(Morphology &morphology, QByteArrayView bytes, sjis::Encoding encoding,
+                        const ReadingAids &aids = {});
 
 // The readings to print beside the words of a Shift_JIS line's question text (outside its
 // boxes) that hold a kanji the grade list teaches after `grade`, or in no grade: the word's
@@ -60,7 +71,8 @@ QList<Ruby> furiganaOfLine(Morphology &morphology, const KanjiGrades &grades, in
 Furigana furiganaOf(Morphology &morphology, const KanjiGrades &grades, int grade, const QList<QByteArray> &lines);
 
 // The word of a Unicode line from `start` to `end` made a box with its answer and its reading:
-// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る). Nothing when the
+// okurigana at the end of the selection stay outside (登る → 「のぼ：登」る); a word of two kanji
+// or more gets a long box (学校 → （がっこう：学校）). Nothing when the
 // selection holds no kanji, or markup, or the dictionary cannot read it.
 struct QuestionBox {
     QString line;        // the new line

@@ -5,6 +5,7 @@
 #include "core/questionfile.h"
 #include "sheet/largeprint.h"
 #include "sheet/markup.h"
+#include "sheet/practice.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +73,8 @@ qsizetype questionsNeeded(const SheetBatch &batch)
 void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                      const std::function<void(const SheetJob &)> &take)
 {
+    if (batch.practice)
+        return forEachPracticeJob(batch, take);
     QList<QByteArray> questionList = batch.fileOrderList;
     std::optional<PoolDraws> pool;
     if (batch.pick > 0)
@@ -101,9 +104,11 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
             SheetJob job = sheetJob(SheetContent{questionList, count, printNumberAfter(batch.firstNumber, i),
                                                  batch.questionMessage, batch.messageFontName, batch.questionFontName},
                                     batch.crossLines, batch.page);
+            job.labels = batch.labels;
             if (batch.large)
                 job.layout = pool ? largeLayout(questionList) : large;
             job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
+            job.strokeOrder = batch.strokeOrder;
             if (sheets) {
                 job.kind = sheetKind;
                 take(job);

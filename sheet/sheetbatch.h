@@ -34,6 +34,11 @@ struct SheetBatch {
     QPageSize::PageSizeId page = QPageSize::A4;  // the paper of a printed or PDF page
     Furigana furigana;       // readings beside kanji of the questions, by line
     bool large = false;      // large print (sheet/largeprint.h) instead of today's layout
+    bool labels = false;     // 名前 and 点 printed in the frames
+    bool strokeOrder = false;  // a key's answers drawn with their strokes numbered in order
+    // A practice sheet (sheet/practice.h) of these kanji instead of the test: no keys.
+    bool practice = false;
+    QList<PracticeKanji> practiceKanji;
 };
 
 // How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's

@@ -1,6 +1,9 @@
 #include "sheet/sheetlayout.h"
 
+#include "sheet/extentcanvas.h"
+#include "sheet/framelabels.h"
 #include "sheet/markup.h"
+#include "sheet/practice.h"
 #include "sheet/tate.h"
 
 #include <algorithm>
@@ -83,6 +86,39 @@ void drawKeyMark(Canvas &canvas, float scale, const SheetLayout &band)
     canvas.setPenWidth(1);
 }
 
+// The columns of a large-print sheet, from column slot a on, pitch apart: a question too long
+// for its tier runs on into the slot at its left, and one that would run on past the last slot
+// of a tier starts the next tier.
+void drawRunningOn(Canvas &canvas, float scale, const SheetJob &job, int a, int pitch, int w, const AnswerFaces *faces)
+{
+    const SheetLayout &layout = *job.layout;
+    const int cell = Scaled(scale, layout.cell);
+    const int tierStep = layout.secondTop > 0 ? layout.secondTop - kTop : 0;
+    int tier = 0;
+    int slot = 0;
+    for (int i = 0; i < job.questionCount; ++i) {
+        const QByteArray &line = job.questionList.at(i);
+        const QList<Ruby> ruby = job.furigana ? job.furigana->value(line) : QList<Ruby>();
+        auto column = [&](Canvas &target) {
+            const int top = Scaled(scale, kTop + tier * tierStep);
+            return Tate(target, a - pitch * slot, top, cell, circledNumber(i + 1), line, job.crossLines, job.kind,
+                        ruby, faces, RunOn{top + Scaled(scale, layout.tierLength), pitch > 0 ? pitch : w, layout.largeReadings});
+        };
+        if (slot > 0 && tierStep > 0) {
+            ExtentCanvas probe(canvas, Scaled(scale, kSheetHeight), 4 * cell);
+            if (slot + column(probe) > layout.perTier) {
+                ++tier;
+                slot = 0;
+            }
+        }
+        slot += column(canvas);
+        if (slot >= layout.perTier && tierStep > 0) {
+            ++tier;
+            slot = 0;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<SheetLayout> sheetLayout(int count)
@@ -117,6 +153,26 @@ QByteArray circledNumber(int k)
     return QByteArray(bytes, 2);
 }
 
+void paintSheetHead(Canvas &canvas, float scale, const SheetContent &content, const SheetLayout &layout, bool crossLines)
+{
+    const auto Scaled = [scale](double v) { return pelimo::Scaled(scale, v); };
+    canvas.setPenColor(qRgb(0, 0, 0));
+    canvas.setPenWidth(2);
+    drawFrame(canvas, scale, layout.upper);
+    drawFrame(canvas, scale, layout.lower);
+
+    canvas.setPenWidth(1);
+    canvas.setBrushStyle(BrushStyle::Clear);
+
+    canvas.setFontName(content.messageFontName);
+    canvas.setFontHeight(Scaled(layout.messageHeight));
+    Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), content.questionMessage, crossLines);
+
+    canvas.setFontName(content.questionFontName);
+    canvas.setFontHeight(Scaled(layout.labelHeight));
+    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(content.printNumber));
+}
+
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
 {
     const float scale = sheetScale(Width, Height);
@@ -128,50 +184,44 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     canvas.setPenColor(qRgb(255, 255, 255));
     canvas.rectangle(0, 0, Scaled(kSheetWidth - 1), Scaled(kSheetHeight - 1));
 
+    if (job.kind == SheetKind::Practice)
+        return paintPractice(canvas, scale, job);
     const int n = job.questionCount;
     if (!job.layout || n < 1 || n > kMaxQuestions)
         return;
     const SheetLayout &layout = *job.layout;
     const bool crossLines = job.crossLines;
 
-    canvas.setPenColor(qRgb(0, 0, 0));
-    canvas.setPenWidth(2);
-    drawFrame(canvas, scale, layout.upper);
-    drawFrame(canvas, scale, layout.lower);
-
-    canvas.setPenWidth(1);
-    canvas.setBrushStyle(BrushStyle::Clear);
-
-    canvas.setFontName(job.messageFontName);
-    canvas.setFontHeight(Scaled(layout.messageHeight));
-    Tate(canvas, Scaled(layout.messageX), Scaled(kTop), Scaled(kMessageCell), job.questionMessage, crossLines);
-
-    canvas.setFontName(job.questionFontName);
-    canvas.setFontHeight(Scaled(layout.labelHeight));
-    canvas.textOut(Scaled(layout.labelX), Scaled(kTop - 10), "No." + QByteArray::number(job.printNumber));
+    paintSheetHead(canvas, scale, job, layout, crossLines);
     if (job.kind == SheetKind::Key || job.kind == SheetKind::ReadingKey)
         drawKeyMark(canvas, scale, layout);
+    if (job.labels)
+        drawFrameLabels(canvas, scale, layout);
 
     canvas.setFontHeight(Scaled(layout.questionHeight));
     const int w = canvas.textWidth(kColumnMeasure);
     int a = Scaled(layout.left);
     const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
-    if (reading && anyHoldsAnswer(job.questionList, n)) {
+    if (reading ? anyHoldsAnswer(job.questionList, n) : anyAsksReading(job.questionList, n)) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
-        // without answers is its writing test.
-        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w);
+        // without them is its writing test.
+        const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w, layout.largeReadings);
         a = std::min(a, Scaled(layout.messageX - 2) - reach);
     }
     // The columns across one tier; with one there is no pitch to compute.
     const int across = std::clamp(layout.perTier, 1, n);
     const int pitch = across > 1 ? (a - w * across) / (across - 1) + w : 0;
     const int cell = Scaled(layout.cell);
+    const AnswerFaces strokeOrder{kStrokeOrderFace, job.questionFontName};
+    const AnswerFaces *faces = job.strokeOrder && job.kind == SheetKind::Key ? &strokeOrder : nullptr;
+    if (layout.tierLength > 0)
+        return drawRunningOn(canvas, scale, job, a, pitch, w, faces);
     for (int i = 0; i < n; ++i) {
         const QByteArray &line = job.questionList.at(i);
         const bool lower = i >= across;
         Tate(canvas, a - pitch * (lower ? i - across : i), Scaled(lower ? layout.secondTop : kTop), cell,
              circledNumber(i + 1), line, crossLines, job.kind,
-             job.furigana ? job.furigana->value(line) : QList<Ruby>());
+             job.furigana ? job.furigana->value(line) : QList<Ruby>(), faces);
     }
 }
 

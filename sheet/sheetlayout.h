@@ -51,22 +51,48 @@ struct SheetLayout {
     int labelX;
     int questionHeight;
     int cell;
-    // Large print sets the columns in two tiers: the first perTier in the upper one, the rest
-    // below them from secondTop on, in the same places across. Today's layout has one tier.
+    // Large print sets the columns in tiers: the first perTier in the upper one, the rest
+    // below them, each tier as far below the one above as secondTop is below the first, in
+    // the same places across. Today's layout has one tier.
     int perTier = kMaxQuestions;
     int secondTop = 0;
+    // Large print: how far a column may run down its tier before it goes on in the next column
+    // of the tier; 0 where columns never run on.
+    int tierLength = 0;
+    // Large print: the readings beside boxes and a reading test's boxes for readings grow with
+    // the box (RunOn::largeReadings).
+    bool largeReadings = false;
     bool operator==(const SheetLayout &) const = default;
 };
 // Today's layout for a sheet of `count` questions; nothing for a count outside 1 to 20 (such
 // a sheet is left blank). Large print (sheet/largeprint.h) is the other.
 std::optional<SheetLayout> sheetLayout(int count);
 
+// A kanji of a practice sheet and the reading its column is headed by, both in Shift_JIS.
+struct PracticeKanji {
+    QByteArray kanji;
+    QByteArray reading;
+    bool operator==(const PracticeKanji &) const = default;
+};
+
+// The face that draws each kanji with its strokes numbered in order (fonts-kanjistrokeorders).
+inline constexpr char kStrokeOrderFace[] = "KanjiStrokeOrders";
+
 // One sheet as it is drawn, printed or written: what it shows, with its guide lines, layout
 // and paper.
 struct SheetJob : SheetContent {
     bool crossLines = true;
+    bool labels = false;  // 名前 and 点 printed in the two frames (sheet/framelabels.h)
     std::optional<SheetLayout> layout;
     QPageSize::PageSizeId page = QPageSize::A4;
+    // A key's answers in the stroke-order face.
+    bool strokeOrder = false;
+    // A practice sheet's kanji on this page (SheetKind::Practice), and the page among the
+    // sheet's pages: a sheet of many kanji takes more than one.
+    QList<PracticeKanji> practice;
+    int pageOfSheet = 0;
+    int pagesOfSheet = 1;
+    bool large = false;  // a practice sheet's fewer, larger columns
 };
 // The job of a sheet in today's layout for its question count.
 SheetJob sheetJob(const SheetContent &content, bool crossLines, QPageSize::PageSizeId page = QPageSize::A4);
@@ -88,6 +114,12 @@ float sheetScale(int Width, int Height);
 
 // v sheet units in device pixels at that scale, rounded to the nearest with halves to even.
 int Scaled(float scale, double v);
+
+// What every sheet shows above and beside its columns: the two frames, the message and "No.N",
+// at `scale` device pixels a sheet unit (crossLines for boxes in the message); the pen 1 wide
+// and the brush clear after it.
+void paintSheetHead(Canvas &canvas, float scale, const SheetContent &content, const SheetLayout &layout,
+                    bool crossLines);
 
 // Draws a job, scaled to fit Width × Height.
 void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job);

@@ -105,6 +105,14 @@ public:
             m_canvas.setTextColor(color);
     }
 
+    // Rare (a key's answers in the stroke-order face): made at once, and what was measured in
+    // the other face is forgotten.
+    void setFontName(const QByteArray &face)
+    {
+        m_canvas.setFontName(face);
+        m_known.fill(Known{});
+    }
+
     // Height and width of one character in the current font.
     std::pair<int, int> measure(QByteArrayView ch, int code)
     {
@@ -325,9 +333,9 @@ std::optional<qsizetype> answerSeparator(const QByteArray &text, qsizetype pos)
 struct ReadingBox {
     int lineGap, gap, width, perKana;
 };
-ReadingBox readingBox(int S, int fontHeight)
+ReadingBox readingBox(int S, int fontHeight, bool large = false)
 {
-    const int perKana = (3 * S + 4) / 5;
+    const int perKana = large ? S : (3 * S + 4) / 5;
     return {std::max(3, S / 10), std::max(2, S / 20), std::max(perKana, fontHeight * 4 / 9 + 4), perKana};
 }
 
@@ -380,14 +388,16 @@ void writeCentred(Column &canvas, const QByteArray &text, qsizetype from, qsizet
 class ColumnWalker {
 public:
     ColumnWalker(Canvas &target, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-                 const QList<Ruby> &ruby, qsizetype rubyShift)
-        : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind),
-          reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey), ruby(ruby), rubyShift(rubyShift),
-          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight())
+                 const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces, std::optional<RunOn> runOn)
+        : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind), faces(faces),
+          reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey),
+          mayTurn(reading || Text.contains('=') || Text.contains("\x81\x81")), ruby(ruby), rubyShift(rubyShift),
+          x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), startHeight(savedHeight), runOn(runOn), columnTop(Y)
     {
     }
 
-    void draw(QByteArrayView number)
+    // Returns the columns drawn.
+    int draw(QByteArrayView number)
     {
         if (!number.isEmpty())
             writeChar(number, charCode(number));
@@ -406,8 +416,8 @@ public:
             int code = charCode(ch);
 
             const Mark mark = markOf(ch);
-            if (reading && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
-                if (const std::optional<qsizetype> separator = answerSeparator(Text, pos)) {
+            if (mayTurn && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
+                if (const std::optional<qsizetype> separator = turnsAt(pos)) {
                     pos = turnBox(pos, *separator);
                     continue;
                 }
@@ -441,10 +451,38 @@ public:
             rubyAfter(ch, code, pos);
         }
         writeAnswers();
+        // A box left open leaves its reading's font; the next question starts in the font
+        // this one started in.
+        if (canvas.fontHeight() != startHeight)
+            canvas.setFontHeight(startHeight);
         canvas.finish();
+        return columns;
     }
 
 private:
+    // The separator of the box opened just before pos, when the box is drawn turned: every
+    // box with an answer on a reading test, one that asks for a reading on any sheet.
+    std::optional<qsizetype> turnsAt(qsizetype pos) const
+    {
+        const std::optional<qsizetype> separator = answerSeparator(Text, pos);
+        if (separator && !reading
+            && !asksReading(QByteArrayView(Text.constData() + *separator, sjis::charLength(Text, *separator))))
+            return std::nullopt;
+        return separator;
+    }
+
+    // With run-on, something `extent` tall that would reach past the bottom starts a second
+    // column, unless the first holds nothing yet or a ruby is being drawn under.
+    void runOnIfPast(int extent)
+    {
+        if (!runOn || columns > 1 || boxMode || inRuby || y <= columnTop || qint64(y) + extent <= runOn->bottom)
+            return;
+        ++columns;
+        x = clampToInt(qint64(x) - runOn->step);
+        y = columnTop;
+        readingBottom = INT_MIN;
+    }
+
     // A box or reading that comes after a reading box in the column starts below it, not
     // beside it, as they would meet.
     void clearReading()
@@ -457,8 +495,9 @@ private:
     // an answer, which reads better and keeps a key page no dearer than its sheet.
     void openBox(QByteArrayView bracket, int code, int height, bool square, qsizetype inside)
     {
-        boxMode = true;
         clearReading();
+        runOnIfPast(large ? std::max<qint64>(height, S / 8 + readingLength(inside)) : height);
+        boxMode = true;
         const int cx = x + canvas.measure(bracket, code).first / 2;
         canvas.setPenWidth(2);
         canvas.rectangle(cx - S / 2, y, cx + S / 2, y + height);
@@ -485,21 +524,39 @@ private:
         x = cx + S / 2;
         y = clampToInt(qint64(y) + S / 8);
         savedHeight = canvas.fontHeight();
-        canvas.setFontHeight(canvas.fontHeight() * 4 / 9);
+        canvas.setFontHeight(boxReadingHeight(S, canvas.fontHeight(), large));
+    }
+
+    // How far down the reading of a box opened just before pos runs, in the reading's font.
+    qint64 readingLength(qsizetype pos)
+    {
+        const std::optional<qsizetype> separator = answerSeparator(Text, pos);
+        qsizetype end = separator ? *separator : answerEnd(Text, pos);
+        const int before = canvas.fontHeight();
+        canvas.setFontHeight(boxReadingHeight(S, before, large));
+        qint64 length = 0;
+        forEachShown(Text, pos, end, [&](QByteArrayView ch, int code) { length += canvas.measure(ch, code).first; });
+        canvas.setFontHeight(before);
+        return length;
     }
 
     void closeBox(int advance)
     {
+        // A large reading that runs on below its box keeps the next box and reading below it;
+        // the characters between go on beside it.
+        if (large && boxMode && qint64(y) > qint64(savedY) + advance)
+            readingBottom = std::max<qint64>(readingBottom, qint64(y) + std::max(2, S / 8));
         canvas.setFontHeight(savedHeight);
         x = savedX;
         y = clampToInt(qint64(savedY) + advance);
         boxMode = false;
     }
 
-    // On a reading sheet a box with an answer shows the answer as text, with a double side
-    // line (a ＜＞ side line is a single one) and a box at its right to write the reading
-    // into: 0.6 of a writing box wide and 0.6 of one high for each kana, as a child's hand
-    // needs. It runs on beside the text that follows, which is not pushed apart.
+    // On a reading sheet a box with an answer, and on any sheet a box that asks for a reading,
+    // shows the answer as text, with a double side line (a ＜＞ side line is a single one) and
+    // a box at its right to write the reading into: 0.6 of a writing box wide and 0.6 of one
+    // high for each kana, as a child's hand needs. It runs on beside the text that follows,
+    // which is not pushed apart.
     qsizetype turnBox(qsizetype readingFrom, qsizetype separator)
     {
         const qsizetype answerFrom = separator + sjis::charLength(Text, separator);
@@ -515,8 +572,9 @@ private:
         });
         qint64 readingCount = 0;
         forEachShown(Text, readingFrom, separator, [&](QByteArrayView, int) { ++readingCount; });
-        const int readingHeight = fontHeight * 4 / 9;
-        length = std::max(length, readingCount * readingBox(S, fontHeight).perKana + 2);
+        const int readingHeight = boxReadingHeight(S, fontHeight, large);
+        length = std::max(length, readingCount * readingBox(S, fontHeight, large).perKana + 2);
+        runOnIfPast(clampToInt(length));
         const int top = y;
         forEachShown(Text, answerFrom, answerTo, [&](QByteArrayView ch, int code) {
             const auto [th, tw] = canvas.measure(ch, code);
@@ -529,7 +587,7 @@ private:
         const int textBottom = y;
         const int bottom = clampToInt(top + length);
         const int lineX = x + width;
-        const ReadingBox box = readingBox(S, fontHeight);
+        const ReadingBox box = readingBox(S, fontHeight, large);
         canvas.setPenWidth(std::max(1, S / 20));
         canvas.line(lineX, top, lineX, textBottom);
         canvas.line(lineX + box.lineGap, top, lineX + box.lineGap, textBottom);
@@ -540,7 +598,7 @@ private:
         canvas.rectangle(boxLeft, top, boxRight, bottom);
         canvas.setPenWidth(1);
         readingBottom = qint64(bottom) + std::max(2, S / 8);
-        if (kind == SheetKind::ReadingKey) {
+        if (kind == SheetKind::ReadingKey || kind == SheetKind::Key) {
             canvas.setTextColor(kKeyColor);
             writeCentred(canvas, Text, readingFrom, separator, (boxLeft + boxRight) / 2, top + 1, bottom - top - 2,
                          std::max(readingHeight, boxWidth * 4 / 5));
@@ -596,6 +654,9 @@ private:
     void writeChar(QByteArrayView ch, int code)
     {
         const auto [th, tw] = canvas.measure(ch, code);
+        // 、 and 。 sit two thirds of a character up: they hang at the end of the column, where
+        // the rest of them fits, rather than start the next one alone.
+        runOnIfPast(isCommaOrStop(ch) ? th - (2 * th) / 3 : th);
         const int atX = x;
         const int atY = y;
         if (!boxMode) {
@@ -667,8 +728,12 @@ private:
         if (answers.isEmpty() && !answersBelow)
             return;
         canvas.setTextColor(kKeyColor);
+        if (faces)
+            canvas.setFontName(faces->answers);
         for (const Answer &a : answers)
             writeCentred(canvas, Text, a.from, a.to, a.cx, a.top, a.length, a.most);
+        if (faces)
+            canvas.setFontName(faces->column);
         canvas.setTextColor(qRgb(0, 0, 0));
     }
 
@@ -678,7 +743,11 @@ private:
     const int L;  // S × 2.4, rounded; exact in integers
     const bool crossLines;
     const SheetKind kind;
+    const AnswerFaces *faces;
     const bool reading;
+    // Whether a box may be turned: any on a reading test, else only one whose separator is ＝
+    // or =, which a line without them has none of.
+    const bool mayTurn;
     const QList<Ruby> &ruby;
     const qsizetype rubyShift;
     int x;
@@ -690,6 +759,7 @@ private:
     int savedX;
     int savedY;
     int savedHeight;
+    const int startHeight;
     // The box now open, for its answer: its centre line, top and height.
     int boxCx = 0;
     int boxTop = 0;
@@ -709,38 +779,51 @@ private:
     qsizetype rubyIndex = 0;
     bool inRuby = false;
     int rubyLeft = 0, rubyTop = 0, rubyWidth = 0;
+    const std::optional<RunOn> runOn;
+    const bool large = runOn && runOn->largeReadings;
+    const int columnTop;
+    int columns = 1;
 };
 
-void drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-                bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift)
+int drawColumn(Canvas &target, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+               bool crossLines, SheetKind kind, const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces,
+               std::optional<RunOn> runOn = std::nullopt)
 {
-    ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift).draw(number);
+    return ColumnWalker(target, X, Y, CellSize, Text, crossLines, kind, ruby, rubyShift, faces, runOn).draw(number);
 }
 
 } // namespace
 
-int readingBoxReach(int CellSize, int fontHeight, int textWidth)
+int boxReadingHeight(int CellSize, int fontHeight, bool largeReadings)
 {
-    const ReadingBox box = readingBox(CellSize, fontHeight);
+    const int today = fontHeight * 4 / 9;
+    if (!largeReadings)
+        return today;
+    return std::max(today, (9 * CellSize + 19) / 20);
+}
+
+int readingBoxReach(int CellSize, int fontHeight, int textWidth, bool largeReadings)
+{
+    const ReadingBox box = readingBox(CellSize, fontHeight, largeReadings);
     return textWidth + box.lineGap + box.gap + box.width;
 }
 
 void Tate(Canvas &canvas, int X, int Y, int CellSize, const QByteArray &Text, bool crossLines, SheetKind kind,
-          const QList<Ruby> &ruby)
+          const QList<Ruby> &ruby, const AnswerFaces *faces)
 {
-    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0);
+    drawColumn(canvas, X, Y, CellSize, {}, Text, crossLines, kind, ruby, 0, faces);
 }
 
-void Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
-          bool crossLines, SheetKind kind, const QList<Ruby> &ruby)
+int Tate(Canvas &canvas, int X, int Y, int CellSize, QByteArrayView number, const QByteArray &Text,
+         bool crossLines, SheetKind kind, const QList<Ruby> &ruby, const AnswerFaces *faces, std::optional<RunOn> runOn)
 {
     // One whole character: a lone lead byte would take the line's first byte as its trail.
     const bool oneCharacter
         = !number.isEmpty() && number.size() == (sjis::isLeadByte(static_cast<unsigned char>(number[0])) ? 2 : 1);
     if (oneCharacter && markOf(number) == Mark::None)
-        drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0);
-    else
-        drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size());
+        return drawColumn(canvas, X, Y, CellSize, number, Text, crossLines, kind, ruby, 0, faces, runOn);
+    return drawColumn(canvas, X, Y, CellSize, {}, number.toByteArray() + Text, crossLines, kind, ruby, number.size(),
+                      faces, runOn);
 }
 
 } // namespace pelimo

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -43,6 +44,9 @@ QString findHelpFile(const QString &folder, const QString &name)
 // A viewer that gives up this soon after its start (no display, a file it cannot read, a
 // broken installation) has shown nothing; the page is tried instead.
 constexpr int kViewerGraceMs = 1500;
+// The same for the browser that xdg-open starts (Chromium refuses to run as root without
+// --no-sandbox): xdg-open then ends with a failure. Browsers take longer to start.
+constexpr int kBrowserGraceMs = 5000;
 
 void tellHelpCannotOpen(const QString &folder, const QString &fileName, const QString &page)
 {
@@ -60,26 +64,11 @@ void tellHelpCannotOpen(const QString &folder, const QString &fileName, const QS
     }
 }
 
-// The page beside the program, in the desktop's browser. After a viewer that failed, a missing
-// page or a browser that cannot be started is said; without a viewer a missing page is no
-// error, as the help may simply not be installed.
-void openPage(const QString &folder, const QString &fileName, bool viewerFailed)
+// Starts the viewer or xdg-open on `file` in a session of its own, so that what it opens stays
+// open when the program ends; its process id, or -1 when it could not be started at all.
+pid_t spawnDetached(const QString &executable, const QString &file)
 {
-    const QString page = findHelpFile(folder, pageName(fileName));
-    if (page.isEmpty()) {
-        if (viewerFailed)
-            tellHelpCannotOpen(folder, fileName, page);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        tellHelpCannotOpen(folder, fileName, page);
-}
-
-// Starts the viewer in a session of its own, so that it stays open when the program ends;
-// its process id, or -1 when it could not be started at all.
-pid_t spawnViewer(const QString &viewer, const QString &file)
-{
-    const QByteArray program = QFile::encodeName(viewer);
+    const QByteArray program = QFile::encodeName(executable);
     const QByteArray argument = QFile::encodeName(file);
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
@@ -100,38 +89,56 @@ pid_t spawnViewer(const QString &viewer, const QString &file)
     return error == 0 ? pid : -1;
 }
 
-// Watches a started viewer without holding up the window: one that fails within the grace
-// time gives way to the page; later on it is only reaped when it ends.
-void watchViewer(pid_t pid, const QString &folder, const QString &fileName)
+// Watches a started program without holding up the window: one that fails within `graceMs`
+// has `failed` called; later on it is only reaped when it ends.
+void watchStart(pid_t pid, int graceMs, const std::function<void()> &failed)
 {
     auto *timer = new QTimer(QCoreApplication::instance());
     auto *clock = new QElapsedTimer;
     clock->start();
     QObject::connect(timer, &QTimer::destroyed, [clock] { delete clock; });
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, folder, fileName] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, graceMs, failed] {
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == 0) {
-            if (clock->isValid() && clock->elapsed() > kViewerGraceMs) {
+            if (clock->isValid() && clock->elapsed() > graceMs) {
                 clock->invalidate();
                 timer->setInterval(1000);
             }
             return;
         }
-        const bool early = clock->isValid() && clock->elapsed() <= kViewerGraceMs;
+        const bool early = clock->isValid() && clock->elapsed() <= graceMs;
         timer->stop();
         timer->deleteLater();
-        const bool failed = ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        if (ended == pid && early && failed)
-            openPage(folder, fileName, true);
+        if (ended == pid && early && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+            failed();
     });
     timer->start(50);
+}
+
+// The page beside the program, in the desktop's browser: through xdg-open, as Qt would start
+// it, but watched, so that a browser that refuses to start is said; without xdg-open, through
+// Qt. After a viewer that failed, a missing page or a browser that cannot be started is said;
+// without a viewer a missing page is no error, as the help may simply not be installed.
+void openPage(const QString &opener, const QString &folder, const QString &fileName, bool viewerFailed)
+{
+    const QString page = findHelpFile(folder, pageName(fileName));
+    if (page.isEmpty()) {
+        if (viewerFailed)
+            tellHelpCannotOpen(folder, fileName, page);
+        return;
+    }
+    if (const pid_t pid = opener.isEmpty() ? -1 : spawnDetached(opener, page); pid >= 0)
+        watchStart(pid, kBrowserGraceMs, [folder, fileName, page] { tellHelpCannotOpen(folder, fileName, page); });
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        tellHelpCannotOpen(folder, fileName, page);
 }
 
 } // namespace
 
 Launcher::Launcher(QString programFolder)
-    : m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
+    : m_opener(QStandardPaths::findExecutable(u"xdg-open"_qs)),
+      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder))
 {
     // kchmviewer first: xchm can show the page as source text where the system's type
     // database also lists .htm as XHTML.
@@ -162,14 +169,16 @@ void Launcher::ShowChmHelp(QWidget *owner, const QString &fileName) const
         QString file = findHelpFile(m_programFolder, fileName);
         if (file.isEmpty())
             file = inFolder(m_programFolder, fileName);
-        const pid_t pid = spawnViewer(m_viewer, file);
+        const pid_t pid = spawnDetached(m_viewer, file);
         if (pid < 0)
-            openPage(m_programFolder, fileName, true);
+            openPage(m_opener, m_programFolder, fileName, true);
         else
-            watchViewer(pid, m_programFolder, fileName);
+            watchStart(pid, kViewerGraceMs, [fileName, opener = m_opener, folder = m_programFolder] {
+                openPage(opener, folder, fileName, true);
+            });
         return;
     }
-    openPage(m_programFolder, fileName, false);
+    openPage(m_opener, m_programFolder, fileName, false);
 }
 
 } // namespace pelimo::ChmHelp

@@ -18,12 +18,14 @@ public:
 
     // fileName is a bare name such as "MivoHelp.chm"; it (or, without a viewer, its page) is
     // taken from the first of the two folders that holds it. A viewer that cannot start or
-    // fails within moments gives way to the page; when the page cannot be shown either, the
-    // error box says so and names it.
+    // fails within moments gives way to the page; when the page cannot be shown either (no
+    // page, or a browser that cannot start or fails within moments), the error box says so
+    // and names it.
     void ShowChmHelp(QWidget *owner, const QString &fileName) const;
 
 private:
     QString m_viewer;
+    QString m_opener;  // xdg-open, which opens the page in the desktop's browser
     QString m_programFolder;
 };
 

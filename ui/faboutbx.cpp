@@ -4,6 +4,7 @@
 #include "ui/windowhelpers.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +28,12 @@ protected:
     }
 };
 
+// The box's places, as drawn at 120 pixels per inch.
+QRect designed(int left, int top, int width, int height)
+{
+    return atScreenDpi(QRect(left, top, width, height), kEditorDesignDpi);
+}
+
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &area, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -43,26 +50,26 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     setObjectName(u"AboutBox"_qs);
     setWindowTitle(u"バージョン情報"_qs);
-    setFixedSize(505, 361);
-    setFont(faceFont(u"System"_qs, 16));
+    setFixedSize(designed(0, 0, 505, 361).size());
+    setFont(faceFont(u"System"_qs, atScreenDpi(16, kEditorDesignDpi)));
 
     Panel1 = new BevelPanel(this);
     Panel1->setObjectName(u"Panel1"_qs);
-    Panel1->setGeometry(13, 13, 476, 273);
+    Panel1->setGeometry(designed(13, 13, 476, 273));
 
-    ProgramIcon = makeLabel(Panel1, "ProgramIcon", QRect(13, 13, 110, 97), QString());
+    ProgramIcon = makeLabel(Panel1, "ProgramIcon", designed(13, 13, 110, 97), QString());
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(uiIcon(u"editor/program"_qs).pixmap(QSize(110, 97)));
-    ProductName = makeLabel(Panel1, "ProductName", QRect(149, 27, 271, 22), u"最小機能だけのエディタ(Tav)"_qs);
-    Version = makeLabel(Panel1, "Version", QRect(149, 67, 104, 22), u"Version 0.01"_qs);
-    Comments = makeLabel(Panel1, "Comments", QRect(23, 146, 426, 110),
+    ProgramIcon->setPixmap(uiIcon(u"editor/program"_qs).pixmap(ProgramIcon->size()));
+    ProductName = makeLabel(Panel1, "ProductName", designed(149, 27, 271, 22), u"最小機能だけのエディタ(Tav)"_qs);
+    Version = makeLabel(Panel1, "Version", designed(149, 67, 104, 22), u"Version 0.01"_qs);
+    Comments = makeLabel(Panel1, "Comments", designed(23, 146, 426, 110),
                          u"　ほんのおまけのエディタです。検索や置換などの機能などを期待したり、MDIではないのかなどと"
                          "不満を言うことは、かたくお断りします。使い方は、Windowsに付属のメモ帳を参考にして下さい。"_qs);
     Comments->setWordWrap(true);
 
     OKButton = new QPushButton(u"OK"_qs, this);
     OKButton->setObjectName(u"OKButton"_qs);
-    OKButton->setGeometry(188, 301, 130, 46);
+    OKButton->setGeometry(designed(188, 301, 130, 46));
     OKButton->setIcon(uiIcon(u"editor/ok"_qs));
     OKButton->setDefault(true);
     OKButton->setFocus();
@@ -70,6 +77,16 @@ TAboutBox::TAboutBox(QWidget *parent)
 }
 
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // OK, Enter or the close box end the box; Esc does not.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 int TAboutBox::ShowModal()
 {

@@ -23,6 +23,9 @@ public:
     QLabel *Version;
     QLabel *Comments;
     QPushButton *OKButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace pelimo

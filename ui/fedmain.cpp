@@ -3,8 +3,10 @@
 #include "core/failure.h"
 #include "core/files.h"
 #include "core/questionfile.h"
+#include "core/kanjigrades.h"
 #include "core/morphology.h"
 #include "core/sjis.h"
+#include "sheet/counters.h"
 #include "ui/errorhandler.h"
 #include "ui/faboutbx.h"
 #include "ui/icons.h"
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -79,8 +82,11 @@ QToolButton *makePictureButton(QWidget *panel, const char *name, int left, int w
                                const QString &hint, const QString &picture)
 {
     command->setToolTip(hint);
-    auto *button = makeButton<QToolButton>(panel, QString(), QRect(left, 5, width, 30), QString::fromLatin1(name));
+    const QRect place = atScreenDpi(QRect(left, 5, width, 30), kEditorDesignDpi);
+    auto *button = makeButton<QToolButton>(panel, QString(), place, QString::fromLatin1(name));
     button->setDefaultAction(command);
+    // Its hint is what a screen reader says, in full-width kana where it is written in half-width.
+    button->setAccessibleName(hint.normalized(QString::NormalizationForm_KC));
     // The picture is the button's alone: a menu widens every item for a command with an icon,
     // hidden in the menu or not. The button takes its picture again after it has followed a
     // change of the command.
@@ -100,7 +106,10 @@ TTavMain::TTavMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(u"TavMain"_qs);
-    resize(468, 346);
+    // Drawn at 120 pixels per inch: 468 x 346 with its frame there, less the frame of the main
+    // window's design (8 x 34) here.
+    resize(atScreenDpi(468, kEditorDesignDpi) - 8, atScreenDpi(346, kEditorDesignDpi) - 34);
+    setFont(faceFont(u"System"_qs, atScreenDpi(16, kEditorDesignDpi)));
 
     createMenus();
     createClient();
@@ -145,6 +154,13 @@ void TTavMain::createMenus()
     mnuPaste = addItem(KE1, "mnuPaste", u"貼り付け(&P)"_qs);
     mnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     mnuSelAll = addItem(KE1, "mnuSelAll", u"すべてを選択"_qs);
+    // The edit's own undo and redo, offered in the menu; Ctrl+Y as well as Qt's Ctrl+Shift+Z.
+    N3 = KE1->addSeparator();
+    N3->setObjectName(u"N3"_qs);
+    mnuUndo = addItem(KE1, "mnuUndo", u"元に戻す(&U)"_qs);
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo = addItem(KE1, "mnuRedo", u"やり直し(&Y)"_qs);
+    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     addDictionaryCommands();
     H1 = MainMenu1->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
     H1->setObjectName(u"H1"_qs);
@@ -161,7 +177,7 @@ void TTavMain::createClient()
 
     Panel1 = new QFrame(client);
     Panel1->setObjectName(u"Panel1"_qs);
-    Panel1->setFixedHeight(40);
+    Panel1->setFixedHeight(atScreenDpi(40, kEditorDesignDpi));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SpeedButton1 = makePictureButton(Panel1, "SpeedButton1", 5, 30, mnuNew, u"新規作成"_qs, u"new"_qs);
     SpeedButton2 = makePictureButton(Panel1, "SpeedButton2", 39, 31, mnuOpen, u"開く"_qs, u"open"_qs);
@@ -178,7 +194,6 @@ void TTavMain::createClient()
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(faceFont(u"System"_qs, 16));
     layout->addWidget(Memo1);
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
@@ -190,6 +205,20 @@ void TTavMain::createClient()
     });
     setCentralWidget(client);
     Memo1->setFocus();
+    Memo1->setAccessibleName(u"問題ファイルの文"_qs);
+
+    // The status line takes no room from the text while it has nothing to say; what a command
+    // said goes with the next change of the text, an undo included.
+    QStatusBar *status = statusBar();
+    status->hide();
+    connect(status, &QStatusBar::messageChanged, status, [status](const QString &message) {
+        status->setVisible(!message.isEmpty());
+    });
+    connect(Memo1->document(), &QTextDocument::contentsChanged, status, &QStatusBar::clearMessage);
+    mnuUndo->setEnabled(false);
+    mnuRedo->setEnabled(false);
+    connect(Memo1, &QPlainTextEdit::undoAvailable, mnuUndo, &QAction::setEnabled);
+    connect(Memo1, &QPlainTextEdit::redoAvailable, mnuRedo, &QAction::setEnabled);
 }
 
 void TTavMain::connectCommands()
@@ -204,6 +233,8 @@ void TTavMain::connectCommands()
     connect(mnuCopy, &QAction::triggered, this, guard(this, &TTavMain::mnuCopyClick));
     connect(mnuPaste, &QAction::triggered, this, guard(this, &TTavMain::mnuPasteClick));
     connect(mnuSelAll, &QAction::triggered, this, guard(this, &TTavMain::mnuSelAllClick));
+    connect(mnuUndo, &QAction::triggered, Memo1, &QPlainTextEdit::undo);
+    connect(mnuRedo, &QAction::triggered, Memo1, &QPlainTextEdit::redo);
     connect(mnuAbout, &QAction::triggered, this, guard(this, &TTavMain::mnuAboutClick));
 }
 
@@ -298,6 +329,8 @@ TTavMain::Answer TTavMain::askSave()
     box.button(QMessageBox::Cancel)->setText(u"キャンセル"_qs);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    // On the screen's centre, not over the editor, which may be hidden when the program ends.
+    centreOnScreen(&box);
     box.exec();
     const QAbstractButton *clicked = box.clickedButton();
     if (clicked == box.button(QMessageBox::Yes))

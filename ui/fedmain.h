@@ -17,7 +17,10 @@ class QToolButton;
 
 namespace pelimo {
 
+class CounterTable;
+class KanjiGrades;
 class Morphology;
+struct ReadingAids;
 class TAboutBox;
 
 namespace Fedmain {
@@ -49,9 +52,13 @@ public:
     QAction *mnuCopy;
     QAction *mnuPaste;
     QAction *mnuSelAll;
+    QAction *N3;
+    QAction *mnuUndo;
+    QAction *mnuRedo;
     QAction *N2;
     QAction *mnuFillReadings;
     QAction *mnuMakeQuestion;
+    QAction *mnuMakeReadingQuestion;
     QMenu *H1;
     QAction *mnuAbout;
     QFrame *Panel1;
@@ -83,6 +90,8 @@ public:
     void mnuFillReadingsClick(QObject *Sender);
     // 問題にする: the selected word made a box with its answer and reading.
     void mnuMakeQuestionClick(QObject *Sender);
+    // 読みの問題にする: the same box, made to print the word and ask for its reading.
+    void mnuMakeReadingQuestionClick(QObject *Sender);
     void mnuAboutClick(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
 
@@ -101,6 +110,8 @@ protected:
 
 private:
     void createMenus();
+    // The selected word made a box, one to write or, with toRead, one to read.
+    void makeQuestion(bool toRead);
     void createClient();
     void connectCommands();
 
@@ -122,6 +133,7 @@ private:
     // The analyser, made at the first use and kept; nullptr, said in the status line, while
     // the dictionary is not installed.
     Morphology *morphology();
+    ReadingAids readingAids();
 
     QString EditorFileName = Fedmain::kNewFile;
     QEventLoop *m_modalLoop = nullptr;
@@ -129,6 +141,8 @@ private:
     QString m_lastOpened;
     QString m_lastSaved;
     std::unique_ptr<Morphology> m_morphology;
+    std::unique_ptr<KanjiGrades> m_kanji;
+    std::unique_ptr<CounterTable> m_counters;
 };
 
 } // namespace pelimo

@@ -1,6 +1,7 @@
 #include "ui/ffntdlg.h"
 
 #include "core/failure.h"
+#include "core/fontmap.h"
 #include "core/settings.h"
 #include "core/sjis.h"
 #include "core/session.h"
@@ -34,30 +35,37 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
       m_session(session)
 {
     setWindowTitle(u"問題文の編集"_qs);
-    setFixedSize(401, 212);
+    setFixedSize(401, 218);
     setFont(systemFont(13));
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 385, 163);
+    Bevel1->setGeometry(8, 8, 385, 129);
 
     Edit1 = new QLineEdit(this);
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(16, 24, 369, 26);
 
-    // The reading test's message, an edit of its own below the sheet's.
+    // The reading test's message, an edit of its own in a row below OK and Cancel, so that
+    // the sheet's controls keep their places.
     Label2 = new QLabel(u"読みのテスト"_qs, this);
-    Label2->setGeometry(16, 56, 92, 26);
+    Label2->setGeometry(16, 184, 92, 26);
     Edit2 = new QLineEdit(this);
     Edit2->setMaxLength(std::numeric_limits<int>::max());
-    Edit2->setGeometry(112, 56, 273, 26);
+    Edit2->setGeometry(112, 184, 273, 26);
     Label2->setBuddy(Edit2);
 
-    Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 90, 153, 25));
-    Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 90, 129, 25));
+    Button1 = makeButton(this, u"問題文のﾌｫﾝﾄの変更"_qs, QRect(24, 56, 153, 25));
+    Button2 = makeButton(this, u"問題のﾌｫﾝﾄ変更"_qs, QRect(200, 56, 129, 25));
+    btnTextbook = makeButton(this, u"教科書体"_qs, QRect(336, 56, 53, 25));
+    btnTextbook->setObjectName(u"btnTextbook"_qs);
+    const bool textbook = !installedTextbookFamily().isEmpty();
+    btnTextbook->setEnabled(textbook);
+    btnTextbook->setToolTip(textbook ? u"問題と問題文を教科書体（Klee One）にします"_qs
+                                     : u"教科書体を使うには fonts-klee を入れてください"_qs);
 
     Label1 = new QLabel(u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs, this);
-    Label1->setGeometry(24, 122, 350, 36);
+    Label1->setGeometry(24, 88, 350, 36);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(systemFont(19));
@@ -67,18 +75,25 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
     // Grown like an auto-sized label, so that the second line of the warning is not cut off.
     Label1->resize(350, qMax(36, Label1->heightForWidth(350)));
 
-    OKBtn = makeButton(this, u"OK"_qs, QRect(160, 182, 113, 27));
+    OKBtn = makeButton(this, u"OK"_qs, QRect(160, 148, 113, 27));
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setDefault(true);
-    CancelBtn = makeButton(this, u"キャンセル"_qs, QRect(280, 182, 113, 27));
+    CancelBtn = makeButton(this, u"キャンセル"_qs, QRect(280, 148, 113, 27));
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     CancelBtn->setFont(systemFont(11));
+
+    // Names a screen reader says: the captions in half-width katakana in full-width kana.
+    Edit1->setAccessibleName(u"問題文"_qs);
+    Button1->setAccessibleName(u"問題文のフォントの変更"_qs);
+    Button2->setAccessibleName(u"問題のフォント変更"_qs);
+    Label1->setAccessibleName(u"注意：フォントの変更では、フォントの種類だけしか変更できません。"_qs);
 
     setTabOrder(OKBtn, CancelBtn);
     setTabOrder(CancelBtn, Edit1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, btnTextbook);
     OKBtn->setFocus();
 
     FontDialog1 = new QFontDialog(this);
@@ -88,6 +103,7 @@ TFontDlg::TFontDlg(Session &session, QWidget *parent)
 
     connect(Button1, &QPushButton::clicked, this, guard(this, &TFontDlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guard(this, &TFontDlg::Button2Click));
+    connect(btnTextbook, &QPushButton::clicked, this, guard(this, &TFontDlg::btnTextbookClick));
     // The OK kind settles the result first, so the dialog closes even when the handler fails.
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         setResult(QDialog::Accepted);
@@ -129,6 +145,21 @@ void TFontDlg::Button2Click(QObject *)
         m_session.QuestionFontName = *face;
         m_session.settings.WriteSetting(kQuestionFontSetting, m_session.QuestionFontName);
     }
+}
+
+void TFontDlg::btnTextbookClick(QObject *)
+{
+    const QString family = installedTextbookFamily();
+    if (family.isEmpty())
+        return;
+    // Children read the message too: both faces, as the chooser would have set them.
+    const QByteArray face = sjis::fromUnicode(family).bytes;
+    m_session.QuestionFontName = face;
+    m_session.settings.WriteSetting(kQuestionFontSetting, face);
+    m_session.MessageFontName = face;
+    m_session.settings.WriteSetting(kMessageFontSetting, face);
+    m_confirmedFont = QFont(family);
+    FontDialog1->setCurrentFont(m_confirmedFont);
 }
 
 void TFontDlg::OKBtnClick(QObject *)

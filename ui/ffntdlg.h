@@ -35,6 +35,8 @@ public:
     QLineEdit *Edit2 = nullptr;     // the message of a reading test
     QPushButton *Button1 = nullptr; // face of the question message
     QPushButton *Button2 = nullptr; // face of the questions
+    // Both faces in the textbook face (Klee One), kept at once; disabled where it is missing.
+    QPushButton *btnTextbook = nullptr;
     QLabel *Label1 = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
@@ -44,6 +46,7 @@ public:
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
+    void btnTextbookClick(QObject *Sender);
     void OKBtnClick(QObject *Sender);
 
 private:

@@ -15,6 +15,7 @@
 #include "sheet/largeprint.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
+#include "sheet/practice.h"
 #include "ui/chmhelp.h"
 #include "ui/classsetdialog.h"
 #include "ui/errorhandler.h"
@@ -52,6 +53,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace pelimo {
 
@@ -60,7 +62,9 @@ TForm1::TForm1(Session &session, Printer &printer, const ChmHelp::Launcher &help
 {
     setWindowTitle(u"Pelimo Ver.1.65"_qs);
     setWindowIcon(uiIcon(u"pelimo"_qs));
-    setFixedSize(610, 384);
+    // The controls keep their places; a larger or maximised window only grows around them.
+    setMinimumSize(610, 384);
+    resize(610, 384);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -117,6 +121,10 @@ void TForm1::createControls()
 
     createMainPage();
     createSettingsPage();
+    // Enter clicks the focused button as Space does; Qt does so by itself in dialogs only.
+    for (QPushButton *button : {Button2, Button1, BtnPreview, btnPrint, BitBtn1, BitBtn2, QEdit, btnSetPrn})
+        button->setAutoDefault(true);
+    nameForScreenReaders();
 
     // Created once, so that each showing starts from the file and filter chosen last.
     // A typed name of a missing file is accepted; the read then reports it. "(*.*)" stays in
@@ -125,6 +133,26 @@ void TForm1::createControls()
                                  {u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs, u"すべてのﾌｧｲﾙ(*.*) (*)"_qs});
     OpenDialog1->selectNameFilter(u"ﾃｷｽﾄ形式(*.txt) (*.txt)"_qs);
     OpenDialog1->setDirectory(QDir::current());
+}
+
+// Names a screen reader says. A caption in half-width katakana would be spelt out sound mark
+// by sound mark, so those controls are named in full-width kana; the captions stay as they are.
+void TForm1::nameForScreenReaders()
+{
+    const std::pair<QWidget *, QString> names[] = {
+        {Button2, u"ファイルを作る"_qs},
+        {Button1, u"ファイルを開く"_qs},
+        {RadioGroup1, u"ランダム指定"_qs},
+        {Label2, u"プリント番号"_qs},
+        {Edit1, u"プリント番号"_qs},
+        {BtnPreview, u"プレビュー"_qs},
+        {BitBtn1, u"ヘルプ"_qs},
+        {BitBtn2, u"終了"_qs},
+        {PaintBox1, u"プレビュー"_qs},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setAccessibleName(name);
+    Label2->setBuddy(Edit1);
 }
 
 // The strip, the frame and the preview area with its context menu.
@@ -153,27 +181,39 @@ void TForm1::createPreview()
     connect(PaintBox1, &TPaintBox::OnPaint, this, guard(this, &TForm1::PaintBox1Paint));
     // The key of the sheet shown, from the preview's context menu; there is nothing to print a
     // key of before the first preview.
-    actPrintKey = new QAction(u"解答を印刷"_qs, PaintBox1);
+    // The sheet in a window of its own, as a double-click on the preview opens it.
+    actShowLarge = new QAction(u"大きく表示(&V)"_qs, PaintBox1);
+    actShowLarge->setObjectName(u"actShowLarge"_qs);
+    connect(actShowLarge, &QAction::triggered, this, guard(this, &TForm1::PaintBox1DblClick));
+    PaintBox1->addAction(actShowLarge);
+    auto *afterShow = new QAction(PaintBox1);
+    afterShow->setSeparator(true);
+    PaintBox1->addAction(afterShow);
+    actPrintKey = new QAction(u"解答を印刷(&K)"_qs, PaintBox1);
     actPrintKey->setObjectName(u"actPrintKey"_qs);
     actPrintKey->setEnabled(false);
     connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
     PaintBox1->addAction(actPrintKey);
-    actPrintReading = new QAction(u"よみがなテストを印刷"_qs, PaintBox1);
+    actPrintReading = new QAction(u"よみがなテストを印刷(&Y)"_qs, PaintBox1);
     actPrintReading->setObjectName(u"actPrintReading"_qs);
     connect(actPrintReading, &QAction::triggered, this, guard(this, &TForm1::PrintReadingClick));
     PaintBox1->addAction(actPrintReading);
-    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷"_qs, PaintBox1);
+    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷(&T)"_qs, PaintBox1);
     actPrintReadingKey->setObjectName(u"actPrintReadingKey"_qs);
     connect(actPrintReadingKey, &QAction::triggered, this, guard(this, &TForm1::PrintReadingKeyClick));
     PaintBox1->addAction(actPrintReadingKey);
+    actPrintPractice = new QAction(u"練習プリントを印刷(&W)"_qs, PaintBox1);
+    actPrintPractice->setObjectName(u"actPrintPractice"_qs);
+    connect(actPrintPractice, &QAction::triggered, this, guard(this, &TForm1::PrintPracticeClick));
+    PaintBox1->addAction(actPrintPractice);
     auto *separator = new QAction(PaintBox1);
     separator->setSeparator(true);
     PaintBox1->addAction(separator);
-    actPrintClassSet = new QAction(u"まとめて印刷…"_qs, PaintBox1);
+    actPrintClassSet = new QAction(u"まとめて印刷(&M)…"_qs, PaintBox1);
     actPrintClassSet->setObjectName(u"actPrintClassSet"_qs);
     connect(actPrintClassSet, &QAction::triggered, this, guard(this, &TForm1::PrintClassSetClick));
     PaintBox1->addAction(actPrintClassSet);
-    for (QAction *action : {actPrintReading, actPrintReadingKey, actPrintClassSet})
+    for (QAction *action : {actShowLarge, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(false);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(PaintBox1, &TPaintBox::OnDblClick, this, guard(this, &TForm1::PaintBox1DblClick));
@@ -274,11 +314,20 @@ void TForm1::createSettingsPage()
     rgLargePrint->setItemIndex(1);
     connect(rgLargePrint->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgLargePrintClick));
 
+    rgLabels = new TRadioGroup(u"枠の文字"_qs, {u"あり"_qs, u"なし"_qs}, TabSheet2);
+    rgLabels->setObjectName(u"rgLabels"_qs);
+    rgLabels->setGeometry(12, 216, 93, 65);
+    rgLabels->setFont(faceFont(u"System"_qs, 11));
+    rgLabels->setItemIndex(1);
+    connect(rgLabels->item(0), &QRadioButton::toggled, this, guard(this, &TForm1::rgLabelsClick));
+
     QWidget::setTabOrder(QEdit, btnSetPrn);
     QWidget::setTabOrder(btnSetPrn, rgCrossLine->item(0));
     QWidget::setTabOrder(rgCrossLine->item(0), rgCrossLine->item(1));
     QWidget::setTabOrder(rgCrossLine->item(1), rgLargePrint->item(0));
     QWidget::setTabOrder(rgLargePrint->item(0), rgLargePrint->item(1));
+    QWidget::setTabOrder(rgLargePrint->item(1), rgLabels->item(0));
+    QWidget::setTabOrder(rgLabels->item(0), rgLabels->item(1));
 }
 
 void TForm1::RadioGroup1Click(QObject *)
@@ -295,12 +344,22 @@ void TForm1::rgCrossLineClick(QObject *)
 
 void TForm1::rgLargePrintClick(QObject *)
 {
-    const bool large = rgLargePrint->itemIndex() == 0;
-    if (large == m_session.LargePrint)
+    keepChoice(*rgLargePrint, m_session.LargePrint, kLargePrintSetting);
+}
+
+void TForm1::rgLabelsClick(QObject *)
+{
+    keepChoice(*rgLabels, m_session.FrameLabels, kFrameLabelsSetting);
+}
+
+void TForm1::keepChoice(const TRadioGroup &group, bool &kept, const char *setting)
+{
+    const bool chosen = group.itemIndex() == 0;
+    if (chosen == kept)
         return;
     // Kept at once, as the message and the faces are.
-    m_session.LargePrint = large;
-    m_session.settings.WriteSetting(kLargePrintSetting, large ? "1" : "0");
+    kept = chosen;
+    m_session.settings.WriteSetting(setting, chosen ? "1" : "0");
     repaintSheets();
 }
 
@@ -334,9 +393,15 @@ SheetBatch TForm1::sheetBatch(SheetKind kind) const
     batch.firstNumber = m_session.PrintNumber;
     batch.crossLines = m_session.CrossLines;
     batch.large = m_session.LargePrint;
+    batch.labels = m_session.FrameLabels;
     batch.reading = kind == SheetKind::Reading || kind == SheetKind::ReadingKey;
     batch.pages = kind == SheetKind::Key || kind == SheetKind::ReadingKey ? SheetPages::Keys : SheetPages::Sheets;
     useReadingMessage(batch, m_session.ReadingMessage);
+    if (kind == SheetKind::Practice) {
+        batch.practice = true;
+        batch.practiceKanji = m_practiceKanji;
+        batch.questionMessage = practiceMessage();
+    }
     return batch;
 }
 
@@ -351,6 +416,8 @@ void TForm1::FormCreate(QObject *)
     m_session.ReadingMessage = settings.readingMessage;
     m_session.LargePrint = settings.largePrint;
     rgLargePrint->setItemIndex(settings.largePrint ? 0 : 1);
+    m_session.FrameLabels = settings.frameLabels;
+    rgLabels->setItemIndex(settings.frameLabels ? 0 : 1);
     m_session.Shuffle = RadioGroup1->itemIndex() == 0;
     m_session.CrossLines = rgCrossLine->itemIndex() == 0;
 
@@ -379,6 +446,7 @@ void TForm1::Button1Click(QObject *)
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
+    m_practiceKanji.clear();
     // Nothing may ask the emptied lists for lines they no longer hold.
     m_session.QuestionCount = 0;
     m_session.FileQuestionCount = 0;
@@ -396,6 +464,7 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_session.FileQuestionCount = countQuestions(text);
+    m_practiceKanji = practiceKanjiOfText(text);
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
     MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
@@ -482,7 +551,7 @@ void TForm1::BtnPreviewClick(QObject *)
     m_session.PrintNumber = StrToInt(Edit1->text());
     m_session.KeyNumber = m_session.PrintNumber;
     m_session.PreviewShown = 1;
-    for (QAction *action : {actPrintKey, actPrintReading, actPrintReadingKey, actPrintClassSet})
+    for (QAction *action : {actShowLarge, actPrintKey, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(true);
     if (SheetView)
         SheetView->PaintBox->update();
@@ -520,6 +589,18 @@ void TForm1::PrintReadingClick(QObject *)
         return;
     // A paper for the pupils, as 印刷's: it takes the number and counts it up.
     printNumberedSheet(SheetKind::Reading);
+}
+
+void TForm1::PrintPracticeClick(QObject *)
+{
+    if (m_session.PreviewShown != 1)
+        return;
+    // Said before the printer is asked for anything: no half-drawn sheet goes out.
+    if (m_practiceKanji.isEmpty())
+        throw Failure(noPracticeKanjiMessage());
+    checkStrokeOrderFace(m_practiceKanji);
+    // Numbered from the field and counted up, as 印刷 is.
+    printNumberedSheet(SheetKind::Practice);
 }
 
 void TForm1::PrintReadingKeyClick(QObject *)
@@ -665,7 +746,11 @@ void TForm1::printSheet(SheetKind kind, int number)
     batch.firstNumber = number;
     // The order printed is the one the seed made, or the file's.
     PrinterSink sink(m_printer, toFile(m_session, m_session.Seed));
-    pelimo::render(orderedJob(batch), sink);
+    RandomGenerator unused(0);  // a practice sheet's pages draw nothing
+    if (batch.practice)
+        pelimo::render(batch, unused, sink);
+    else
+        pelimo::render(orderedJob(batch), sink);
     showWrittenFiles(sink.written());
 }
 
@@ -677,9 +762,9 @@ bool TForm1::printDespiteProblems()
                     u"問題ファイルに直すところがあります。\n%1\n\nこのまま印刷しますか？"_qs.arg(m_session.Problems.at(m_session.FirstProblemOnSheet)),
                     QMessageBox::NoButton, this);
     box.setObjectName(u"PelimoPrintProblemsBox"_qs);
-    QPushButton *print = box.addButton(u"印刷する"_qs, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
-    // Enter and Esc both keep the paper.
+    QPushButton *print = box.addButton(u"印刷する(&P)"_qs, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(u"キャンセル(&C)"_qs, QMessageBox::RejectRole);
+    // Enter and Esc both keep the paper; P prints.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();

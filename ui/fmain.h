@@ -59,11 +59,13 @@ public:
     void PrintKeyClick(QObject *Sender);
     void PrintReadingClick(QObject *Sender);
     void PrintReadingKeyClick(QObject *Sender);
+    void PrintPracticeClick(QObject *Sender);
     void PrintClassSetClick(QObject *Sender);
     void PaintBox1DblClick(QObject *Sender);
     void RadioGroup1Click(QObject *Sender);
     void rgCrossLineClick(QObject *Sender);
     void rgLargePrintClick(QObject *Sender);
+    void rgLabelsClick(QObject *Sender);
 
     // Controls of the window.
     // The sunken strip above the preview: the loaded file's name, "20問 / 22問" when the
@@ -88,12 +90,16 @@ public:
     TRadioGroup *rgCrossLine;
     // Large print (sheet/largeprint.h): item 0 あり, kept in the settings store.
     TRadioGroup *rgLargePrint;
+    // 名前 and 点 in the frames (sheet/framelabels.h): item 0 あり, kept in the settings store.
+    TRadioGroup *rgLabels;
     QFileDialog *OpenDialog1;
-    // The preview area's menu (right-click, the Menu key, Shift+F10): "解答を印刷", the
-    // reading test and its key, and the class set.
+    // The preview area's menu (right-click, the Menu key, Shift+F10): the sheet's own window,
+    // "解答を印刷", the reading test and its key, and the class set.
+    QAction *actShowLarge;
     QAction *actPrintKey;
     QAction *actPrintReading;
     QAction *actPrintReadingKey;
+    QAction *actPrintPractice;
     QAction *actPrintClassSet;
     ClassSetDialog *ClassSetDlg;
 
@@ -112,11 +118,15 @@ private:
     void createPreview();
     void createMainPage();
     void createSettingsPage();
+    void nameForScreenReaders();
     // Shows path's file name in Bevel2 for the lists just loaded; an empty path clears it.
     void showLoadedFile(const QString &path);
     // Once a preview has been shown, the preview area and the sheet's window draw the working
     // state again.
     void repaintSheets();
+    // A choice of あり (item 0) or なし kept in the settings store as "1" or "0": into `kept`
+    // and the store at once, then drawn.
+    void keepChoice(const TRadioGroup &group, bool &kept, const char *setting);
     // Prints one sheet of the working state, numbered `number`.
     void printSheet(SheetKind kind, int number);
     // A sheet of the order shown, numbered from the field, that counts the number up.
@@ -130,6 +140,8 @@ private:
     bool printDespiteProblems();
 
     Session &m_session;
+    // The kanji of every answer of the file loaded, for its practice sheet.
+    QList<PracticeKanji> m_practiceKanji;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
 };

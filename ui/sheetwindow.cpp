@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace pelimo {
@@ -20,6 +21,7 @@ SheetWindow::SheetWindow(std::function<std::optional<SheetJob>()> sheet, QWidget
     // The sheet keeps its proportions inside the window; the rest is the window's colour.
     PaintBox = new TPaintBox(this);
     PaintBox->setObjectName(u"PaintBox"_qs);
+    PaintBox->setAccessibleName(u"プレビュー（大きく表示）"_qs);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PaintBox);
@@ -37,6 +39,11 @@ SheetWindow::SheetWindow(std::function<std::optional<SheetJob>()> sheet, QWidget
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 9 / 10);
     resize(size);
+    // Closed from the keyboard too, as the window manager's close box closes it.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *closeKey = new QShortcut(keys, this);
+        connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void SheetWindow::showSheet()

@@ -1,5 +1,5 @@
-// The sheet in a window of its own, opened by a double-click on the preview: resizable, and
-// drawn at its size by the code that draws the preview.
+// The sheet in a window of its own, opened by a double-click on the preview or its menu:
+// resizable, drawn at its size by the code that draws the preview, closed by Esc or Ctrl+W.
 #pragma once
 
 #include "sheet/sheetlayout.h"

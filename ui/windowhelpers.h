@@ -16,8 +16,16 @@ namespace pelimo {
 // A control's font: a face of the system the windows were designed on, by character height.
 QFont faceFont(const QString &face, int pixels);
 
+// The editor and its about box were drawn at 120 pixels per inch; these give their lengths and
+// places at the 96 of the main window and today's screens. A place scales by its edges, so
+// that controls that touch still touch.
+constexpr int kEditorDesignDpi = 120;
+int atScreenDpi(int length, int designDpi);
+QRect atScreenDpi(const QRect &area, int designDpi);
+
 // Moves a top-level window so that its frame sits in the middle of the primary screen's
-// available area.
+// available area, now and when it is next shown (a dialog then stays there rather than
+// centre itself over its parent).
 void centreOnScreen(QWidget *window);
 
 // A button at its fixed place in a window, with its caption (none when empty) and its object

@@ -14,11 +14,17 @@
 namespace pelimo {
 
 // Fills in the readings of the question file `input`, whose bytes are `file`, listing each on
-// standard error with its line ("3: 学校 → がっこう"). With `textOutput` the file is written
-// there in its own encoding and line ends. Returns the question text with its readings, in
-// Shift_JIS, or nothing when the dictionary is missing (which it has said).
-std::optional<QByteArray> fillReadingsOfFile(const QString &input, const QByteArray &file, FileEncoding encoding,
-                                             const QString &textOutput);
+// standard error with its line ("3: 学校 → がっこう"): first those to check, marked "?", then the
+// boxes left without a reading, then the rest, and a line that counts them. With `textOutput`
+// the file is written there in its own encoding and line ends. Returns the question text with
+// its readings, in Shift_JIS, and whether every box got one; nothing when the dictionary is
+// missing (which it has said).
+struct FilledQuestions {
+    QByteArray text;
+    bool complete = true;
+};
+std::optional<FilledQuestions> fillReadingsOfFile(const QString &input, const QByteArray &file, FileEncoding encoding,
+                                                  const QString &textOutput);
 
 // --furigana-above: the readings to print beside the kanji of `lines` that the grade list
 // teaches after `grade`, or nothing when a dictionary is missing (which it has said).

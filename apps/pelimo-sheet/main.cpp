@@ -15,6 +15,7 @@
 #include "output/sheetsink.h"
 #include "sheet/markup.h"
 #include "sheet/markupcheck.h"
+#include "sheet/practice.h"
 #include "sheet/sheetlayout.h"
 
 #include <QCommandLineParser>
@@ -67,6 +68,7 @@ struct Options {
     double scale = 1.0;
     FileEncoding encoding = FileEncoding::Auto;
     bool answers = false, withAnswers = false, keysAfter = false, check = false, fillReadings = false;
+    bool practice = false, strokeOrder = false;
     int grade = 0, furigana = 0;
 };
 
@@ -147,6 +149,16 @@ QList<OptionRow> optionTable()
                                       "PDF: copied on both sides, no key lands on the back of its own\n"
                                       "sheet (with --answers or --with-answers too)"),
          [](Options &o, const OptionValue &) { o.keysAfter = true; }},
+        {{u"stroke-order"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "with --answers, --with-answers or --keys-after: each answer\n"
+                                      "kanji drawn with its strokes numbered in order"),
+         [](Options &o, const OptionValue &) { o.strokeOrder = true; }},
+        {{u"practice"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "a practice sheet instead of the test: each kanji of the answers\n"
+                                      "once, in file order, in a column headed by its reading: drawn\n"
+                                      "with its stroke order, copies to trace, boxes to write in; as\n"
+                                      "many pages as the kanji take (OUT-p2.png for a second image)"),
+         [](Options &o, const OptionValue &) { o.practice = true; }},
         {{u"reading"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "a reading test: each answer printed with a side line and a box\n"
          "beside it for its reading (with --answers, the readings filled in)"),
@@ -163,8 +175,9 @@ QList<OptionRow> optionTable()
          [](Options &o, const OptionValue &v) { o.grade = v.intValue(1, 6); }},
         {{u"fill-readings"_qs}, nullptr,
          QT_TRANSLATE_NOOP("English", "fill in the reading of each box with an answer and no reading\n"
-         "(「：学校」) from MeCab's dictionary, listing each on standard error.\n"
-         "With -o OUT.txt (a name in none of the formats above) the\n"
+         "(「：学校」) from MeCab's dictionary, listing each on standard error,\n"
+         "those to check first, marked ?; exit status 1 when a box is left\n"
+         "without one. With -o OUT.txt (a name in none of the formats above) the\n"
          "question file is written there, in its encoding and line ends;\n"
          "with a sheet output the sheets are drawn with the readings"),
          [](Options &o, const OptionValue &) { o.fillReadings = true; }},
@@ -175,9 +188,13 @@ QList<OptionRow> optionTable()
         {{u"no-cross-lines"_qs}, nullptr, QT_TRANSLATE_NOOP("English", "writing boxes without the dotted cross guide lines"),
          [](Options &o, const OptionValue &) { o.batch.crossLines = false; }},
         {{u"large"_qs}, nullptr,
-         QT_TRANSLATE_NOOP("English", "large print: 11 to 20 questions in two tiers, and the boxes as\n"
-                                      "large as the longest question lets them be (never smaller)"),
+         QT_TRANSLATE_NOOP("English", "large print: the boxes as large as the page allows, in one to\n"
+                                      "three tiers, a long question running on into a second column"),
          [](Options &o, const OptionValue &) { o.batch.large = true; }},
+        {{u"labels"_qs}, nullptr,
+         QT_TRANSLATE_NOOP("English", "print the words for name (and year, class and number where they\n"
+                                      "fit) in the name frame, and for the score in the score frame"),
+         [](Options &o, const OptionValue &) { o.batch.labels = true; }},
         // The page is looked up once all options are read: a bad name is refused after the
         // others' values.
         {{u"page"_qs}, "A4|A3|B4|B5|Letter", QT_TRANSLATE_NOOP("English", "paper of the PDF (default A4)"),
@@ -338,6 +355,11 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
 {
     if (o.grade > 0 && !o.check)
         throw UsageError{QCoreApplication::translate("English", "--grade goes with --check")};
+    if (o.strokeOrder && !(o.answers || o.withAnswers || o.keysAfter))
+        throw UsageError{QCoreApplication::translate("English", "--stroke-order goes with --answers, --with-answers or --keys-after")};
+    if (o.practice && (o.answers || o.withAnswers || o.keysAfter || o.batch.reading || o.batch.pick > 0 || o.batch.shuffle))
+        throw UsageError{QCoreApplication::translate("English", "--practice goes with none of --answers, --with-answers, "
+                                                                "--keys-after, --reading, --pick and --shuffle")};
     if (o.output.isEmpty() && !o.check && !o.fillReadings)
         throw UsageError{QCoreApplication::translate("English", "no output file given: use -o %1").arg(sheetOutputs(u"OUT"_qs))};
 
@@ -460,7 +482,8 @@ int run(const QStringList &args, const Environment &environment)
 
     SettingsStore settings(environment.settingsPath);
     const SheetDefaults defaults = loadSheetDefaults(settings);
-    batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message") : defaults.questionMessage;
+    batch.questionMessage = o.message ? toSjisArgument(*o.message, "--message")
+                          : o.practice ? practiceMessage() : defaults.questionMessage;
     batch.questionFontName = o.questionFont ? toSjisArgument(*o.questionFont, "--question-font") : defaults.questionFontName;
     batch.messageFontName = o.messageFont ? toSjisArgument(*o.messageFont, "--message-font") : defaults.messageFontName;
     const QString fullInput = QFileInfo(input).absoluteFilePath();
@@ -470,13 +493,14 @@ int run(const QStringList &args, const Environment &environment)
         std::fprintf(stderr, "%s: %s\n", qPrintable(shownName(input)), qPrintable(note));
         std::fflush(stderr);
     }
-    // A dictionary that is missing has said so; the rest is done all the same, and the exit
-    // status tells that not everything was.
+    // A dictionary that is missing has said so, as has a box left without its reading; the rest
+    // is done all the same, and the exit status tells that not everything was.
     bool done = true;
     if (o.fillReadings) {
-        const std::optional<QByteArray> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
-        done = filled.has_value();
-        text = filled.value_or(text);
+        const std::optional<FilledQuestions> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
+        done = filled && filled->complete;
+        if (filled)
+            text = filled->text;
     }
     std::optional<KanjiGrades> grades;
     if (o.grade > 0) {
@@ -495,7 +519,16 @@ int run(const QStringList &args, const Environment &environment)
     // Sheets drawn without --check still say what the check says of them: nothing wrong with a
     // file goes silently onto paper.
     bool clean = true;
-    if (o.check || !output.isEmpty())
+    if (o.practice) {
+        batch.practice = true;
+        batch.practiceKanji = practiceKanjiOfText(text);
+        // Said before anything is written: nothing half-drawn is left.
+        if (batch.practiceKanji.isEmpty())
+            throw Failure(noPracticeKanjiMessage());
+        checkStrokeOrderFace(batch.practiceKanji);
+    }
+    // The check measures the test's columns, which a practice sheet has none of.
+    if (o.check || (!output.isEmpty() && !o.practice))
         clean = checkQuestions(o, input, text, grades) || !o.check;
     if (output.isEmpty())
         return clean && done ? 0 : 1;
@@ -506,6 +539,10 @@ int run(const QStringList &args, const Environment &environment)
     RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     if (!o.message)
         useReadingMessage(batch, defaults.readingMessage);
+    if (o.strokeOrder) {
+        batch.strokeOrder = true;
+        checkStrokeOrderFace(practiceKanji(drawnQuestions(batch, random)));
+    }
     if (o.furigana > 0) {
         // Only the questions drawn get their readings: a pool may hold millions of lines.
         const std::optional<Furigana> readings = furiganaAbove(drawnQuestions(batch, random), o.furigana);

@@ -60,6 +60,10 @@
         <translation>%1 has no reading</translation>
     </message>
     <message>
+        <source>%1 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）</source>
+        <translation>%1 has nothing to read (a reading question is written 「よみ＝漢字」)</translation>
+    </message>
+    <message>
         <source>%1 が括弧の外にあります（解答は「よみ：答え」のように括弧の中に書きます）</source>
         <translation>%1 stands outside brackets (an answer is written inside the brackets, as in 「よみ：答え」)</translation>
     </message>
@@ -94,6 +98,10 @@
     <message>
         <source>(読めません。読みを書いてください)</source>
         <translation>(no reading found: write it in)</translation>
+    </message>
+    <message>
+        <source>読み: %1 個付けました（? の %2 個は確かめてください）。読めなかった答え: %3 個</source>
+        <translation>readings: %1 filled, %2 of them to check (marked ?); left without a reading: %3</translation>
     </message>
     <message>
         <source>メモリが足りません</source>
@@ -188,8 +196,8 @@
         <translation>the setting '%1' has the wrong type of data</translation>
     </message>
     <message>
-        <source>問題が長すぎて、大きい文字の%1問のシートでは段に収まりません（シートは2段にならず、ふつうの大きさで印刷されます）</source>
-        <translation>the question is too long for a tier of a large-print sheet of %1 questions (the sheet is not set in two tiers but printed at the usual size)</translation>
+        <source>この問題が長いので、大きい文字の箱が小さくなります</source>
+        <translation>this question is long: it keeps the boxes of the large-print sheet smaller than the other questions would allow</translation>
     </message>
     <message>
         <source>シートに載る問題に解答が一つもないので、読みのテストは書き取りのシートと同じになります（解答は「よみ：答え」のように括弧の中に書きます）</source>
@@ -258,6 +266,18 @@
     <message>
         <source>Shift_JIS として読みました（UTF-8 としても読めるファイルです）</source>
         <translation>read as Shift_JIS (the file reads as UTF-8 too)</translation>
+    </message>
+    <message>
+        <source>書き順のフォント（%1）が入っていません: Debian のパッケージ fonts-kanjistrokeorders を入れてください（sudo apt install fonts-kanjistrokeorders）</source>
+        <translation>the stroke-order font (%1) is not installed: install the Debian package fonts-kanjistrokeorders (sudo apt install fonts-kanjistrokeorders)</translation>
+    </message>
+    <message>
+        <source>書き順のフォント（KanjiStrokeOrders）にない漢字があります: %1。この漢字は練習プリントにできません</source>
+        <translation>the stroke-order font (KanjiStrokeOrders) lacks these kanji: %1. They cannot be drawn with their stroke order</translation>
+    </message>
+    <message>
+        <source>練習する漢字がありません: 練習プリントは問題ファイルの答え（「やま：山」の「山」）の漢字から作ります</source>
+        <translation>no kanji to practise: a practice sheet is made of the kanji of the question file's answers (山 in 「やま：山」)</translation>
     </message>
 </context>
 </TS>

@@ -181,12 +181,14 @@ N 年（1〜6）より後に習う漢字と、どの学年にもない漢字も�
     </message>
     <message>
         <source>fill in the reading of each box with an answer and no reading
-(「：学校」) from MeCab&apos;s dictionary, listing each on standard error.
-With -o OUT.txt (a name in none of the formats above) the
+(「：学校」) from MeCab&apos;s dictionary, listing each on standard error,
+those to check first, marked ?; exit status 1 when a box is left
+without one. With -o OUT.txt (a name in none of the formats above) the
 question file is written there, in its encoding and line ends;
 with a sheet output the sheets are drawn with the readings</source>
         <translation>答えだけのます（「：学校」）に、MeCab の辞書で読みを入れ、
-1つずつ標準エラー出力に出す。-o OUT.txt（上のどの形式でも
+1つずつ標準エラー出力に出す（確かめてほしい読みを先に、? を付けて）。
+読めないますが残ると終了コード 1。-o OUT.txt（上のどの形式でも
 ない名前）なら、問題ファイルを元の文字コードと改行のまま
 そこに書く。用紙の出力なら、読みを入れた用紙を書き出す</translation>
     </message>
@@ -297,10 +299,16 @@ UTF-8、そうでなければ Shift_JIS）</translation>
         <translation>--pick %1: 問題ファイルには %2 問しかありません</translation>
     </message>
     <message>
-        <source>large print: 11 to 20 questions in two tiers, and the boxes as
-large as the longest question lets them be (never smaller)</source>
-        <translation>大きい文字: 11〜20問を2段に分け、いちばん長い問題が収まるかぎり
-マスを大きくする（今より小さくはしない）</translation>
+        <source>large print: the boxes as large as the page allows, in one to
+three tiers, a long question running on into a second column</source>
+        <translation>大きい文字: 1〜3段のうち、マスがいちばん大きくなる組み方で印刷する
+（長い問題はその段の2列目に続ける）</translation>
+    </message>
+    <message>
+        <source>print the words for name (and year, class and number where they
+fit) in the name frame, and for the score in the score frame</source>
+        <translation>名前の枠に「名前」を（入るときはその上に「年 組 番」も）、
+点の枠に「点」を入れる</translation>
     </message>
     <message>
         <source>seed: %1 (--seed %1 makes these sheets and their keys again)</source>
@@ -344,6 +352,30 @@ reading test with answers, its reading test message)</source>
     <message>
         <source>cannot write the question file to standard output</source>
         <translation>問題ファイルを標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>with --answers, --with-answers or --keys-after: each answer
+kanji drawn with its strokes numbered in order</source>
+        <translation>--answers、--with-answers、--keys-after といっしょに: 答えの
+かん字を書き順の番号つきで書く</translation>
+    </message>
+    <message>
+        <source>a practice sheet instead of the test: each kanji of the answers
+once, in file order, in a column headed by its reading: drawn
+with its stroke order, copies to trace, boxes to write in; as
+many pages as the kanji take (OUT-p2.png for a second image)</source>
+        <translation>テストの代わりに練習プリント: 答えのかん字を1字1回、ファイルの
+順に、よみがなを上にした1列に: 書き順つきのかん字、なぞり書き、
+書くます。かん字の数だけページを使います（2ページめの画像は
+OUT-p2.png）</translation>
+    </message>
+    <message>
+        <source>--stroke-order goes with --answers, --with-answers or --keys-after</source>
+        <translation>--stroke-order は --answers、--with-answers、--keys-after のどれかといっしょに使います</translation>
+    </message>
+    <message>
+        <source>--practice goes with none of --answers, --with-answers, --keys-after, --reading, --pick and --shuffle</source>
+        <translation>--practice は --answers、--with-answers、--keys-after、--reading、--pick、--shuffle といっしょには使えません</translation>
     </message>
 </context>
 </TS>

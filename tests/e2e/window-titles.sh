@@ -62,7 +62,11 @@ key alt+h a
 wait_for 10 "the about box" one_more_window "$main" "$editor"
 title_is "$new_window" "バージョン情報"
 focus "$new_window"
+# Esc leaves it open; Enter presses its OK.
 key Escape
+sleep 0.5
+windows_are "$main" "$editor" "$new_window" || fail "Esc closed the about box"
+key Return
 wait_for 5 "the about box to close" windows_are "$main" "$editor"
 focus "$editor"
 key alt+f x

@@ -294,7 +294,10 @@ void TestBadInput::window()
     }
     const long peakMb = (peakKbSinceReset() - baseKb) / 1024;
     qInfo("%lld ms, %ld MB more at the peak", timer.elapsed(), peakMb);
-    QVERIFY2(timer.elapsed() < 60000, "took over a minute");
+    // Only a hang fails here: some ten times what the case takes on a quiet machine, whose
+    // worst (the 100 MB line) takes 10 s, or a minute under the sanitizers.
+    const qint64 hang = kSanitized ? 600000 : 120000;
+    QVERIFY2(timer.elapsed() < hang, qPrintable(u"took over %1 s"_qs.arg(hang / 1000)));
     if (measured && !kSanitized)
         QVERIFY2(peakMb < maxMb, qPrintable(QString::number(peakMb)));
     if (!before.isEmpty())
@@ -449,7 +452,7 @@ void TestBadInput::sheetBatchOnFullDisk()
     QByteArray whole;
     for (int seed = 1; seed <= 50 && whole.isEmpty(); ++seed) {
         args = QStringList{u"q.txt"_qs, u"-o"_qs, u"out."_qs + format, u"--pick"_qs, u"20"_qs, u"--sheets"_qs, u"2"_qs,
-                           u"--seed"_qs, QString::number(seed), u"--scale"_qs, u"3"_qs};
+                           u"--seed"_qs, QString::number(seed), u"--scale"_qs, u"6"_qs};
         const Child child = runChild(kSheet, args, work.path(), 60);
         QVERIFY2(child.finished && child.code == 0, qPrintable(child.err));
         const QByteArray bytes = readFile(work.filePath(first));
@@ -487,7 +490,8 @@ void TestBadInput::librariesWordsAreNotTheSheets()
     QVERIFY(QFile::copy(font, home + u"/.local/share/fonts/new.ttf"_qs));
     QVERIFY(writeFile(work.filePath(u"q.txt"_qs), u"「かん」字\n"_qs.toUtf8()));
 
-    const Child child = runChild(kSheet, {u"q.txt"_qs, u"-o"_qs, u"out.png"_qs}, work.path(), 60, 4096,
+    // At scale 2 the image is larger than the limit.
+    const Child child = runChild(kSheet, {u"q.txt"_qs, u"-o"_qs, u"out.png"_qs, u"--scale"_qs, u"2"_qs}, work.path(), 60, 4096,
                                  {u"HOME="_qs + home, u"XDG_DATA_HOME="_qs + home + u"/.local/share"_qs,
                                   u"XDG_CACHE_HOME="_qs + work.filePath(u"cache"_qs)});
     QVERIFY2(child.finished && child.exited, qPrintable(child.allErr));
@@ -634,7 +638,7 @@ void TestBadInput::sheetUnderMemoryLimit_data()
                                                     << QStringList{u"--furigana-above"_qs, u"1"_qs} << 0 << QString();
     QTest::newRow("the reading of one box in a line of 20 MB")
         << sjis::encode(u"「：山」"_qs) + sjis::encode(u"に登る"_qs).repeated(3'400'000) << 1 << QStringList{u"--fill-readings"_qs}
-        << 0 << u"1: 山 → やま"_qs;
+        << 0 << u"1: 山 → やま\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0"_qs;
 }
 
 void TestBadInput::sheetUnderMemoryLimit()

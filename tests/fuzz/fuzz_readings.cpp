@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FilledFile filled = fillReadings(analyser(), bytes, encoding);
 
     // The file is the input with each reading put in right after the opening bracket of a box
-    // whose separator followed that bracket, and nothing else changed.
-    const QString opening = u"「｢（("_qs, separators = u"：:"_qs;
+    // whose separator followed that bracket, and nothing else changed. The separator is the
+    // colon of a box to write or the equals sign of a box to read, either width.
+    const QString opening = u"「｢（("_qs, separators = u"：:＝="_qs;
     if (utf8) {
         // Positions count from after the byte order mark.
         const qsizetype bom = bytes.startsWith(sjis::kUtf8Bom) ? sjis::kUtf8Bom.size() : 0;
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(at > 0 && at < bytes.size(), "a reading at" << at << "of" << shown(bytes) << "line"
                                                        << r->lineNumber << "position" << r->position);
             const QByteArrayView before = QByteArrayView(bytes).first(at);
-            FUZZ_CHECK((bytes[at] == ':' || QByteArrayView(bytes).sliced(at).startsWith("\x81\x46"))
+            const QByteArrayView from = QByteArrayView(bytes).sliced(at);
+            FUZZ_CHECK((bytes[at] == ':' || bytes[at] == '=' || from.startsWith("\x81\x46") || from.startsWith("\x81\x81"))
                            && (before.endsWith("(") || before.endsWith("\xA2") || before.endsWith("\x81\x75")
                                || before.endsWith("\x81\x69")),
                        "a reading at" << at << "of" << shown(bytes));

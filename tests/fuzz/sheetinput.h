@@ -78,7 +78,8 @@ inline QString checkLeftOut(const QList<DrawnText> &full, const QList<DrawnText>
 // each: the brackets of writing boxes and the side line marks draw nothing, "ー" is drawn
 // as "｜". A box's answer (after ： or : up to its closing bracket) shows on a key in the
 // box, after the rest of the line; on a reading sheet a box whose answer shows anything becomes that answer, and on its
-// key the reading follows.
+// key the reading follows. A box whose separator is ＝ or = does so on every sheet, its key
+// as a reading key.
 inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind = SheetKind::Test)
 {
     struct Char {
@@ -116,17 +117,19 @@ inline QList<QByteArray> shownCharacters(const QByteArray &text, SheetKind kind 
     bool box = false;
     for (qsizetype k = 0; k < chars.size(); ++k) {
         const Mark m = chars[k].mark;
-        if (reading && !box && isOpen(m)) {
+        if (!box && isOpen(m)) {
             qsizetype sep = k + 1;
             while (sep < chars.size() && !isOpen(chars[sep].mark) && !isClose(chars[sep].mark)
                    && chars[sep].mark != Mark::AnswerSeparator)
                 ++sep;
-            if (sep < chars.size() && chars[sep].mark == Mark::AnswerSeparator) {
+            // A reading test turns every box with an answer, any sheet one that asks for a reading.
+            if (sep < chars.size() && chars[sep].mark == Mark::AnswerSeparator
+                && (reading || asksReading(chars[sep].bytes))) {
                 const qsizetype end = answerEnd(sep + 1);
                 const QList<QByteArray> answer = shown(sep + 1, end);
                 if (!answer.isEmpty()) {
                     out += answer;
-                    if (kind == SheetKind::ReadingKey)
+                    if (kind == SheetKind::ReadingKey || kind == SheetKind::Key)
                         out += shown(k + 1, sep);
                     k = end;  // its closing bracket, if any
                     continue;

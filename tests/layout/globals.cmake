@@ -22,7 +22,8 @@ set(allowed_locals
   "pelimo::familiesForFace\\(QString const&\\)::cache"
   "pelimo::faceKind\\(QString const&\\)::minchoMarks"
   "pelimo::\\(anonymous namespace\\)::japaneseFamilies\\(pelimo::FaceKind\\)::(mincho|gothic)"
-  "pelimo::\\(anonymous namespace\\)::sharedFonts\\(\\)::fonts"
+  "pelimo::\\(anonymous namespace\\)::fontCacheMutex\\(\\)::mutex"
+  "pelimo::\\(anonymous namespace\\)::fontCache\\(\\)::cache"
 )
 list(JOIN allowed_locals "|" allowed_locals_re)
 

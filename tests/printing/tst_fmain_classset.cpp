@@ -3,10 +3,12 @@
 // against the test suite's own CUPS scheduler.
 #include "core/sjis.h"
 #include "output/printer.h"
+#include "sheet/practice.h"
 #include "ui/classsetdialog.h"
 #include "ui/fmain.h"
 
 #include "tests/support/cupsjobs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testpaths.h"
 #include "tests/support/tst_fmain_common.h"
 
@@ -87,6 +89,9 @@ private slots:
     void classSetFailingPartWay_data();
     void classSetFailingPartWay();
     void readingTestAndItsKey();
+    void practiceSheet_data();
+    void practiceSheet();
+    void practiceSheetOfNoAnswers();
     void classSetOfReadingTests();
     void copiesToAFileArePages_data();
     void copiesToAFileArePages();
@@ -377,6 +382,55 @@ void TestFmainClassSet::readingTestAndItsKey()
         QVERIFY2(text.contains(u"みがなを書きましょう"_qs), qPrintable(text));
         QVERIFY2(!text.contains(u"字を書きましょう"_qs), qPrintable(text));
     }
+}
+
+void TestFmainClassSet::practiceSheet_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("1 copy") << 1;
+    QTest::newRow("2 copies") << 2;
+}
+
+// A practice sheet is numbered and counted up as 印刷 is; ten kanji take two pages, both in the
+// one file of its number, each copy a page.
+void TestFmainClassSet::practiceSheet()
+{
+    QFETCH(int, copies);
+    if (!pelimo::test::failureOf([] { checkStrokeOrderFace({}); }).isEmpty())
+        QSKIP("fonts-kanjistrokeorders is not installed");
+    loadAndPreview(10);
+    if (QTest::currentTestFailed())
+        return;
+    printToFile();
+    m_program->printer.setup([&](QPrinter &printer) { printer.setCopyCount(copies); });
+    m_form->actPrintPractice->trigger();
+    QCOMPARE(m_form->Edit1->text(), u"6"_qs);
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{u"sheet-5-れんしゅう.pdf"_qs});
+    const QString pdf = m_out->filePath(u"sheet-5-れんしゅう.pdf"_qs);
+    QCOMPARE(pages(pdf), 2 * copies);
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count(u"No.5"_qs), 2 * copies);
+    QVERIFY2(text.contains(u"れんしゅうをしましょう"_qs) && text.contains(u"じゅう"_qs), qPrintable(text));
+    QVERIFY(!m_program->printer.printing());
+}
+
+// A file whose boxes hold no answers says so in the window, and nothing is printed or counted.
+void TestFmainClassSet::practiceSheetOfNoAnswers()
+{
+    openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), sjis::encode(u"「やま」に「のぼ」る"_qs));
+    if (QTest::currentTestFailed())
+        return;
+    m_form->Edit1->setText(u"5"_qs);
+    m_form->BtnPreview->click();
+    printToFile();
+    QStringList shown;
+    ModalAnswers answers({acknowledgeError(&shown)});
+    m_form->actPrintPractice->trigger();
+    QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(u"練習する漢字がありません"_qs), qPrintable(shown.first()));
+    QCOMPARE(m_form->Edit1->text(), u"5"_qs);
+    QVERIFY(QDir(m_out->path()).isEmpty());
 }
 
 void TestFmainClassSet::copiesToAFileArePages_data()

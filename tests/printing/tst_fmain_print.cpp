@@ -354,7 +354,7 @@ void TestFmainPrint::keyOfTheSheetShown()
     QAction *key = m_form->actPrintKey;
     QVERIFY(m_form->PaintBox1->actions().contains(key));
     QCOMPARE(m_form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(key->text(), u"解答を印刷"_qs);
+    QCOMPARE(key->text(), u"解答を印刷(&K)"_qs);
     QVERIFY(!key->isEnabled());
 
     QList<QByteArray> lines;

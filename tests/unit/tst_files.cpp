@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace pelimo;
@@ -48,6 +50,9 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void writeReplaces();
+    void stagedFile_data();
+    void stagedFile();
+    void stagedFileOnFullDisk();
 };
 
 void TstFiles::lines_data()
@@ -228,6 +233,88 @@ void TstFiles::writeReplaces()
         QCOMPARE(e.stage, files::WriteError::Open);
         QVERIFY(!e.cause.isEmpty());
     }
+}
+
+// A staged file takes its name at commit only, and then as writeUserFile would have written it:
+// the bytes, the permissions of the file it replaces (or the umask's), through a link.
+void TstFiles::stagedFile_data()
+{
+    QTest::addColumn<QString>("before");  // "": no file; "file": one of mode 0640; "link": a link to one
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("new file") << QString() << true;
+    QTest::newRow("replaces a file, keeps its mode") << u"file"_qs << true;
+    QTest::newRow("written through a link") << u"link"_qs << true;
+    QTest::newRow("dropped: the old file stays") << u"file"_qs << false;
+    QTest::newRow("dropped: nothing is made") << QString() << false;
+}
+
+void TstFiles::stagedFile()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, commit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(u"シート 1.png"_qs);
+    const QString path = before == u"link"_qs ? dir.filePath(u"link.png"_qs) : target;
+    const QByteArray old("old");
+    if (!before.isEmpty()) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    }
+    if (before == u"link"_qs)
+        QVERIFY(QFile::link(target, path));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const mode_t mask = ::umask(022);
+    {
+        std::optional<files::StagedUserFile> staged;
+        staged.emplace(path, QByteArrayView("new bytes"));
+        // Nothing has the name yet; the old file is as it was.
+        QCOMPARE(contents(target), before.isEmpty() ? QByteArray("<missing>") : old);
+        if (commit) {
+            staged->commit();
+            QCOMPARE(staged->folder(), QFileInfo(target).absolutePath());
+        }
+    }
+    ::umask(mask);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             commit && before.isEmpty() ? QStringList{QFileInfo(target).fileName()} : entries);
+    if (!commit) {
+        QCOMPARE(contents(target), before.isEmpty() ? QByteArray("<missing>") : old);
+        return;
+    }
+    QCOMPARE(contents(target), QByteArray("new bytes"));
+    QCOMPARE(QFileInfo(path).isSymLink(), before == u"link"_qs);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), before.isEmpty() ? 0644 : 0640);
+    files::syncFolder(dir.path());
+}
+
+// A write cut short says the disk is full, as writeUserFile does, and leaves nothing beside.
+void TstFiles::stagedFileOnFullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"big.png"_qs);
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    QString message;
+    try {
+        files::StagedUserFile(path, QByteArray(1 << 16, 'x'));
+    } catch (const Failure &e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(message, u"cannot write \"%1\": the disk is full or the file is too large"_qs.arg(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY_THROWS_EXCEPTION(Failure, files::syncFolder(dir.filePath(u"no such folder"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TstFiles)

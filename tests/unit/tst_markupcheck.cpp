@@ -78,8 +78,8 @@ private slots:
     void tooLongWhereverDrawnPastBottom_data();
     void tooLongWhereverDrawnPastBottom();
     void tooLongWhereverRandomLinesRunPastBottom();
-    void largePrintTier_data();
-    void largePrintTier();
+    void largePrintHeldDown_data();
+    void largePrintHeldDown();
     void grades_data();
     void grades();
     void keysNeedAnswers_data();
@@ -148,6 +148,13 @@ void TstMarkupCheck::problems_data()
         << lines({u"「："_qs + repeated(u"漢"_qs, 30) + u"」"_qs}) << 0
         << Problems{{1, u"「："_qs + repeated(u"漢"_qs, 18) + u"… に読みがありません"_qs}};
     QTest::newRow("a pool uses them all") << lines(many) << 5 << Problems{};
+    QTest::newRow("readings asked, and ＝ as text")
+        << lines({u"「やま＝山」に「のぼ：登」る"_qs, u"(かわ=川)、１＋１＝２、a=b"_qs}) << 0 << Problems{};
+    QTest::newRow("reading asked of nothing, or without its reading")
+        << lines({u"「やま＝」と(か=)"_qs, u"「＝山」"_qs}) << 0
+        << Problems{{1, u"「やま＝」 に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）"_qs},
+                    {1, u"(か=) に読ませる字がありません（読みの問題は「よみ＝漢字」のように書きます）"_qs},
+                    {2, u"「＝山」 に読みがありません"_qs}};
     // Past the twentieth, no column is measured: no sheet shows it.
     many[22] = repeated(u"漢"_qs, 80) + u"「"_qs;
     QTest::newRow("beyond the twentieth, markup still checked")
@@ -196,6 +203,8 @@ void TstMarkupCheck::tooLongWhereverDrawnPastBottom_data()
     QTest::newRow("reading test of 15, reading boxes and writing boxes") << u"「ぼうえき：貿易」「こ」"_qs << 15 << true;
     // And the other way round.
     QTest::newRow("test sheet of 20, boxes") << u"「や：山」"_qs << 20 << false;
+    QTest::newRow("test sheet of 20, readings asked") << u"「やま＝山」"_qs << 20 << false;
+    QTest::newRow("test sheet of 12, readings asked beside writing boxes") << u"「ぼうえき＝貿易」「こ」"_qs << 12 << false;
     QTest::newRow("test sheet of 1, characters") << u"山"_qs << 1 << false;
 }
 
@@ -254,58 +263,48 @@ void TstMarkupCheck::tooLongWhereverRandomLinesRunPastBottom()
     QVERIFY(past > 40 && past < 360);
 }
 
-void TstMarkupCheck::largePrintTier_data()
+void TstMarkupCheck::largePrintHeldDown_data()
 {
-    QTest::addColumn<QString>("box");
     QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("longAt");    // the line of the long question, from 1; 0 for none
     QTest::addColumn<bool>("reading");
-    QTest::newRow("8 in one tier") << u"「やま」"_qs << 8 << false;
-    QTest::newRow("11, boxes") << u"「やま」"_qs << 11 << false;
-    QTest::newRow("16, characters") << u"山"_qs << 16 << false;
-    QTest::newRow("20, long boxes") << u"（がっこう）"_qs << 20 << false;
-    QTest::newRow("14, reading test") << u"「ちょうしょく：朝」"_qs << 14 << true;
+    QTest::addColumn<QString>("longLine");
+    QTest::addColumn<QStringList>("expected");
+    const QString writing = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    const QString reading = u"「かわ：川」で「およ：泳」ぐ（がっこう：学校）へ「い：行」く。"_qs;
+    const QString held = u"この問題が長いので、大きい文字の箱が小さくなります"_qs;
+    QTest::newRow("20 short") << 20 << 0 << false << writing << QStringList{};
+    QTest::newRow("19 short, one long") << 20 << 7 << false << writing << QStringList{u"7行目: "_qs + held};
+    QTest::newRow("12, reading test, one long") << 12 << 12 << true << reading << QStringList{u"12行目: "_qs + held};
+    // Too long for today's sheet, it runs on in large print, whose boxes are the largest.
+    QTest::newRow("5, one long that runs on") << 5 << 2 << false << writing << QStringList{};
+    // Too long for two columns of a tier: the sheet is today's, past the bottom as it says.
+    QTest::newRow("12, one far too long") << 12 << 3 << false << writing.repeated(2)
+        << QStringList{u"3行目: 問題が長すぎて、12問のシートでは用紙の下にはみ出します"_qs, u"3行目: "_qs + held};
 }
 
-// With large print a column is too long for its tier just where the sheet gives up its tiers
-// and is drawn as without large print; a sheet of one tier is checked as without it.
-void TstMarkupCheck::largePrintTier()
+// In large print the one question that keeps every box smaller is named on its line, as a
+// problem to see before printing; a sheet of like questions has none, nor the check without it.
+void TstMarkupCheck::largePrintHeldDown()
 {
-    QFETCH(QString, box);
     QFETCH(int, questions);
+    QFETCH(int, longAt);
     QFETCH(bool, reading);
-    const QByteArray font = programDefaults().questionFontName;
-    int fitting = 0, notFitting = 0;
-    for (int n = 1; n <= 40; ++n) {
-        QList<QByteArray> sheet{sjisText(repeated(box, n))};
-        while (sheet.size() < questions)
-            sheet << sjisText(u"山"_qs);
-        const QByteArray text = sheet.join("\r\n");
-        MarkupCheckOptions options{font, 0, reading};
-        const Problems plain = check(text, options);
-        options.large = true;
-        const Problems large = check(text, options);
-        if (questions <= 10) {
-            QCOMPARE(large, plain);
-            continue;
-        }
-        if (!plain.isEmpty()) {
-            // Past the bottom of the page it is said once, as without large print.
-            QCOMPARE(large, plain);
-            break;
-        }
-        MeasuringCanvas measuring;
-        const bool fallsBack = largePrintLayout(measuring.canvas(), questions, sheet, font, reading ? SheetKind::Reading : SheetKind::Test)
-                               == sheetLayout(questions);
-        const Problems tier{{1,
-                             QStringLiteral("問題が長すぎて、大きい文字の%1問のシートでは段に収まりません"
-                                            "（シートは2段にならず、ふつうの大きさで印刷されます）")
-                                 .arg(questions),
-                             MarkupProblem::Kind::TooLong}};
-        QCOMPARE(large, fallsBack ? tier : Problems{});
-        (fallsBack ? notFitting : fitting) += 1;
-    }
-    if (questions > 10)
-        QVERIFY(fitting > 0 && notFitting > 0);
+    QFETCH(QString, longLine);
+    QFETCH(QStringList, expected);
+    const QString shortLine = reading ? u"「やま：山」にのぼる。"_qs : u"「やま」にのぼる。"_qs;
+    QStringList lines;
+    for (int i = 1; i <= questions; ++i)
+        lines << (i == longAt ? longLine : shortLine);
+    const QByteArray text = sjisText(lines.join(u"\r\n"_qs));
+    MarkupCheckOptions options{programDefaults().questionFontName, 0, reading};
+    for (const MarkupProblem &p : check(text, options))
+        QVERIFY(p.kind != MarkupProblem::Kind::HoldsSizeDown);
+    options.large = true;
+    QStringList said;
+    for (const MarkupProblem &p : check(text, options))
+        said << p.text();
+    QCOMPARE(said, expected);
 }
 
 void TstMarkupCheck::grades_data()
@@ -372,6 +371,7 @@ void TstMarkupCheck::keysNeedAnswers_data()
     QTest::newRow("reading test without answers") << without << 0 << false << true << readingSame;
     QTest::newRow("reading key without answers") << without << 0 << true << true << readingSame;
     QTest::newRow("key with one answer") << with << 0 << true << false << QString();
+    QTest::newRow("key with one reading asked") << lines({u"「やま」と「かわ＝川」"_qs}) << 0 << true << false << QString();
     QTest::newRow("reading test with one answer") << with << 0 << false << true << QString();
     QTest::newRow("an empty answer is none") << lines({u"「やま：」"_qs}) << 0 << true << false << keyEmpty;
     QTest::newRow("an answer in a box left open is none") << lines({u"「やま：山"_qs}) << 0 << true << false

@@ -238,6 +238,10 @@ void TstPainterCanvas::faceSubstitution_data()
     // An installed Latin face draws the kanji from a Japanese face, not its own fallback.
     QTest::newRow("Latin face") << QByteArray("DejaVu Sans") << gothic;
     QTest::newRow("Noto Serif CJK JP") << QByteArray("Noto Serif CJK JP") << QStringList{u"Noto Serif CJK JP"_qs};
+    // The textbook faces of Windows schools: Klee One where it is installed, else as any other.
+    const QStringList textbook = installedTextbookFamily().isEmpty() ? gothic : QStringList{u"Klee One"_qs, u"クレー One"_qs};
+    for (const char *face : {"UD デジタル 教科書体 N-R", "UD デジタル 教科書体 NK-B", "HG教科書体", "教科書体", "UD Digi Kyokasho NP-R"})
+        QTest::newRow(face) << sjis::encode(QString::fromUtf8(face)) << textbook;
 }
 
 void TstPainterCanvas::faceSubstitution()

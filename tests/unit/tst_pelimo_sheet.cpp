@@ -154,6 +154,8 @@ private slots:
     void check();
     void largePrint();
     void fillReadings();
+    void fillReadingsUtf16_data();
+    void fillReadingsUtf16();
     void namesOnOneLine();
     void withoutTheDictionaries();
     void grades();
@@ -535,7 +537,8 @@ void TstPelimoSheet::kindsOfSheet_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hidden");
-    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解"_qs;
+    QTest::newRow("test") << QStringList{} << u"やっこ"_qs << u"山学校解名点"_qs;
+    QTest::newRow("labelled frames") << QStringList{u"--labels"_qs} << u"やっこ名前年組番点"_qs << u"山学校解"_qs;
     QTest::newRow("key") << QStringList{u"--answers"_qs} << u"やっこ山学校解"_qs << QString();
     // Not "か", "う": the message has them.
     QTest::newRow("reading test") << QStringList{u"--reading"_qs} << u"山学校"_qs << u"やっこ解"_qs;
@@ -710,9 +713,9 @@ void TstPelimoSheet::check()
     for (const QString &name : examples.entryList({u"*.txt"_qs}, QDir::Files)) {
         for (const QStringList &how : {QStringList{u"--check"_qs}, QStringList{u"--check"_qs, u"--reading"_qs}}) {
             const Run clean = run(how + QStringList{examples.filePath(name)});
-            // Of the examples only 06-kotae.txt has answers: a reading test of the others is
-            // their test sheet, and that is said.
-            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs) {
+            // Of the examples only 06-kotae.txt and 07-yomikaki.txt have answers: a reading
+            // test of the others is their test sheet, and that is said.
+            if (how.contains(u"--reading"_qs) && name != u"06-kotae.txt"_qs && name != u"07-yomikaki.txt"_qs) {
                 QCOMPARE(clean.exitCode, 1);
                 QVERIFY2(clean.out.startsWith(examples.filePath(name) + u": no question the sheets show has an answer"_qs)
                              && clean.out.count(u'\n') == 1,
@@ -733,8 +736,8 @@ void TstPelimoSheet::check()
     QCOMPARE(asReading.out, longReadings + u":1: the question is too long: on a sheet with a question count of 1 it runs off the bottom of the paper\n"_qs);
 }
 
-// --large draws another sheet from the same file, and its check measures columns against
-// the tiers: the 12-question example has a line too long for one, the 20-question one none.
+// --large draws another sheet from the same file, and its check names the question that keeps
+// the boxes small.
 void TstPelimoSheet::largePrint()
 {
     const QDir examples(testpaths::sourceDir() + u"/examples"_qs);
@@ -746,12 +749,18 @@ void TstPelimoSheet::largePrint()
     QCOMPARE(drawn.out, large + u'\n');
     QVERIFY(md5(today) != md5(large));
 
+    // Its long third line runs on into a second column in large print.
     const QString twelve = examples.filePath(u"12-mondai.txt"_qs);
-    QCOMPARE(run({u"--check"_qs, twelve}).exitCode, 0);
-    const Run checked = run({u"--check"_qs, u"--large"_qs, twelve});
+    QCOMPARE(run({u"--check"_qs, u"--large"_qs, twelve}).exitCode, 0);
+
+    QStringList lines(20, u"「やま」にのぼる。"_qs);
+    lines[6] = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    const QString held = writeQuestions(u"held.txt"_qs, lines);
+    QCOMPARE(run({u"--check"_qs, held}).exitCode, 0);
+    const Run checked = run({u"--check"_qs, u"--large"_qs, held});
     QCOMPARE(checked.exitCode, 1);
-    QCOMPARE(checked.out, twelve + u":3: the question is too long for a tier of a large-print sheet of 12 questions "
-                                   "(the sheet is not set in two tiers but printed at the usual size)\n"_qs);
+    QCOMPARE(checked.out, held + u":7: this question is long: it keeps the boxes of the large-print sheet smaller than "
+                                 "the other questions would allow\n"_qs);
 }
 
 void TstPelimoSheet::fillReadings()
@@ -760,29 +769,35 @@ void TstPelimoSheet::fillReadings()
         QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
     // A UTF-8 file with LF line ends stays UTF-8 with LF, and the question file itself is
     // written only when -o names it.
-    const QByteArray before = u"「：学校」へ行く。\n\n「やま」に「：登」る。\n「：東」京\n"_qs.toUtf8();
-    const QByteArray after = u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n"_qs.toUtf8();
+    const QByteArray before = u"「：学校」へ行く。\n\n「やま」に「：登」る。\n「：東」京\n「：今日」は晴れ。\n"_qs.toUtf8();
+    const QByteArray after =
+        u"「がっこう：学校」へ行く。\n\n「やま」に「のぼ：登」る。\n「：東」京\n「きょう：今日」は晴れ。\n"_qs.toUtf8();
     const QString path = m_dir.filePath(u"yomi ひらがな.txt"_qs);
     QVERIFY(pelimo::test::writeBytes(path, before));
-    const QString listing = u"1: 学校 → がっこう\n3: 登 → のぼ\n4: 東 → (no reading found: write it in)\n"_qs;
+    // Those to check first, marked, then the boxes left unread, then the rest; a box left
+    // unread makes the status 1.
+    const QString listing = u"? 5: 今日 → きょう\n4: 東 → (no reading found: write it in)\n1: 学校 → がっこう\n"
+                            "3: 登 → のぼ\nreadings: 3 filled, 1 of them to check (marked ?); left without a reading: 1\n"_qs;
 
     const Run listed = run({u"--fill-readings"_qs, path});
-    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.exitCode, 1);
     QCOMPARE(listed.err, listing);
     QCOMPARE(pelimo::test::readBytes(path), before);
 
     const QString out = m_dir.filePath(u"yomi-filled.txt"_qs);
     const Run written = run({u"--fill-readings"_qs, path, u"-o"_qs, out});
-    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.exitCode, 1);
     QCOMPARE(written.err, listing);
     QCOMPARE(written.out, out + u'\n');
     QCOMPARE(pelimo::test::readBytes(out), after);
     QCOMPARE(pelimo::test::readBytes(path), before);
 
     // The file filled in place; a second run has nothing left to fill but the unreadable one.
-    QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 0);
+    QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, path}).exitCode, 1);
     QCOMPARE(pelimo::test::readBytes(path), after);
-    QCOMPARE(run({u"--fill-readings"_qs, path}).err, u"4: 東 → (no reading found: write it in)\n"_qs);
+    QCOMPARE(run({u"--fill-readings"_qs, path}).err,
+             u"4: 東 → (no reading found: write it in)\nreadings: 0 filled, 0 of them to check (marked ?); "
+             "left without a reading: 1\n"_qs);
 
     // Drawn with the readings, the file left as it is: the same sheet as from the filled file.
     const QString sjisPath = writeQuestions(u"yomi-sjis.txt"_qs, {u"「：学校」へ行く。"_qs, u"「：山」に「：登」る。"_qs});
@@ -809,8 +824,55 @@ void TstPelimoSheet::fillReadings()
     QVERIFY(pelimo::test::writeBytes(nul, u"「：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2)));
     const Run afterNul = run({u"--fill-readings"_qs, nul, u"-o"_qs, nulFilled});
     QCOMPARE(afterNul.exitCode, 0);
-    QCOMPARE(afterNul.err, u"1: 学校 → がっこう\n"_qs);
+    QCOMPARE(afterNul.err, u"1: 学校 → がっこう\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0\n"_qs);
     QCOMPARE(pelimo::test::readBytes(nulFilled), u"「がっこう：学校」へ行く。\n"_qs.toUtf8() + QByteArray("\0\xFF", 2));
+}
+
+void TstPelimoSheet::fillReadingsUtf16_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::newRow("little-endian") << false;
+    QTest::newRow("big-endian") << true;
+}
+
+// A UTF-16 file is filled and written back in UTF-16 with its byte order mark, what follows
+// its NUL character (here a lone surrogate) kept; its sheets show its text in every format.
+void TstPelimoSheet::fillReadingsUtf16()
+{
+    if (!pelimo::Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    QFETCH(bool, bigEndian);
+    auto utf16 = [&](const QString &text) {
+        QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder.encode(text)) + QByteArray(bigEndian ? "\0\0\xD8\x3D" : "\0\0\x3D\xD8", 4);
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString path = m_dir.filePath(u"yomi utf16 %1.txt"_qs.arg(tag));
+    const QByteArray before = utf16(u"「：学校」へ行く。\r\n\r\n「：山」に「：登」る。\r\n"_qs);
+    QVERIFY(pelimo::test::writeBytes(path, before));
+
+    const QString out = m_dir.filePath(u"yomi utf16 %1 filled.txt"_qs.arg(tag));
+    const Run written = run({u"--fill-readings"_qs, path, u"-o"_qs, out});
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY2(written.err.contains(u"1: 学校 → がっこう\n"_qs) && written.err.contains(u"3: 登 → のぼ\n"_qs),
+             qPrintable(written.err));
+    QCOMPARE(pelimo::test::readBytes(out), utf16(u"「がっこう：学校」へ行く。\r\n\r\n「やま：山」に「のぼ：登」る。\r\n"_qs));
+
+    const QString filledSjis =
+        writeQuestions(u"yomi utf16 %1 sjis.txt"_qs.arg(tag), {u"「がっこう：学校」へ行く。"_qs, u"「やま：山」に「のぼ：登」る。"_qs});
+    for (const QString &suffix : {u"pdf"_qs, u"png"_qs, u"svg"_qs}) {
+        const QString drawn = m_dir.filePath(u"utf16-%1.%2"_qs.arg(tag, suffix));
+        const QString expected = m_dir.filePath(u"utf16-%1-expected.%2"_qs.arg(tag, suffix));
+        QCOMPARE(run({u"--fill-readings"_qs, path, u"-o"_qs, drawn}).exitCode, 0);
+        QCOMPARE(run({filledSjis, u"-o"_qs, expected}).exitCode, 0);
+        if (suffix == u"pdf") {
+            QVERIFY(pdfPages(drawn).value(0).contains(u"のぼ"_qs));
+            QCOMPARE(pdfPages(drawn), pdfPages(expected));
+        } else {
+            QCOMPARE(md5(drawn), md5(expected));
+        }
+    }
+    QCOMPARE(pelimo::test::readBytes(path), before);
 }
 
 // Every name pelimo-sheet prints stays on its line, quoted where it holds a line break; "-o -"
@@ -841,7 +903,8 @@ void TstPelimoSheet::namesOnOneLine()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), u"「やま：山」\n"_qs.toUtf8());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), u"1: 山 → やま\n"_qs);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             u"1: 山 → やま\nreadings: 1 filled, 0 of them to check (marked ?); left without a reading: 0\n"_qs);
     QVERIFY(!QFile::exists(work.filePath(u"-"_qs)));
 }
 

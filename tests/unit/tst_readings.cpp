@@ -1,11 +1,14 @@
-// Readings filled in from MeCab's dictionary, as a teacher expects them; files that come back
-// byte for byte but for the readings; the grades of kanji from KANJIDIC; and what happens when
+// Readings filled in from MeCab's dictionary, as a teacher expects them: numbers with their
+// counters, a word written a box a kanji, the doubtful ones marked; files that come back byte
+// for byte but for the readings; the grades of kanji from KANJIDIC; and what happens when
 // neither dictionary is installed.
 #include "core/kanjigrades.h"
 #include "core/morphology.h"
 #include "core/sjis.h"
+#include "sheet/counters.h"
 #include "sheet/readings.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +24,13 @@ private slots:
     void file_data();
     void file();
     void listedWithTheirLines();
+    void counted_data();
+    void counted();
+    void acrossBoxes_data();
+    void acrossBoxes();
+    void marked_data();
+    void marked();
+    void longLine();
     void decomposedKana_data();
     void decomposedKana();
     void questionBox_data();
@@ -32,8 +42,24 @@ private slots:
     void withoutDictionaries();
 
 private:
+    // As pelimo-sheet and the editor fill: with the kanji's readings, where KANJIDIC is installed,
+    // and the counters.
+    ReadingAids aids() const { return {m_kanji.isAvailable() ? &m_kanji : nullptr, &m_counters}; }
+    QStringList filledBoxes(const QString &line) const;
+
     std::unique_ptr<Morphology> m_morphology;
+    const KanjiGrades m_kanji;
+    const CounterTable m_counters;
 };
+
+// The reading of each box of a line, "?" after one to check, "" for a box left unread.
+QStringList TstReadings::filledBoxes(const QString &line) const
+{
+    QStringList boxes;
+    for (const FilledReading &r : readingsOfText(*m_morphology, line, aids()))
+        boxes << r.reading + (r.toCheck ? u"?"_qs : QString());
+    return boxes;
+}
 
 void TstReadings::initTestCase()
 {
@@ -58,6 +84,7 @@ void TstReadings::line_data()
     QTest::newRow("大人") << u"「：大人」になる。"_qs << u"「おとな：大人」になる。"_qs;
     QTest::newRow("three kanji, two words") << u"（：図書室）で本を読む。"_qs << u"（としょしつ：図書室）で本を読む。"_qs;
     QTest::newRow("half-width box") << u"(:朝食)を食べる。"_qs << u"(ちょうしょく:朝食)を食べる。"_qs;
+    QTest::newRow("readings asked") << u"「＝山」に(=登)る。"_qs << u"「やま＝山」に(のぼ=登)る。"_qs;
     QTest::newRow("kana before the box") << u"お「：茶」を飲む。"_qs << u"お「ちゃ：茶」を飲む。"_qs;
     QTest::newRow("the other boxes read in place") << u"「やま」に「：登」る。"_qs << u"「やま」に「のぼ：登」る。"_qs;
     QTest::newRow("side lines are no text") << u"＜ゆっくり＞と「：歩」く。"_qs << u"＜ゆっくり＞と「ある：歩」く。"_qs;
@@ -84,7 +111,7 @@ void TstReadings::file_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("lineEnd");
-    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM"}) {
+    for (const char *encoding : {"Shift_JIS", "UTF-8", "UTF-8 with BOM", "UTF-8 with two BOM", "UTF-16LE", "UTF-16BE"}) {
         for (const auto &[name, end] : {std::pair{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}})
             QTest::addRow("%s %s", encoding, name) << QByteArray(encoding) << QByteArray(end);
     }
@@ -94,8 +121,9 @@ void TstReadings::file()
 {
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, lineEnd);
-    // Lines without boxes, empty lines, a box with its reading, spaces, and (in Shift_JIS) a
-    // byte that is no character, all kept; after a NUL, which ends the questions, nothing is read.
+    // Lines without boxes, empty lines, a box with its reading, spaces, (in Shift_JIS) a byte
+    // that is no character and (in UTF-8) a second byte order mark, all kept, line 1 filled all
+    // the same; after a NUL, which ends the questions, nothing is read.
     const QStringList before = {u"「：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
                                 u"「やま：山」に「：登」る。"_qs, u"（：図書館）"_qs};
     const QStringList after = {u"「がっこう：学校」へ「い：行」く。"_qs, u""_qs, u"  ひらがなだけ  "_qs,
@@ -103,15 +131,25 @@ void TstReadings::file()
     const bool sjisFile = encoding == "Shift_JIS";
     auto bytesOf = [&](const QStringList &lines) {
         const QString text = lines.join(QString::fromLatin1(lineEnd)) + QString::fromLatin1(lineEnd);
+        const QString afterNul = u"\0「：学校」"_qs + QString::fromLatin1(lineEnd);
+        if (encoding.startsWith("UTF-16")) {
+            // A NUL character ends the text; a NUL byte, half of each space and line end, does not.
+            QStringEncoder encoder(encoding == "UTF-16LE" ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder.encode(text + afterNul));
+        }
         QByteArray bytes = sjisFile ? sjis::encode(text) : text.toUtf8();
         if (encoding.endsWith("BOM"))
-            bytes.prepend(sjis::kUtf8Bom.toByteArray());
+            bytes.prepend(sjis::kUtf8Bom.toByteArray().repeated(encoding.contains("two") ? 2 : 1));
         if (sjisFile)
             bytes.insert(bytes.indexOf(lineEnd), "\x80");
         return bytes + QByteArray("\0「：学校」", 1 + 12) + lineEnd;
     };
-    const FilledFile filled =
-        fillReadings(*m_morphology, bytesOf(before), sjisFile ? sjis::Encoding::ShiftJis : sjis::Encoding::Utf8);
+    const sjis::Encoding fileEncoding = sjisFile                 ? sjis::Encoding::ShiftJis
+                                        : encoding == "UTF-16LE" ? sjis::Encoding::Utf16Le
+                                        : encoding == "UTF-16BE" ? sjis::Encoding::Utf16Be
+                                                                 : sjis::Encoding::Utf8;
+    const FilledFile filled = fillReadings(*m_morphology, bytesOf(before), fileEncoding);
     QCOMPARE(filled.bytes, bytesOf(after));
     QCOMPARE(filled.readings.size(), 3);
 }
@@ -130,6 +168,104 @@ void TstReadings::listedWithTheirLines()
     }
     // Each reading goes right after its opening bracket.
     QCOMPARE(text.sliced(readings[2].position - 1, 2), u"「："_qs);
+}
+
+void TstReadings::counted_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("一本") << u"「：一本」"_qs << u"「いっぽん：一本」"_qs;
+    QTest::newRow("三本") << u"えんぴつが「：三本」ある。"_qs << u"えんぴつが「さんぼん：三本」ある。"_qs;
+    QTest::newRow("六本") << u"「：六本」"_qs << u"「ろっぽん：六本」"_qs;
+    QTest::newRow("二十一本: the last part sounds") << u"「：二十一本」"_qs << u"「にじゅういっぽん：二十一本」"_qs;
+    QTest::newRow("三百本: the unit's own change kept") << u"「：三百本」"_qs << u"「さんびゃっぽん：三百本」"_qs;
+    QTest::newRow("digits") << u"「：3本」"_qs << u"「さんぼん：3本」"_qs;
+    QTest::newRow("何本") << u"「：何本」"_qs << u"「なんぼん：何本」"_qs;
+    QTest::newRow("二日") << u"「：二日」"_qs << u"「ふつか：二日」"_qs;
+    QTest::newRow("十日") << u"「：十日」"_qs << u"「とおか：十日」"_qs;
+    QTest::newRow("二十日") << u"「：二十日」"_qs << u"「はつか：二十日」"_qs;
+    QTest::newRow("十四日") << u"「：十四日」"_qs << u"「じゅうよっか：十四日」"_qs;
+    QTest::newRow("四人") << u"「：四人」"_qs << u"「よにん：四人」"_qs;
+    QTest::newRow("四時, 九時") << u"「：四時」と「：九時」"_qs << u"「よじ：四時」と「くじ：九時」"_qs;
+    QTest::newRow("一週間 over the longer counter") << u"「：一週間」"_qs << u"「いっしゅうかん：一週間」"_qs;
+    QTest::newRow("八千円") << u"「：八千円」"_qs << u"「はっせんえん：八千円」"_qs;
+    QTest::newRow("一人息子, the box over the number") << u"「：一人」息子"_qs << u"「ひとり：一人」息子"_qs;
+    QTest::newRow("a box over the counter alone") << u"三「：本」"_qs << u"三「ぼん：本」"_qs;
+    QTest::newRow("a numeral inside a word") << u"「：統一」する"_qs << u"「とういつ：統一」する"_qs;
+    QTest::newRow("a counted number inside a word of the dictionary") << u"「：二枚舌」"_qs << u"「にまいじた：二枚舌」"_qs;
+}
+
+void TstReadings::counted()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, filled);
+    QCOMPARE(withReadings(line, readingsOfText(*m_morphology, line, aids())), filled);
+    const FilledFile file = fillReadings(*m_morphology, sjis::encode(line), sjis::Encoding::ShiftJis, aids());
+    QCOMPARE(sjis::toUnicode(file.bytes), filled);
+}
+
+void TstReadings::acrossBoxes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("天気") << u"「：天」「：気」"_qs << u"「てん：天」「き：気」"_qs;
+    QTest::newRow("人口") << u"「：人」「：口」が多い。"_qs << u"「じん：人」「こう：口」が多い。"_qs;
+    QTest::newRow("開始") << u"「：開」「：始」"_qs << u"「かい：開」「し：始」"_qs;
+    QTest::newRow("東京") << u"「：東」「：京」へ行く。"_qs << u"「とう：東」「きょう：京」へ行く。"_qs;
+    QTest::newRow("学校: a doubled sound") << u"「：学」「：校」"_qs << u"「がっ：学」「こう：校」"_qs;
+    QTest::newRow("a box of two kanji beside one") << u"「：図書」「：館」"_qs << u"「としょ：図書」「かん：館」"_qs;
+    QTest::newRow("大人: no split fits") << u"「：大」「：人」になる。"_qs << u"「：大」「：人」になる。"_qs;
+    QTest::newRow("boxes apart stay words apart") << u"「：木」の「：下」"_qs << u"「き：木」の「した：下」"_qs;
+}
+
+void TstReadings::acrossBoxes()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, filled);
+    if (!m_kanji.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    QCOMPARE(withReadings(line, readingsOfText(*m_morphology, line, aids())), filled);
+}
+
+void TstReadings::marked_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("a word of one reading") << u"「：学校」へ行く。"_qs << QStringList{u"がっこう"_qs};
+    QTest::newRow("a noun before a particle") << u"「：山」に「：登」る。"_qs << QStringList{u"やま"_qs, u"のぼ"_qs};
+    QTest::newRow("a counter of the table") << u"「：三本」"_qs << QStringList{u"さんぼん"_qs};
+    QTest::newRow("a word read two ways") << u"「：今日」は晴れ。"_qs << QStringList{u"きょう?"_qs};
+    QTest::newRow("a counter read two ways") << u"「：一日」"_qs << QStringList{u"ついたち?"_qs};
+    QTest::newRow("七 by default") << u"「：七本」"_qs << QStringList{u"ななほん?"_qs};
+    QTest::newRow("a number before no counter of the table") << u"「：一輪」"_qs << QStringList{u"いちりん?"_qs};
+    QTest::newRow("pieces joined") << u"（：図書室）"_qs << QStringList{u"としょしつ?"_qs};
+    QTest::newRow("split among boxes") << u"「：天」「：気」"_qs << QStringList{u"てん?"_qs, u"き?"_qs};
+    QTest::newRow("a kanji alone by its on reading") << u"「：茶」を飲む。"_qs << QStringList{u"ちゃ?"_qs};
+    QTest::newRow("read as a whole, not by its kanji") << u"「：大人」になる。"_qs << QStringList{u"おとな?"_qs};
+    QTest::newRow("kana after the box not its okurigana") << u"「：許」りか"_qs << QStringList{u"もと?"_qs};
+    QTest::newRow("unread is not marked") << u"「：東」京"_qs << QStringList{QString()};
+}
+
+void TstReadings::marked()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, boxes);
+    if (!m_kanji.isAvailable())
+        QSKIP("KANJIDIC is not installed (Debian package kanjidic; scripts/setup.sh installs it)");
+    QCOMPARE(filledBoxes(line), boxes);
+}
+
+// A line of thousands of boxes, read in pieces: every box filled, each reading in its place.
+void TstReadings::longLine()
+{
+    QString line, filled;
+    for (int i = 0; i < 2000; ++i) {
+        line += u"「：山」に「：登」る。"_qs;
+        filled += u"「やま：山」に「のぼ：登」る。"_qs;
+    }
+    QCOMPARE(withReadings(line, readingsOfText(*m_morphology, line, aids())), filled);
+    QCOMPARE(sjis::toUnicode(fillReadings(*m_morphology, sjis::encode(line), sjis::Encoding::ShiftJis, aids()).bytes),
+             filled);
 }
 
 // Kana written decomposed, as macOS writes them (か + U+3099 for が), are one character each
@@ -161,12 +297,14 @@ void TstReadings::questionBox_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("result");  // empty: no box is made
 
-    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs;
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"（がっこう：学校）へ行く。"_qs;
+    QTest::newRow("three kanji") << u"図書館で読む。"_qs << u"図書館"_qs << u"（としょかん：図書館）で読む。"_qs;
     QTest::newRow("the kanji of a verb") << u"山に登る。"_qs << u"登"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("okurigana selected too") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs;
     QTest::newRow("beside a box") << u"「やま：山」に登る。"_qs << u"登"_qs << u"「やま：山」に「のぼ：登」る。"_qs;
     QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"のぼ"_qs << QString();
     QTest::newRow("inside a box") << u"「やま：山」に登る。"_qs << u"山"_qs << QString();
+    QTest::newRow("inside a long box") << u"（がっこう：学校）へ行く。"_qs << u"学校"_qs << QString();
     QTest::newRow("over a bracket") << u"「やま：山」に登る。"_qs << u"山」に登"_qs << QString();
 }
 

@@ -1,6 +1,7 @@
 // Sheet jobs: the layout they carry, the one function that makes a batch's jobs, the table of
 // file formats and the names of numbered files.
 #include "core/failure.h"
+#include "core/paintercanvas.h"
 #include "core/printnumber.h"
 #include "output/sheetfiles.h"
 #include "output/sheetsink.h"
@@ -9,6 +10,11 @@
 #include "tests/support/recordingcanvas.h"
 
 #include <QDir>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QSet>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +78,53 @@ public:
     QStringList log;
     RecordingCanvas canvas;
 };
+
+// A sink whose sheets the loop makes side by side: each made on some thread, some slower than
+// the ones after them, and handed on in the loop's thread; a failure in the making of sheet
+// `failMaking` or in the handing on of `failHanding`.
+class SideBySideSink : public SheetSink {
+public:
+    bool madeSideBySide() const override { return true; }
+    void startDocument() override { log << u"start"_qs; }
+    std::function<void()> makeSheet(const SheetJob &job) override
+    {
+        if (job.printNumber % 3 == 0)
+            QThread::usleep(300);
+        {
+            QMutexLocker lock(&mutex);
+            threads.insert(QThread::currentThread());
+        }
+        if (job.printNumber == failMaking)
+            throw Failure(u"jammed"_qs);
+        const int number = job.printNumber;
+        return [this, number] {
+            QVERIFY(QThread::currentThread() == loopThread);
+            if (number == failHanding)
+                throw Failure(u"torn"_qs);
+            log << u"sheet %1"_qs.arg(number);
+        };
+    }
+    void endDocument() override { log << u"end"_qs; }
+    void abort() noexcept override { log << u"abort"_qs; }
+
+    int failMaking = INT_MIN;
+    int failHanding = INT_MIN;
+    QStringList log;
+    QMutex mutex;
+    QSet<QThread *> threads;
+    QThread *loopThread = QThread::currentThread();
+};
+
+// The colour of every pixel, whatever the image's format.
+QList<QRgb> pixels(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> out;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            out << (rgb.pixel(x, y) | 0xff000000u);
+    return out;
+}
 
 } // namespace
 
@@ -278,7 +331,10 @@ private slots:
         RandomGenerator random(1);
         render(batch, random, sink);
         QCOMPARE(sink.kept.size(), 4);
-        render(sink.kept.first(), sink);
+        // A copy: the sink keeps the job it is handed, and a reference into its list would
+        // dangle once the list grows.
+        const SheetJob first = sink.kept.first();
+        render(first, sink);
         QCOMPARE(sink.kept.size(), 5);
     }
 
@@ -341,6 +397,18 @@ private slots:
             << QStringList{u"start"_qs, u"sheet 4"_qs, u"page 0"_qs, u"end sheet"_qs, u"abort"_qs} << u"told: no paper"_qs;
     }
 
+    // What rendering the batch into the sink said on failing; empty where it did not fail.
+    static QString failureOf(const SheetBatch &batch, SheetSink &sink)
+    {
+        RandomGenerator random(1);
+        try {
+            render(batch, random, sink);
+        } catch (const Failure &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
     void pageLoop()
     {
         QFETCH(int, copies);
@@ -354,19 +422,98 @@ private slots:
         KeepingSink sink;
         sink.copies = copies;
         sink.failAt = failAt;
-        RandomGenerator random(1);
-        QString told;
-        try {
-            render(batch, random, sink);
-        } catch (const Failure &e) {
-            told = e.message();
-        }
+        const QString told = failureOf(batch, sink);
         QCOMPARE(sink.log, log);
         QCOMPARE(told, failure);
         // Each page is the sheet drawn whole.
         const QStringList one = drawn(jobsOf(batch, 1).first());
         const auto pages = std::count_if(log.cbegin(), log.cend(), [](const QString &call) { return call.startsWith(u"page"_qs); });
         QCOMPARE(sink.canvas.lines().size(), one.size() * pages);
+    }
+
+    // Sheets made side by side come out in the order of their jobs, on the loop's thread; after
+    // a failure, in the making or the handing on, no later sheet is handed on.
+    void sideBySide_data()
+    {
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<int>("failMaking");
+        QTest::addColumn<int>("failHanding");
+        QTest::addColumn<int>("handed");  // sheets handed on before the end or the failure
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("one sheet") << 1 << INT_MIN << INT_MIN << 1 << QString();
+        QTest::newRow("many, in order") << 300 << INT_MIN << INT_MIN << 300 << QString();
+        QTest::newRow("the seventh cannot be made") << 60 << 7 << INT_MIN << 6 << u"jammed"_qs;
+        QTest::newRow("the first cannot be made") << 60 << 1 << INT_MIN << 0 << u"jammed"_qs;
+        QTest::newRow("the seventh cannot be handed on") << 60 << INT_MIN << 7 << 6 << u"torn"_qs;
+        QTest::newRow("the only one cannot be made") << 1 << 1 << INT_MIN << 0 << u"jammed"_qs;
+    }
+
+    void sideBySide()
+    {
+        QFETCH(int, sheets);
+        QFETCH(int, failMaking);
+        QFETCH(int, failHanding);
+        QFETCH(int, handed);
+        QFETCH(QString, failure);
+        SheetBatch batch;
+        batch.fileOrderList = questions(3);
+        batch.sheets = sheets;
+        SideBySideSink sink;
+        sink.failMaking = failMaking;
+        sink.failHanding = failHanding;
+        const QString told = failureOf(batch, sink);
+        QStringList log{u"start"_qs};
+        for (int i = 1; i <= handed; ++i)
+            log << u"sheet %1"_qs.arg(i);
+        log << (failure.isEmpty() ? u"end"_qs : u"abort"_qs);
+        QCOMPARE(sink.log, log);
+        QCOMPARE(told, failure);
+        if (sheets > 1 && QThread::idealThreadCount() > 1)
+            QVERIFY(!sink.threads.contains(QThread::currentThread()));
+    }
+
+    // PNGs are written grey or as a palette where that keeps every pixel, and every pixel is
+    // the one drawn in RGB: the sheet's antialiased greys, the key's red mark with its edges.
+    void pngKeepsEveryPixel_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("format");
+        QTest::newRow("sheet: grey") << int(SheetPages::Sheets) << 1.0 << int(QImage::Format_Grayscale8);
+        QTest::newRow("key: too many colours for a palette") << int(SheetPages::Keys) << 1.0 << int(QImage::Format_RGB32);
+        QTest::newRow("small key: a palette") << int(SheetPages::Keys) << 0.2 << int(QImage::Format_Indexed8);
+    }
+
+    void pngKeepsEveryPixel()
+    {
+        QFETCH(int, pages);
+        QFETCH(double, scale);
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SheetBatch batch;
+        batch.fileOrderList = {sj("「やま：山」に「のぼ：登」る。"), sj("（ちょうしょく：朝食）をたべる。"), sj("＜ゆっくり＞と「みち：道」")};
+        batch.pages = SheetPages(pages);
+        RandomGenerator random(1);
+        const QString path = dir.filePath(u"sheet.png"_qs);
+        QCOMPARE(writeSheets(path, batch, scale, random), QStringList{path});
+        const QImage written(path);
+        QCOMPARE(int(written.format()), format);
+
+        RandomGenerator again(1);
+        const SheetJob job = firstSheetJob(batch, again);
+        QImage drawn(qRound(kSheetWidth * scale), qRound(kSheetHeight * scale), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            PainterCanvas canvas(painter);
+            PaintStuff(canvas, drawn.width(), drawn.height(), job);
+        }
+        QCOMPARE(written.size(), drawn.size());
+        const QList<QRgb> got = pixels(written);
+        QVERIFY(got == pixels(drawn));
+        const bool red = std::any_of(got.begin(), got.end(), [](QRgb c) { return qRed(c) > qGreen(c) + 100; });
+        QCOMPARE(red, batch.pages == SheetPages::Keys);
     }
 
     void formatBySuffix_data()

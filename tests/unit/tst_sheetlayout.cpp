@@ -22,13 +22,19 @@ struct Sheet {
     QByteArray messageFont = sj("ＭＳ ゴシック");
     QByteArray questionFont = sj("ＭＳ 明朝");
     SheetKind kind = SheetKind::Test;
+    bool labels = false;
+    std::optional<SheetFrame> nameFrame;  // in place of the layout's upper frame
 
     // The recorded drawing calls; `state` gets the settings the canvas is left with.
     QStringList paint(int width, int height, QString *state = nullptr) const
     {
         RecordingCanvas canvas;
         const SheetContent content{questions, count, number, message, messageFont, questionFont, kind};
-        PaintStuff(canvas, width, height, sheetJob(content, false));
+        SheetJob job = sheetJob(content, false);
+        job.labels = labels;
+        if (nameFrame && job.layout)
+            job.layout->upper = *nameFrame;
+        PaintStuff(canvas, width, height, job);
         if (state)
             *state = canvas.state();
         return canvas.lines();
@@ -108,6 +114,8 @@ private slots:
     void messageWithMarkup();
     void messageAndQuestionsTurnTheirBrackets();
     void circledNumbers();
+    void boxLeftOpenStaysOnItsLine_data();
+    void boxLeftOpenStaysOnItsLine();
     void keyMark_data();
     void keyMark();
     void kindReachesQuestionsOnly();
@@ -115,6 +123,8 @@ private slots:
     void readingBoxes();
     void readingColumnsClearTheMessage_data();
     void readingColumnsClearTheMessage();
+    void frameLabels_data();
+    void frameLabels();
 };
 
 void TstSheetLayout::previewExample()
@@ -358,6 +368,32 @@ void TstSheetLayout::circledNumbers()
     QCOMPARE(sjis::toUnicode(circledNumber(20)), u"⑳"_qs);
 }
 
+void TstSheetLayout::boxLeftOpenStaysOnItsLine_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("「 left open") << sj("ふじ「さん");
+    QTest::newRow("（ left open") << sj("（がっこう");
+    QTest::newRow("「 left open in a box") << sj("「ふ「じ」さん");
+}
+
+// A box left open on the second line draws the rest of that line small; the questions after
+// it are drawn in the question font, as the first is.
+void TstSheetLayout::boxLeftOpenStaysOnItsLine()
+{
+    QFETCH(QByteArray, second);
+    Sheet s = sheetOf(5);
+    s.questions = {sj("山"), second, sj("川"), sj("海"), sj("空")};
+    const QString numbers = u"①③④⑤"_qs;
+    QStringList fonts;
+    for (const QString &line : s.paint(kSheetWidth, kSheetHeight)) {
+        static const QRegularExpression text(u"^text \\S+ (\\S); font .* (\\d+)$"_qs);
+        if (const auto m = text.match(line); m.hasMatch() && numbers.contains(m.captured(1)))
+            fonts << m.captured(2);
+    }
+    QCOMPARE(fonts.size(), 4);
+    QCOMPARE(fonts, QStringList(4, fonts.first()));
+}
+
 void TstSheetLayout::keyMark_data()
 {
     QTest::addColumn<int>("count");
@@ -506,30 +542,41 @@ void TstSheetLayout::readingColumnsClearTheMessage_data()
 {
     QTest::addColumn<QByteArray>("question");
     QTest::addColumn<bool>("moved");  // moved where the boxes need it; else where they are
-    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true;
-    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true;
-    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true;
-    QTest::newRow("no answer") << sj("「ぼうえき」") << false;
-    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false;
-    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false;
+    QTest::addColumn<bool>("onTheTest");  // the writing test too: the box asks for its reading
+    QTest::newRow("answer") << sj("「ぼうえき：貿易」") << true << false;
+    QTest::newRow("answer of ー") << sj("「ぼ：ー」") << true << false;
+    QTest::newRow("answer left open") << sj("「ぼうえき：貿易") << true << false;
+    QTest::newRow("no answer") << sj("「ぼうえき」") << false << false;
+    QTest::newRow("answer of marks only") << sj("「ぼ：＜＞」") << false << false;
+    QTest::newRow("separator outside a box") << sj("ぼ：貿易") << false << false;
+    QTest::newRow("reading asked") << sj("「ぼうえき＝貿易」") << true << true;
+    QTest::newRow("reading asked, half-width") << sj("(ぼ=貿易)") << true << true;
+    QTest::newRow("reading asked of nothing") << sj("「ぼ＝」") << false << false;
+    QTest::newRow("＝ outside a box") << sj("ぼ＝貿易") << false << false;
 }
 
-// The first column's reading boxes stay left of the message; a reading test of questions
-// without answers is drawn where its writing test is.
+// The first column's reading boxes stay left of the message, on the writing test too where a
+// box asks for its reading; a reading test of questions without answers is drawn where its
+// writing test is.
 void TstSheetLayout::readingColumnsClearTheMessage()
 {
     QFETCH(QByteArray, question);
     QFETCH(bool, moved);
+    QFETCH(bool, onTheTest);
     for (const int count : {1, 10, 12, 15, 17, 20}) {
         Sheet s = sheetOf(count, question);
-        const Layout test = parse(s.paint(441 * 4, 321 * 4));
+        const QStringList testLines = s.paint(441 * 4, 321 * 4);
+        const Layout test = parse(testLines);
         s.kind = SheetKind::Reading;
-        const QStringList lines = s.paint(441 * 4, 321 * 4);
-        const Layout reading = parse(lines);
+        const QStringList readingLines = s.paint(441 * 4, 321 * 4);
+        const Layout reading = parse(readingLines);
         if (!moved) {
             QCOMPARE(reading.columns, test.columns);
             continue;
         }
+        if (onTheTest)
+            QCOMPARE(test.columns, reading.columns);
+        const QStringList &lines = onTheTest ? testLines : readingLines;
         static const QRegularExpression rect(u"^rect (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+); pen #000000 w2 solid; brush #ffffff clear$"_qs);
         int right = INT_MIN;
         for (const QString &line : lines) {
@@ -539,6 +586,68 @@ void TstSheetLayout::readingColumnsClearTheMessage()
         const int messageX = reading.message.section(u'@', 1).toInt();
         QVERIFY2(right < messageX, qPrintable(u"%1 questions: box to %2, message at %3"_qs.arg(count).arg(right).arg(messageX)));
     }
+}
+
+// 名前 (with 年 組 番 where the frame is tall enough) and 点 are added inside their frames,
+// one above the other in the order written, and nothing else of the sheet changes.
+void TstSheetLayout::frameLabels_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("frameBottom");  // of the name frame; 0: the layout's own
+    QTest::addColumn<QString>("words");
+    QTest::newRow("10, preview") << 10 << 441 << 0 << u"年組番名前点"_qs;
+    QTest::newRow("20, preview") << 20 << 441 << 0 << u"年組番名前点"_qs;
+    QTest::newRow("12, printed") << 12 << 2480 << 0 << u"年組番名前点"_qs;
+    QTest::newRow("short name frame") << 10 << 441 << 180 << u"名前点"_qs;
+}
+
+void TstSheetLayout::frameLabels()
+{
+    QFETCH(int, count);
+    QFETCH(int, width);
+    QFETCH(int, frameBottom);
+    QFETCH(QString, words);
+    Sheet s = sheetOf(count, sj("「や」"));
+    if (frameBottom)
+        s.nameFrame = SheetFrame{sheetLayout(count)->upper.x1, sheetLayout(count)->upper.y1, 440, frameBottom};
+    const int height = width * kSheetHeight / kSheetWidth;
+    const QStringList plain = s.paint(width, height);
+    s.labels = true;
+    QStringList labelled = s.paint(width, height);
+
+    const float scale = sheetScale(width, height);
+    auto area = [&](const SheetFrame &f) {
+        return QRect(QPoint(Scaled(scale, f.x1), Scaled(scale, f.y1)), QPoint(Scaled(scale, f.x2), Scaled(scale, f.y2)));
+    };
+    const SheetLayout layout = *sheetLayout(count);
+    const QRect name = area(s.nameFrame.value_or(layout.upper));
+    const QRect score = area(layout.lower);
+    static const QRegularExpression text(u"^text (-?\\d+),(-?\\d+) (.*); font ＭＳ 明朝 (\\d+)$"_qs);
+    QString seen;
+    int lastBottom = INT_MIN;
+    for (qsizetype i = 0; i < labelled.size();) {
+        const QRegularExpressionMatch t = text.match(labelled[i]);
+        const QString word = t.captured(3);
+        if (!t.hasMatch() || word.size() != 1 || !words.contains(word)) {
+            ++i;
+            continue;
+        }
+        const int h = t.captured(4).toInt();
+        const QRect drawn(t.captured(1).toInt(), t.captured(2).toInt(), h, h);
+        // Small beside the frame, clear of its outline.
+        QVERIFY2(h * 3 <= name.width(), qPrintable(labelled[i]));
+        const QRect frame = word == u"点" ? score : name;
+        QVERIFY2(frame.adjusted(2, 2, -2, -2).contains(drawn), qPrintable(labelled[i]));
+        if (word != u"点") {
+            QVERIFY2(drawn.top() >= lastBottom, qPrintable(labelled[i]));
+            lastBottom = drawn.bottom();
+        }
+        seen += word;
+        labelled.removeAt(i);
+    }
+    QCOMPARE(seen, words);
+    QVERIFY(pelimo::test::sameLines(labelled, plain));
 }
 
 QTEST_GUILESS_MAIN(TstSheetLayout)

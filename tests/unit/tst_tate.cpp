@@ -41,6 +41,8 @@ private slots:
     void bracketCentreUsesTextHeight();
     void markOfCharacters_data();
     void markOfCharacters();
+    void runsOn_data();
+    void runsOn();
     void numberBeforeTheLine_data();
     void numberBeforeTheLine();
     void turnedCharacters_data();
@@ -255,7 +257,9 @@ void TstTate::canvasStateAfterwards_data()
     QTest::newRow("nothing touched") << sj("あい") << true << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
     QTest::newRow("box with guide lines") << sj("「あ」") << true << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 121,34"_qs;
     QTest::newRow("box without guide lines") << sj("「あ」") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
-    QTest::newRow("box left open keeps the reduced font") << sj("あ「い") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 6; at 0,0"_qs;
+    // The next question starts in the font this one started in, not in the reading's.
+    QTest::newRow("box left open") << sj("あ「い") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
+    QTest::newRow("box left open in a box") << sj("「あ「い」う") << false << u"pen #000000 w2 solid; brush #ffffff solid; font System 14; at 0,0"_qs;
     QTest::newRow("side line") << sj("＜あ") << false << u"pen #000000 w1 solid; brush #ffffff solid; font System 14; at 114,34"_qs;
 }
 
@@ -327,6 +331,41 @@ void TstTate::markOfCharacters()
 // A question's number given apart from its line draws what the two joined draw, on every kind
 // of sheet and when the column starts below the device; a "number" that is not one plain
 // character is joined all the same.
+void TstTate::runsOn_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("secondStart");  // the first drawing of the second column
+    // Characters 10 high from 0 down, the number first, to a bottom of 55: five fit.
+    QTest::newRow("fits") << sj("あいうえ") << 1 << QString();
+    QTest::newRow("the next character") << sj("あいうえお") << 2 << u"text 80,0 お"_qs;
+    QTest::newRow("。 hangs at the end") << sj("あいうえ。") << 1 << QString();
+    QTest::newRow("a box is not split") << sj("あいう「え」") << 2 << u"rect 75,0 95,20"_qs;
+    QTest::newRow("a reading is not split") << sj("あ「いうえおか」") << 1 << QString();
+    QTest::newRow("no third column") << sj("あいうえおかきくけこさしすせそ") << 2 << u"text 80,0 お"_qs;
+}
+
+// A column that would pass the bottom goes on in a second one, `step` to its left, from the top.
+void TstTate::runsOn()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, columns);
+    QFETCH(QString, secondStart);
+    RecordingCanvas canvas;
+    canvas.setFontHeight(10);
+    QCOMPARE(Tate(canvas, 100, 0, 20, sj("①"), text, false, SheetKind::Test, {}, nullptr, RunOn{55, 20}), columns);
+    QString second;
+    for (const QString &line : canvas.lines()) {
+        if (second.isEmpty() && (line.startsWith(u"text 80,"_qs) || line.startsWith(u"rect 75,"_qs)))
+            second = line.section(u';', 0, 0);
+    }
+    QCOMPARE(second, secondStart);
+    // Without it the same text is one column, as it always was.
+    RecordingCanvas plain;
+    plain.setFontHeight(10);
+    QCOMPARE(Tate(plain, 100, 0, 20, sj("①"), text, false), 1);
+}
+
 void TstTate::numberBeforeTheLine_data()
 {
     QTest::addColumn<QByteArray>("number");

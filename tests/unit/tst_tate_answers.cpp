@@ -79,6 +79,8 @@ private slots:
     void reading_data();
     void reading();
     void sheetKinds();
+    void readingAsked_data();
+    void readingAsked();
 };
 
 void TstTateAnswers::testSheetAsWithout_data()
@@ -358,6 +360,37 @@ void TstTateAnswers::sheetKinds()
     QCOMPARE(redPixels(sheetPicture(questions, SheetKind::Reading)), 0);
     QVERIFY(redPixels(sheetPicture(questions, SheetKind::ReadingKey)) > 50);
     QVERIFY(sheetPicture(questions, SheetKind::Reading) != sheetPicture(questions, SheetKind::Test));
+}
+
+// A box whose separator is ＝ or = asks for the reading of its answer on every sheet: the test
+// sheet draws it as the reading sheet of the same box with ： does, the key as the reading key;
+// the line's other boxes stay as the test and the key draw them.
+void TstTateAnswers::readingAsked_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("asReading");  // a line whose reading sheet and key it is
+    QTest::addColumn<bool>("keyToo");
+    QTest::newRow("square") << sj("「やま＝山」に") << sj("「やま：山」に") << true;
+    QTest::newRow("long, half-width") << sj("(がっこう=学校)へ") << sj("(がっこう:学校)へ") << true;
+    QTest::newRow("beside a writing box") << sj("「やま＝山」に「のぼ」る") << sj("「やま：山」に「のぼ」る") << true;
+    QTest::newRow("left open") << sj("あ「やま＝山") << sj("あ「やま：山") << true;
+    QTest::newRow("empty answer: a writing box") << sj("「やま＝」に") << sj("「やま」に") << false;
+    QTest::newRow("＝ outside a box is text") << sj("１＋１＝２") << sj("１＋１＝２") << true;
+}
+
+void TstTateAnswers::readingAsked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, asReading);
+    QFETCH(bool, keyToo);
+    QString state, expectedState;
+    COMPARE_LINES(draw(text, SheetKind::Test, &state), draw(asReading, SheetKind::Reading, &expectedState).join(u'\n'));
+    QCOMPARE(state, expectedState);
+    COMPARE_LINES(draw(text, SheetKind::Reading), draw(asReading, SheetKind::Reading).join(u'\n'));
+    if (keyToo) {
+        COMPARE_LINES(draw(text, SheetKind::Key, &state), draw(asReading, SheetKind::ReadingKey, &expectedState).join(u'\n'));
+        QCOMPARE(state, expectedState);
+    }
 }
 
 // Furigana: the reading beside the characters it names, small as a box's reading, and nothing

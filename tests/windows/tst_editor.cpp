@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -181,6 +182,8 @@ private slots:
     void saveRefusesWhatIsNoRegularFile();
     void undoneChangeStaysModified_data();
     void undoneChangeStaysModified();
+    void undoAndRedo_data();
+    void undoAndRedo();
     void clipboardCommands();
     void pasteOfAnEmptyClipboard();
     void showModalUntilClosed();
@@ -188,6 +191,7 @@ private slots:
     void fillReadings();
     void makeQuestion_data();
     void makeQuestion();
+    void makeReadingQuestion();
     void withoutTheDictionary();
 
 private:
@@ -270,7 +274,8 @@ void TstEditor::windowAndMenu()
     QCOMPARE(m_editor->editorFileName(), u"NewFile"_qs);
     QCOMPARE(text(), QString());
     QVERIFY(!modified());
-    QCOMPARE(m_editor->size(), QSize(468, 346));
+    // 468 x 346 with its frame at 120 pixels per inch, at 96 less the main window's frame.
+    QCOMPARE(m_editor->size(), QSize(366, 243));
 
     QStringList menu;
     for (QAction *top : m_editor->MainMenu1->actions()) {
@@ -294,9 +299,13 @@ void TstEditor::windowAndMenu()
         u"  mnuCopy コピー(&C) Ctrl+C"_qs,
         u"  mnuPaste 貼り付け(&P) Ctrl+V"_qs,
         u"  mnuSelAll すべてを選択"_qs,
+        u"  N3 -"_qs,
+        u"  mnuUndo 元に戻す(&U) Ctrl+Z"_qs,
+        u"  mnuRedo やり直し(&Y) Ctrl+Y"_qs,
         u"  N2 -"_qs,
         u"  mnuFillReadings 読みを付ける(&R) Ctrl+R"_qs,
         u"  mnuMakeQuestion 問題にする(&M) Ctrl+M"_qs,
+        u"  mnuMakeReadingQuestion 読みの問題にする(&Y) Ctrl+Shift+M"_qs,
         u"H1 ﾍﾙﾌﾟ(&H)"_qs,
         u"  mnuAbout ﾊﾞｰｼﾞｮﾝ情報(&A)"_qs,
     };
@@ -307,13 +316,17 @@ void TstEditor::windowAndMenu()
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(memo->font().pixelSize(), 16);
+    QCOMPARE(memo->font().pixelSize(), 13);
+    QCOMPARE(m_editor->font().pixelSize(), 13);
+    // No status line takes room from the text while nothing has been said.
+    QVERIFY(m_editor->statusBar()->isHidden());
     m_editor->resize(700, 500);
     QTRY_COMPARE(memo->width(), m_editor->centralWidget()->width());
-    QCOMPARE(m_editor->Panel1->height(), 40);
+    QCOMPARE(m_editor->Panel1->height(), 32);
     QCOMPARE(m_editor->Panel1->y(), 0);
-    QCOMPARE(memo->y(), 40);
-    QCOMPARE(memo->height(), m_editor->centralWidget()->height() - 40);
+    QCOMPARE(memo->y(), 32);
+    QCOMPARE(memo->height(), m_editor->centralWidget()->height() - 32);
+    QCOMPARE(m_editor->centralWidget()->geometry().bottom(), m_editor->rect().bottom());
 
     // A long line scrolls sideways instead of wrapping.
     memo->setPlainText(QString(400, u'長'));
@@ -331,14 +344,14 @@ void TstEditor::toolButtons_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("script");  // what pressing it brings up, answered to change nothing
 
-    QTest::newRow("new") << "SpeedButton1" << "mnuNew" << 5 << 30 << u"新規作成"_qs << "new*" << QStringList{u"question:cancel"_qs};
-    QTest::newRow("open") << "SpeedButton2" << "mnuOpen" << 39 << 31 << u"開く"_qs << "new" << QStringList{u"open:cancel"_qs};
-    QTest::newRow("save") << "SpeedButton3" << "mnuSave" << 73 << 31 << u"上書き保存"_qs << "new*" << QStringList{u"save:cancel"_qs};
-    QTest::newRow("cut") << "SpeedButton6" << "mnuCut" << 108 << 30 << u"切り取り"_qs << "new" << QStringList{};
-    QTest::newRow("copy") << "SpeedButton7" << "mnuCopy" << 142 << 30 << u"コピー"_qs << "new" << QStringList{};
-    QTest::newRow("paste") << "SpeedButton8" << "mnuPaste" << 176 << 31 << u"貼り付け"_qs << "new" << QStringList{};
-    QTest::newRow("about") << "SpeedButton4" << "mnuAbout" << 210 << 31 << u"ﾍﾙﾌﾟ"_qs << "new" << QStringList{u"about"_qs};
-    QTest::newRow("exit") << "SpeedButton5" << "mnuExit" << 244 << 31 << u"終了"_qs << "new*" << QStringList{u"question:cancel"_qs};
+    QTest::newRow("new") << "SpeedButton1" << "mnuNew" << 4 << 24 << u"新規作成"_qs << "new*" << QStringList{u"question:cancel"_qs};
+    QTest::newRow("open") << "SpeedButton2" << "mnuOpen" << 31 << 25 << u"開く"_qs << "new" << QStringList{u"open:cancel"_qs};
+    QTest::newRow("save") << "SpeedButton3" << "mnuSave" << 58 << 25 << u"上書き保存"_qs << "new*" << QStringList{u"save:cancel"_qs};
+    QTest::newRow("cut") << "SpeedButton6" << "mnuCut" << 86 << 24 << u"切り取り"_qs << "new" << QStringList{};
+    QTest::newRow("copy") << "SpeedButton7" << "mnuCopy" << 114 << 24 << u"コピー"_qs << "new" << QStringList{};
+    QTest::newRow("paste") << "SpeedButton8" << "mnuPaste" << 141 << 25 << u"貼り付け"_qs << "new" << QStringList{};
+    QTest::newRow("about") << "SpeedButton4" << "mnuAbout" << 168 << 25 << u"ﾍﾙﾌﾟ"_qs << "new" << QStringList{u"about"_qs};
+    QTest::newRow("exit") << "SpeedButton5" << "mnuExit" << 195 << 25 << u"終了"_qs << "new*" << QStringList{u"question:cancel"_qs};
 }
 
 void TstEditor::toolButtons()
@@ -353,7 +366,8 @@ void TstEditor::toolButtons()
 
     auto *button = m_editor->Panel1->findChild<QToolButton *>(name);
     QVERIFY(button);
-    QCOMPARE(button->geometry(), QRect(left, 5, width, 30));
+    // Drawn at 120 pixels per inch, shown at 96: 30 pixels high at 5 there.
+    QCOMPARE(button->geometry(), QRect(left, 4, width, 24));
     QCOMPARE(button->toolTip(), hint);
     const QIcon icon = button->icon();
     const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
@@ -458,13 +472,18 @@ void TstEditor::completionListClosesWithTheDialog()
 void TstEditor::saveQuestionBox()
 {
     QTest::keyClicks(m_editor->Memo1, u"x"_qs);
+    // Away from the centre, so that a box centred over the editor would show it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m_editor->move(screen.topLeft());
     QString report;
+    QPoint centre;
     ModalAnswers answers({[&](QWidget *w) -> QString {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (!box) {
             w->close();
             return u"expected the save question, met "_qs + describe(w);
         }
+        centre = box->frameGeometry().center();
         QStringList parts = {box->windowTitle(), QString::number(box->icon()), box->text()};
         for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
             parts << box->button(which)->text();
@@ -477,6 +496,9 @@ void TstEditor::saveQuestionBox()
     m_editor->mnuNew->trigger();
     QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     QCOMPARE(report, u"警告|2|ファイルが変更されています\r\nセーブしますか？|はい(&Y)|いいえ(&N)|キャンセル|3|はい(&Y)|キャンセル"_qs);
+    QVERIFY2((centre - screen.center()).manhattanLength() <= 2,
+             qPrintable(u"box centred at %1,%2, the screen at %3,%4"_qs.arg(centre.x()).arg(centre.y())
+                            .arg(screen.center().x()).arg(screen.center().y())));
 }
 
 void TstEditor::operations_data()
@@ -813,6 +835,42 @@ void TstEditor::undoneChangeStaysModified()
     QCOMPARE(this->text(), kB);
 }
 
+void TstEditor::undoAndRedo_data()
+{
+    QTest::addColumn<int>("key");  // none: the menu item
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("the menu item") << 0 << 0;
+}
+
+// 元に戻す and やり直し follow what the text can undo and redo; Ctrl+Z undoes, Ctrl+Y redoes.
+void TstEditor::undoAndRedo()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QVERIFY(!m_editor->mnuUndo->isEnabled());
+    QVERIFY(!m_editor->mnuRedo->isEnabled());
+    QTest::keyClicks(m_editor->Memo1, u"ab"_qs);
+    QVERIFY(m_editor->mnuUndo->isEnabled());
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), QString());
+    QVERIFY(!m_editor->mnuUndo->isEnabled());
+    QVERIFY(m_editor->mnuRedo->isEnabled());
+    if (key == 0)
+        m_editor->mnuRedo->trigger();
+    else
+        QTest::keyClick(m_editor->Memo1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(text(), u"ab"_qs);
+    QVERIFY(!m_editor->mnuRedo->isEnabled());
+    m_editor->mnuUndo->trigger();
+    QCOMPARE(text(), QString());
+    // Undone to the empty text, it is still a change of the user's.
+    QVERIFY(modified());
+}
+
 void TstEditor::clipboardCommands()
 {
     QTest::keyClicks(m_editor->Memo1, u"abc"_qs);
@@ -902,14 +960,16 @@ void TstEditor::aboutBox()
 {
     TAboutBox *box = m_editor->AboutBox.get();
     QCOMPARE(box->windowTitle(), u"バージョン情報"_qs);
-    QCOMPARE(box->size(), QSize(505, 361));
+    // Drawn at 120 pixels per inch, shown at 96: the client area 505 x 361 there.
+    QCOMPARE(box->size(), QSize(404, 289));
     QCOMPARE(box->minimumSize(), box->maximumSize());
-    QCOMPARE(box->Panel1->geometry(), QRect(13, 13, 476, 273));
+    QCOMPARE(box->font().pixelSize(), 13);
+    QCOMPARE(box->Panel1->geometry(), QRect(10, 10, 381, 219));
     struct Expected { QLabel *label; QRect area; QString text; };
     const Expected labels[] = {
-        {box->ProductName, {149, 27, 271, 22}, u"最小機能だけのエディタ(Tav)"_qs},
-        {box->Version, {149, 67, 104, 22}, u"Version 0.01"_qs},
-        {box->Comments, {23, 146, 426, 110},
+        {box->ProductName, {119, 22, 217, 17}, u"最小機能だけのエディタ(Tav)"_qs},
+        {box->Version, {119, 54, 83, 17}, u"Version 0.01"_qs},
+        {box->Comments, {18, 117, 341, 88},
          u"　ほんのおまけのエディタです。検索や置換などの機能などを期待したり、MDIではないのかなどと不満を言うことは、"
          "かたくお断りします。使い方は、Windowsに付属のメモ帳を参考にして下さい。"_qs},
     };
@@ -919,10 +979,10 @@ void TstEditor::aboutBox()
         QCOMPARE(e.label->text(), e.text);
     }
     QVERIFY(box->Comments->wordWrap());
-    QCOMPARE(box->ProgramIcon->geometry(), QRect(13, 13, 110, 97));
+    QCOMPARE(box->ProgramIcon->geometry(), QRect(10, 10, 88, 78));
     QVERIFY(box->ProgramIcon->hasScaledContents());
     QVERIFY(!box->ProgramIcon->pixmap().isNull());
-    QCOMPARE(box->OKButton->geometry(), QRect(188, 301, 130, 46));
+    QCOMPARE(box->OKButton->geometry(), QRect(150, 241, 104, 37));
     QCOMPARE(box->OKButton->text(), u"OK"_qs);
     QVERIFY(box->OKButton->isDefault());
 
@@ -939,6 +999,17 @@ void TstEditor::aboutBox()
     QCOMPARE(box->ShowModal(), 2);
     QVERIFY2(closeBox.finished(), qPrintable(closeBox.problems()));
     QCOMPARE(focused, box->OKButton);
+    // Esc leaves it open; Enter then closes it with OK.
+    bool leftOpen = false;
+    ModalAnswers escThenEnter({[&](QWidget *w) {
+        QTest::keyClick(box->OKButton, Qt::Key_Escape);
+        leftOpen = box->isVisible();
+        QTest::keyClick(box->OKButton, Qt::Key_Return);
+        return w == box ? QString() : u"expected the about box, met "_qs + describe(w);
+    }});
+    QCOMPARE(box->ShowModal(), 1);
+    QVERIFY2(escThenEnter.finished(), qPrintable(escThenEnter.problems()));
+    QVERIFY(leftOpen);
     ModalAnswers clickOk({[&](QWidget *w) {
         QTest::mouseClick(box->OKButton, Qt::LeftButton);
         return w == box ? QString() : u"expected the about box, met "_qs + describe(w);
@@ -947,23 +1018,29 @@ void TstEditor::aboutBox()
     QVERIFY2(clickOk.finished(), qPrintable(clickOk.problems()));
 }
 
-// 読みを付ける fills every empty reading in one step, which one undo takes back whole.
+// 読みを付ける fills every empty reading in one step, which one undo takes back whole, and
+// names those to check and those it could not read.
 void TstEditor::fillReadings()
 {
     if (!Morphology().isAvailable())
         QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
-    const QString before = u"「：学校」へ行く。\n\n「やま：山」に「：登」る。\n「：東」京"_qs;
+    const QString before = u"「：学校」へ行く。\n\n「やま：山」に「：登」る。\n「：東」京\n「：今日」は晴れ。"_qs;
     m_editor->Memo1->setPlainText(before);
     m_editor->Memo1->document()->setModified(false);
     // The shortcut works where the editor is the active window.
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     QTest::keyClick(m_editor->Memo1, Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(text(), u"「がっこう：学校」へ行く。\n\n「やま：山」に「のぼ：登」る。\n「：東」京"_qs);
+    QCOMPARE(text(), u"「がっこう：学校」へ行く。\n\n「やま：山」に「のぼ：登」る。\n「：東」京\n「きょう：今日」は晴れ。"_qs);
     QVERIFY(modified());
-    QCOMPARE(m_editor->statusBar()->currentMessage(), u"読みを 2 つ付けました。辞書で読めない答え: 東（4行目）"_qs);
+    QCOMPARE(m_editor->statusBar()->currentMessage(),
+             u"読みを 3 つ付けました。確かめてほしい読み 1 つ: 今日 きょう（5行目）。辞書で読めない答え: 東（4行目）"_qs);
+    QVERIFY(!m_editor->statusBar()->isHidden());
+    // Undone, the readings are no longer there to speak of.
     QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(text(), before);
+    QCOMPARE(m_editor->statusBar()->currentMessage(), QString());
+    QVERIFY(m_editor->statusBar()->isHidden());
     // Nothing left to fill.
     m_editor->Memo1->setPlainText(u"「がっこう：学校」"_qs);
     m_editor->mnuFillReadings->trigger();
@@ -977,8 +1054,8 @@ void TstEditor::makeQuestion_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("status");
-    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"「がっこう：学校」へ行く。"_qs
-                            << u"「がっこう：学校」 にしました"_qs;
+    QTest::newRow("a word") << u"学校へ行く。"_qs << u"学校"_qs << u"（がっこう：学校）へ行く。"_qs
+                            << u"（がっこう：学校） にしました"_qs;
     QTest::newRow("okurigana left outside") << u"山に登る。"_qs << u"登る"_qs << u"山に「のぼ：登」る。"_qs
                                             << u"「のぼ：登」 にしました"_qs;
     QTest::newRow("kana only") << u"やまにのぼる。"_qs << u"やま"_qs << u"やまにのぼる。"_qs
@@ -1010,6 +1087,27 @@ void TstEditor::makeQuestion()
         QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(), u"一行目\n"_qs + line);
     }
+}
+
+// 読みの問題にする (Ctrl+Shift+M) makes the same box as 問題にする, asking for the reading of the
+// word, and takes one undo step.
+void TstEditor::makeReadingQuestion()
+{
+    if (!Morphology().isAvailable())
+        QSKIP("MeCab's dictionary is not installed (Debian package mecab-ipadic-utf8; scripts/setup.sh installs it)");
+    const QString line = u"山に登る。"_qs;
+    m_editor->Memo1->setPlainText(line);
+    QTextCursor cursor(m_editor->Memo1->document());
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    m_editor->Memo1->setTextCursor(cursor);
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QTest::keyClick(m_editor->Memo1, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(text(), u"山に「のぼ＝登」る。"_qs);
+    QCOMPARE(m_editor->statusBar()->currentMessage(), u"「のぼ＝登」 にしました"_qs);
+    QTest::keyClick(m_editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), line);
 }
 
 // Without the dictionary both commands name the package and leave the text alone. MeCab finds

@@ -10,6 +10,7 @@
 
 #include "tests/support/tst_fmain_common.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QPlainTextEdit>
@@ -63,11 +66,17 @@ private slots:
     void changesAskForARepaint_data();
     void changesAskForARepaint();
     void largePrintStoredAndDrawn();
+    void frameLabelsStoredAndDrawn();
 
     void otherWindowsShownModally_data();
     void otherWindowsShownModally();
     void closeEndsWindow_data();
     void closeEndsWindow();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void spokenNames_data();
+    void spokenNames();
+    void everyControlHasASpokenName();
     void closeOffersUnsavedEditorText_data();
     void closeOffersUnsavedEditorText();
 
@@ -135,6 +144,7 @@ void TestFmain::controlsAtStart_data()
     QTest::newRow("btnSetPrn") << u"btnSetPrn"_qs << u"印刷の設定"_qs << QRect(8, 36, 97, 25) << true << 16;
     QTest::newRow("rgCrossLine") << u"rgCrossLine"_qs << u"十字点線"_qs << QRect(12, 72, 93, 65) << true << 11;
     QTest::newRow("rgLargePrint") << u"rgLargePrint"_qs << u"大きい文字"_qs << QRect(12, 144, 93, 65) << true << 11;
+    QTest::newRow("rgLabels") << u"rgLabels"_qs << u"枠の文字"_qs << QRect(12, 216, 93, 65) << true << 11;
     QTest::newRow("PaintBox1") << u"PaintBox1"_qs << QString() << QRect(20, 48, 441, 321) << true << 13;
     QTest::newRow("Bevel1") << u"Bevel1"_qs << QString() << QRect(12, 40, 457, 337) << true << 13;
     QTest::newRow("Bevel2") << u"Bevel2"_qs << QString() << QRect(12, 8, 453, 25) << true << 13;
@@ -162,6 +172,9 @@ void TestFmain::controlsAtStart()
         QCOMPARE(label->text(), text);
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
         QCOMPARE(edit->text(), text);
+    // A maximised window grows around the controls, which stay where they are.
+    m_form->resize(1200, 900);
+    QCOMPARE(widget->geometry(), geometry);
 }
 
 void TestFmain::stateAtStart()
@@ -169,7 +182,10 @@ void TestFmain::stateAtStart()
     TForm1 &f = *m_form;
     QCOMPARE(f.windowTitle(), u"Pelimo Ver.1.65"_qs);
     QCOMPARE(f.size(), QSize(610, 384));
-    QCOMPARE(f.minimumSize(), f.maximumSize());
+    // It may be maximised: no smaller than designed, with no limit above.
+    QCOMPARE(f.minimumSize(), QSize(610, 384));
+    QVERIFY(f.maximumWidth() > 4000 && f.maximumHeight() > 4000);
+    QVERIFY(f.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     QCOMPARE(f.PageControl1->count(), 2);
     QCOMPARE(f.PageControl1->tabText(0), u"メイン"_qs);
@@ -582,6 +598,35 @@ void TestFmain::largePrintStoredAndDrawn()
     QVERIFY(QFile::remove(settingsFilePath()));
 }
 
+// 枠の文字 is off at the start of a store without it, kept as soon as it is chosen, read at the
+// next start, and the preview and its key get the words in their frames.
+void TestFmain::frameLabelsStoredAndDrawn()
+{
+    QCOMPARE(m_form->rgLabels->itemIndex(), 1);
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), kAbsentSetting);
+    loadLines({sjis::encode(u"「やま」にのぼる。")});
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    const QImage plain = previewImage(*m_form);
+    QVERIFY(!windowSheet(*m_form).labels);
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLabels->item(0)->click();
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), QByteArray("1"));
+    QVERIFY(previewImage(*m_form) != plain);
+    QVERIFY(windowSheet(*m_form).labels);
+    QVERIFY(windowSheet(*m_form, SheetKind::Key).labels);
+    {
+        Program again(settingsFilePath());
+        QCOMPARE(again.Form1.rgLabels->itemIndex(), 0);
+    }
+    m_form->rgLabels->item(1)->click();
+    QCOMPARE(ReadSetting(kFrameLabelsSetting), QByteArray("0"));
+    QCOMPARE(previewImage(*m_form), plain);
+    QVERIFY(QFile::remove(settingsFilePath()));
+}
+
 void TestFmain::repaintDrawsCurrentState()
 {
     const QByteArray box = sjis::encode(u"「かん」字");
@@ -721,27 +766,126 @@ void TestFmain::otherWindowsShownModally()
 
 void TestFmain::closeEndsWindow_data()
 {
-    QTest::addColumn<bool>("accessKey");
-    QTest::newRow("button") << false;
-    QTest::newRow("Alt+C") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << u"click"_qs;
+    QTest::newRow("Alt+C") << u"Alt+C"_qs;
+    QTest::newRow("Enter on the button") << u"Enter"_qs;
 }
 
 void TestFmain::closeEndsWindow()
 {
-    QFETCH(bool, accessKey);
+    QFETCH(QString, how);
     loadLines({"A"});
     if (QTest::currentTestFailed())
         return;
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     m_form->Edit1->setFocus();
-    if (accessKey)
+    if (how == u"Alt+C") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
-    else
+    } else if (how == u"Enter") {
+        m_form->BitBtn2->setFocus();
+        QTest::keyClick(m_form->BitBtn2, Qt::Key_Return);
+    } else {
         m_form->BitBtn2->click();
+    }
     // An access key presses the button as a click would, after its short animation.
     QTRY_VERIFY(!m_form->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFmain::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestFmain::keysPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    loadLines({"A"});
+    if (QTest::currentTestFailed())
+        return;
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_form->BtnPreview->setFocus();
+    QTest::keyClick(m_form->BtnPreview, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(m_program->session.PreviewShown, 1);
+    QVERIFY(m_form->btnPrint->isEnabled());
+}
+
+void TestFmain::spokenNames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ﾌｧｲﾙを作る") << u"main"_qs << u"Button2"_qs << u"ファイルを作る"_qs;
+    QTest::newRow("ﾌｧｲﾙを開く") << u"main"_qs << u"Button1"_qs << u"ファイルを開く"_qs;
+    QTest::newRow("ﾗﾝﾀﾞﾑ指定") << u"main"_qs << u"RadioGroup1"_qs << u"ランダム指定"_qs;
+    QTest::newRow("the print number") << u"main"_qs << u"Edit1"_qs << u"プリント番号"_qs;
+    QTest::newRow("ﾌﾟﾚﾋﾞｭｰ") << u"main"_qs << u"BtnPreview"_qs << u"プレビュー"_qs;
+    QTest::newRow("ﾍﾙﾌﾟ") << u"main"_qs << u"BitBtn1"_qs << u"ヘルプ"_qs;
+    QTest::newRow("終了(&C)") << u"main"_qs << u"BitBtn2"_qs << u"終了"_qs;
+    QTest::newRow("the preview") << u"main"_qs << u"PaintBox1"_qs << u"プレビュー"_qs;
+    QTest::newRow("the message") << u"message"_qs << u"Edit1"_qs << u"問題文"_qs;
+    QTest::newRow("the reading test's message") << u"message"_qs << u"Edit2"_qs << u"読みのテスト"_qs;
+    QTest::newRow("the text") << u"editor"_qs << u"Memo1"_qs << u"問題ファイルの文"_qs;
+    QTest::newRow("a picture button") << u"editor"_qs << u"SpeedButton4"_qs << u"ヘルプ"_qs;
+    QTest::newRow("the sheet's window") << u"sheet"_qs << u"PaintBox"_qs << u"プレビュー（大きく表示）"_qs;
+}
+
+// What a screen reader says for a control, through Qt's accessibility as AT-SPI has it.
+void TestFmain::spokenNames()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QWidget *top = m_form;
+    if (window == u"message") {
+        top = m_form->FontDlg.get();
+    } else if (window == u"editor") {
+        top = m_form->TavMain.get();
+    } else if (window == u"sheet") {
+        loadLines({"A"});
+        if (QTest::currentTestFailed())
+            return;
+        m_form->BtnPreview->click();
+        m_form->actShowLarge->trigger();
+        top = m_form->SheetView.get();
+    }
+    QVERIFY(top);
+    QWidget *widget = control == u"Edit1" && window == u"message" ? m_form->FontDlg->Edit1
+                    : control == u"Edit2" ? m_form->FontDlg->Edit2
+                                          : top->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+}
+
+// Every control that takes the keyboard has a name to say, and none is spelt out in
+// half-width katakana, sound mark by sound mark.
+void TestFmain::everyControlHasASpokenName()
+{
+    const QRegularExpression halfWidth(u"[\\x{FF61}-\\x{FF9F}]"_qs);
+    for (QWidget *top : std::initializer_list<QWidget *>{m_form, m_form->FontDlg.get(), m_form->TavMain.get(),
+                                                         m_form->TavMain->AboutBox.get()}) {
+        QList<QWidget *> controls = top->findChildren<QWidget *>();
+        controls << top;
+        for (QWidget *widget : controls) {
+            const bool keyboard = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(widget);
+            if (widget->window() != top || !keyboard || !widget->isVisibleTo(top))
+                continue;
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(spoken);
+            const QString name = spoken->text(QAccessible::Name);
+            const QString what = describe(widget) + u" in "_qs + describe(top) + u": \""_qs + name + u'"';
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(what));
+            QVERIFY2(!name.contains(halfWidth), qPrintable(what));
+        }
+    }
 }
 
 void TestFmain::closeOffersUnsavedEditorText_data()

@@ -11,11 +11,14 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHash>
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +38,7 @@ private slots:
     void printAsksFirst();
     void classSetAsksFirst_data();
     void classSetAsksFirst();
+    void largePrintNamesTheQuestionHoldingTheSize();
 
 private:
     QTemporaryDir m_dir;
@@ -126,7 +130,8 @@ void TestFmainCheck::problemsOfTheFileBeforeAreGone()
 
 namespace {
 
-// Reads the question box into `shown` and presses the button of that text.
+// Reads the question box into `shown` and presses the button of that caption, or a key:
+// "Esc", "Enter", or an access key's letter.
 Step answerPrintQuestion(const QString &button, QStringList *shown)
 {
     return [=](QWidget *w) -> QString {
@@ -139,7 +144,7 @@ Step answerPrintQuestion(const QString &button, QStringList *shown)
         if (box->windowTitle() != u"Pelimo"_qs || box->icon() != QMessageBox::Warning)
             return u"question box titled "_qs + box->windowTitle() + u" or without the warning icon"_qs;
         // Enter keeps the paper.
-        if (box->defaultButton() == nullptr || box->defaultButton()->text() != u"キャンセル"_qs)
+        if (box->defaultButton() == nullptr || box->defaultButton()->text() != u"キャンセル(&C)"_qs)
             return u"the default button is not キャンセル"_qs;
         for (QAbstractButton *b : box->buttons()) {
             if (b->text() == button) {
@@ -147,8 +152,10 @@ Step answerPrintQuestion(const QString &button, QStringList *shown)
                 return QString();
             }
         }
-        if (button == u"Esc"_qs) {
-            QTest::keyClick(box, Qt::Key_Escape);
+        const QHash<QString, Qt::Key> keys{{u"Esc"_qs, Qt::Key_Escape}, {u"Enter"_qs, Qt::Key_Return},
+                                           {u"P"_qs, Qt::Key_P}, {u"C"_qs, Qt::Key_C}};
+        if (keys.contains(button)) {
+            QTest::keyClick(box, keys.value(button));
             return QString();
         }
         box->close();
@@ -167,9 +174,12 @@ void TestFmainCheck::printAsksFirst_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("printed");
     const QString open = u"問題ファイルに直すところがあります。\n2行目: 「 が閉じていません\n\nこのまま印刷しますか？"_qs;
-    QTest::newRow("a box left open, printed all the same") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"印刷する"_qs << open << true;
-    QTest::newRow("a box left open, cancelled") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"キャンセル"_qs << open << false;
+    QTest::newRow("a box left open, printed all the same") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"印刷する(&P)"_qs << open << true;
+    QTest::newRow("a box left open, cancelled") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"キャンセル(&C)"_qs << open << false;
     QTest::newRow("a box left open, Esc") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"Esc"_qs << open << false;
+    QTest::newRow("a box left open, Enter") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"Enter"_qs << open << false;
+    QTest::newRow("a box left open, its key P") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"P"_qs << open << true;
+    QTest::newRow("a box left open, its key C") << u"川\r\nふじ「さん\r\nうみ」"_qs << u"C"_qs << open << false;
     QTest::newRow("a sound file is not asked about") << u"「やま：山」に登る\r\n川"_qs << QString() << QString() << true;
     // The counts in the strip tell of these already.
     QTest::newRow("questions on no sheet are not asked about") << u"山\r\n"_qs.repeated(21) << QString() << QString() << true;
@@ -217,7 +227,7 @@ void TestFmainCheck::printAsksFirst()
     m_form->BtnPreview->click();
     shown.clear();
     {
-        ModalAnswers answers({answerPrintQuestion(u"キャンセル"_qs, &shown)});
+        ModalAnswers answers({answerPrintQuestion(u"キャンセル(&C)"_qs, &shown)});
         m_form->btnPrint->click();
         QVERIFY2(answers.finished(), qPrintable(answers.problems()));
     }
@@ -230,8 +240,8 @@ void TestFmainCheck::classSetAsksFirst_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("printed all the same") << u"印刷する"_qs << QStringList{u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs};
-    QTest::newRow("cancelled") << u"キャンセル"_qs << QStringList();
+    QTest::newRow("printed all the same") << u"印刷する(&P)"_qs << QStringList{u"sheet-7.pdf"_qs, u"sheet-8.pdf"_qs};
+    QTest::newRow("cancelled") << u"キャンセル(&C)"_qs << QStringList();
 }
 
 void TestFmainCheck::classSetAsksFirst()
@@ -266,6 +276,43 @@ void TestFmainCheck::classSetAsksFirst()
     QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n2行目: 「 が閉じていません\n\nこのまま印刷しますか？"_qs});
     QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(m_form->Edit1->text(), files.isEmpty() ? u"7"_qs : u"9"_qs);
+}
+
+
+// With 大きい文字 the question that keeps the boxes small is named in the strip and asked about
+// before printing; without it the file has no problem.
+void TestFmainCheck::largePrintNamesTheQuestionHoldingTheSize()
+{
+    QStringList lines(20, u"「やま」にのぼる。"_qs);
+    lines[6] = u"「かわ」で「およ」ぐ（がっこう）へ「い」く（としょかん）で「ほん」を「よ」む。"_qs;
+    const QString text = lines.join(u"\r\n"_qs);
+    const QString path = m_dir.filePath(u"q.txt"_qs);
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_form->Bevel2->text(), u"q.txt"_qs);
+
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->rgLargePrint->item(0)->click();
+    const auto back = qScopeGuard([this] { m_form->rgLargePrint->item(1)->click(); });
+    openQuestionFile(*m_form, path, sjis::encode(text));
+    if (QTest::currentTestFailed())
+        return;
+    const QString problem = u"7行目: この問題が長いので、大きい文字の箱が小さくなります"_qs;
+    QCOMPARE(m_form->Bevel2->toolTip(), (QStringList{path, problem}).join(u'\n'));
+    QVERIFY2(m_form->Bevel2->text().endsWith(problem), qPrintable(m_form->Bevel2->text()));
+
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const auto printing = printingToFile(m_program->printer, out.filePath(u"sheet.pdf"_qs));
+    m_form->BtnPreview->click();
+    QStringList shown;
+    {
+        ModalAnswers answers({answerPrintQuestion(u"キャンセル(&C)"_qs, &shown)});
+        m_form->btnPrint->click();
+        QVERIFY2(answers.finished(), qPrintable(answers.problems()));
+    }
+    QCOMPARE(shown, QStringList{u"問題ファイルに直すところがあります。\n"_qs + problem + u"\n\nこのまま印刷しますか？"_qs});
 }
 
 QTEST_MAIN(TestFmainCheck)

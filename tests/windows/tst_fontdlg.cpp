@@ -1,6 +1,7 @@
 // The question message and font dialog, driven as a user drives it: its buttons, its font
 // chooser and the error box, with the working state and the settings file checked afterwards.
 #include "core/failure.h"
+#include "core/fontmap.h"
 #include "core/settings.h"
 #include "core/sjis.h"
 #include "core/session.h"
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QHash>
 #include <QTest>
 
 #include <functional>
@@ -155,6 +157,8 @@ private slots:
     void cleanupTestCase() { clearStore(); }
 
     void firstShowing();
+    void places_data();
+    void places();
     void characterHeights_data();
     void characterHeights();
     void chooserStartsAtTheSystemFont();
@@ -166,6 +170,7 @@ private slots:
     void confirmedFaceIsSavedAtOnce_data();
     void confirmedFaceIsSavedAtOnce();
     void cancelledChooserChangesNothing();
+    void textbookFaceForBoth();
     void chooserStartsFromTheLastConfirmedFace();
     void failedWriteIsShown_data();
     void failedWriteIsShown();
@@ -200,8 +205,8 @@ void TstFontDlg::firstShowing()
 {
     TFontDlg dialog(*m_session);
     QCOMPARE(dialog.windowTitle(), u"問題文の編集"_qs);
-    QCOMPARE(dialog.minimumSize(), QSize(401, 212));
-    QCOMPARE(dialog.maximumSize(), QSize(401, 212));
+    QCOMPARE(dialog.minimumSize(), QSize(401, 218));
+    QCOMPARE(dialog.maximumSize(), QSize(401, 218));
     QCOMPARE(dialog.Label1->text(), u"注意：ﾌｫﾝﾄの変更では、ﾌｫﾝﾄの種類だけしか変更\u3000\u3000\u3000できません。"_qs);
     QCOMPARE(dialog.Edit1->text(), u"◆かん字を　書きましょう。"_qs);
     QCOMPARE(dialog.Edit2->text(), u"◆よみがなを　書きましょう。"_qs);
@@ -214,6 +219,37 @@ void TstFontDlg::firstShowing()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QVERIFY2(script.finished(), qPrintable(script.problems()));
     QCOMPARE(focused, dialog.OKBtn);
+}
+
+void TstFontDlg::places_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("Bevel1") << u"Bevel1"_qs << QRect(8, 8, 385, 129);
+    QTest::newRow("Edit1") << u"Edit1"_qs << QRect(16, 24, 369, 26);
+    QTest::newRow("Button1") << u"Button1"_qs << QRect(24, 56, 153, 25);
+    QTest::newRow("Button2") << u"Button2"_qs << QRect(200, 56, 129, 25);
+    QTest::newRow("OKBtn") << u"OKBtn"_qs << QRect(160, 148, 113, 27);
+    QTest::newRow("CancelBtn") << u"CancelBtn"_qs << QRect(280, 148, 113, 27);
+    // The reading test's row, below everything else.
+    QTest::newRow("Label2") << u"Label2"_qs << QRect(16, 184, 92, 26);
+    QTest::newRow("Edit2") << u"Edit2"_qs << QRect(112, 184, 273, 26);
+}
+
+// The sheet's controls where they always were; the reading test's row moves none of them.
+void TstFontDlg::places()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    TFontDlg dialog(*m_session);
+    const QHash<QString, QWidget *> controls{
+        {u"Bevel1"_qs, dialog.Bevel1}, {u"Edit1"_qs, dialog.Edit1}, {u"Button1"_qs, dialog.Button1},
+        {u"Button2"_qs, dialog.Button2}, {u"OKBtn"_qs, dialog.OKBtn}, {u"CancelBtn"_qs, dialog.CancelBtn},
+        {u"Label2"_qs, dialog.Label2}, {u"Edit2"_qs, dialog.Edit2}};
+    QCOMPARE(controls.value(control)->geometry(), place);
+    // The warning starts at its place and ends above OK, however many lines it takes.
+    QCOMPARE(dialog.Label1->pos(), QPoint(24, 88));
+    QVERIFY(dialog.Label1->geometry().bottom() < dialog.OKBtn->y());
 }
 
 void TstFontDlg::characterHeights_data()
@@ -419,6 +455,36 @@ void TstFontDlg::confirmedFaceIsSavedAtOnce()
     QCOMPARE(stored(button == 1 ? "MivoUseFont" : "MivoUseFont2"), kAbsentSetting);
     QCOMPARE(m_session->QuestionMessage, kMessage);
     QCOMPARE(stored("QuestionMes"), kAbsentSetting);
+}
+
+// 教科書体 sets both faces to the installed textbook face and keeps them at once, and the
+// chooser starts from it; without the face the button cannot be pressed.
+void TstFontDlg::textbookFaceForBoth()
+{
+    TFontDlg dialog(*m_session);
+    const QString family = installedTextbookFamily();
+    QCOMPARE(dialog.btnTextbook->text(), u"教科書体"_qs);
+    QCOMPARE(dialog.btnTextbook->isEnabled(), !family.isEmpty());
+    if (family.isEmpty())
+        QSKIP("Klee One is not installed (Debian package fonts-klee; scripts/setup.sh installs it)");
+    QString chooserStart;
+    ModalAnswers script({
+        inDialog(dialog, [&] { click(dialog.btnTextbook); click(dialog.Button2); }),
+        inChooser([&](QFontDialog *chooser) {
+            chooserStart = chooser->currentFont().family();
+            chooser->reject();
+        }),
+        inDialog(dialog, [&] { press(dialog, Press::Cancel); }),
+    });
+    QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
+    QVERIFY2(script.finished(), qPrintable(script.problems()));
+    const QByteArray face = sj(family);
+    QCOMPARE(m_session->QuestionFontName, face);
+    QCOMPARE(m_session->MessageFontName, face);
+    QCOMPARE(stored("MivoUseFont"), face);
+    QCOMPARE(stored("MivoUseFont2"), face);
+    QCOMPARE(chooserStart, family);
+    QCOMPARE(m_session->QuestionMessage, kMessage);
 }
 
 void TstFontDlg::cancelledChooserChangesNothing()

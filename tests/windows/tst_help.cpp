@@ -48,17 +48,17 @@ class TestHelp : public QObject
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     }
 
-    // A viewer that does not show the help: it writes down its start like the others, then
-    // runs `ending` (a shell line); "#!" in `ending` replaces the script's interpreter.
-    void makeBrokenViewer(const QString &kind, const QString &ending)
+    // A viewer (or an xdg-open) that does not show the help: it writes down its start like the
+    // others, then runs `ending` (a shell line); "#!" in `ending` replaces the script's interpreter.
+    void makeBrokenViewer(const QString &kind, const QString &ending, const QString &program = u"xchm"_qs)
     {
         const QString dir = bin(kind);
         QVERIFY(QDir().mkpath(dir));
-        QFile script(dir + u"/xchm"_qs);
+        QFile script(dir + u'/' + program);
         QVERIFY(script.open(QIODevice::WriteOnly));
         const QString interpreter = ending.startsWith(u"#!") ? ending : u"#!/bin/sh"_qs;
-        script.write(QStringLiteral("%1\nprintf '%s\\n' xchm \"$@\" >> '%2'\n%3\n")
-                         .arg(interpreter, record, ending.startsWith(u"#!") ? QString() : ending)
+        script.write(QStringLiteral("%1\nprintf '%s\\n' %4 \"$@\" >> '%2'\n%3\n")
+                         .arg(interpreter, record, ending.startsWith(u"#!") ? QString() : ending, program)
                          .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
@@ -136,6 +136,12 @@ private slots:
         makeBrokenViewer(u"crashing"_qs, u"kill -SEGV $$"_qs);
         makeBrokenViewer(u"closed later"_qs, u"/bin/sleep 2; exit 1"_qs);
         makeBrokenViewer(u"unstartable"_qs, u"#!/nonexistent/interpreter"_qs);
+        // xdg-open ends as it does when the browser it starts fails: Chromium run as root.
+        const QString refused = u"echo 'Running as root without --no-sandbox is not supported.' >&2; exit 4"_qs;
+        makeBrokenViewer(u"refusing browser"_qs, refused, u"xdg-open"_qs);
+        makeBrokenViewer(u"failing, refusing browser"_qs, u"exit 1"_qs);
+        makeBrokenViewer(u"failing, refusing browser"_qs, refused, u"xdg-open"_qs);
+        makeBrokenViewer(u"browser"_qs, u"exit 0"_qs, u"xdg-open"_qs);
         if (QTest::currentTestFailed())
             return;
         QDesktopServices::setUrlHandler(u"file"_qs, this, "openPage");
@@ -348,6 +354,14 @@ private slots:
         QTest::newRow("no viewer, browser fails: said") << QString() << htm << false << QStringList{} << named;
         QTest::newRow("no viewer, no page: nothing") << QString() << chm << false << QStringList{}
                                                      << QStringList{};
+        // With xdg-open on the PATH the page goes to it, not to Qt's handler ("page").
+        const QStringList openerCall{u"xdg-open"_qs, u"@/MivoHelp.htm"_qs};
+        QTest::newRow("no viewer, browser refuses: said") << u"refusing browser"_qs << both << true << openerCall
+                                                          << named;
+        QTest::newRow("viewer fails, browser refuses: said") << u"failing, refusing browser"_qs << both << true
+                                                             << viewerCall + openerCall << named;
+        QTest::newRow("no viewer, browser opens: nothing else") << u"browser"_qs << both << true << openerCall
+                                                                << QStringList{};
         QTest::newRow("viewer works: nothing else") << u"xchm"_qs << both << false << viewerCall << QStringList{};
         QTest::newRow("viewer closed later: nothing else") << u"closed later"_qs << both << false << viewerCall
                                                            << QStringList{};

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace pelimo;
@@ -61,6 +62,8 @@ private slots:
     void menuOpensFromTheKeyboard();
     void menuKeyInNumberFieldOpensTheFieldsMenu();
 
+    void sheetWindowByTheKeyboard_data();
+    void sheetWindowByTheKeyboard();
     void doubleClickBeforePreviewOpensNothing();
     void sheetWindowDrawsThePreviewAtItsSize();
     void sheetWindowFollowsThePreview();
@@ -102,23 +105,65 @@ void TestPreviewWindows::loadAndPreview()
     QVERIFY(m_form->btnPrint->isEnabled());
 }
 
-// The menu offers the key, the reading test and its key, and the class set, none of them
-// before there is a sheet to print.
+// The menu offers the sheet's own window, the key, the reading test and its key, the practice
+// sheet and the class set, each with an access key of its own, none of them before there is a sheet.
 void TestPreviewWindows::menuHoldsThePrints()
 {
-    const QStringList texts{u"解答を印刷"_qs, u"よみがなテストを印刷"_qs, u"よみがなテストの解答を印刷"_qs, u"-"_qs,
-                            u"まとめて印刷…"_qs};
+    const QStringList texts{u"大きく表示(&V)"_qs, u"-"_qs, u"解答を印刷(&K)"_qs, u"よみがなテストを印刷(&Y)"_qs,
+                            u"よみがなテストの解答を印刷(&T)"_qs, u"練習プリントを印刷(&W)"_qs, u"-"_qs,
+                            u"まとめて印刷(&M)…"_qs};
     QCOMPARE(actionTexts(m_form->PaintBox1->actions()), texts);
+    QSet<QChar> keys;
+    for (const QAction *action : m_form->PaintBox1->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qsizetype amp = action->text().indexOf(u'&');
+        QVERIFY2(amp >= 0 && !keys.contains(action->text().at(amp + 1)), qPrintable(action->text()));
+        keys << action->text().at(amp + 1);
+    }
     QCOMPARE(m_form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    for (QAction *action : {m_form->actPrintKey, m_form->actPrintReading, m_form->actPrintReadingKey,
-                            m_form->actPrintClassSet})
+    const QList<QAction *> items{m_form->actShowLarge, m_form->actPrintKey, m_form->actPrintReading,
+                                 m_form->actPrintReadingKey, m_form->actPrintPractice,
+                                 m_form->actPrintClassSet};
+    for (QAction *action : items)
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     loadAndPreview();
     if (QTest::currentTestFailed())
         return;
-    for (QAction *action : {m_form->actPrintKey, m_form->actPrintReading, m_form->actPrintReadingKey,
-                            m_form->actPrintClassSet})
+    for (QAction *action : items)
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+}
+
+void TestPreviewWindows::sheetWindowByTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+// The menu's V opens the sheet's window, which Esc or Ctrl+W closes again.
+void TestPreviewWindows::sheetWindowByTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    loadAndPreview();
+    if (QTest::currentTestFailed())
+        return;
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_form->BtnPreview->setFocus();
+    QTest::keyClick(m_form->BtnPreview, Qt::Key_Menu);
+    QMenu *menu = openMenu();
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_V);
+    QTRY_VERIFY(m_form->SheetView && m_form->SheetView->isVisible());
+    SheetWindow *window = m_form->SheetView.get();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!window->isVisible());
+    // The main window goes on.
+    QVERIFY(m_form->isVisible());
 }
 
 void TestPreviewWindows::menuOpensFromTheKeyboard_data()

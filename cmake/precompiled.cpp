@@ -1,0 +1,1 @@
+// The file a precompiled header's target compiles besides the header itself: nothing.
