@@ -3,6 +3,7 @@
 #include "core/sjis.h"
 
 #include <QTextLayout>
+#include <QtEndian>
 
 namespace pelimo {
 
@@ -62,6 +63,7 @@ void PdfPageCanvas::beginPage(const QTransform &toPage)
     m_out.clear();
     m_glyphs.clear();
     m_seen.clear();
+    m_drewOutlineless = false;
     m_inText = false;
     m_fill.reset();
     m_stroke.reset();
@@ -142,20 +144,43 @@ QByteArray PdfPageCanvas::fontName(const QRawFont &font)
     const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' + QString::number(font.weight())
         + u'\n' + QString::number(int(font.style()));
     auto it = m_names.constFind(key);
-    if (it != m_names.constEnd())
+    if (it != m_names.constEnd()) {
+        m_drewOutlineless = m_drewOutlineless || m_outlineless.contains(*it);
         return *it;
+    }
     // Named by what the font is, not by when a page met it, so that pages made side by side
     // name it alike.
     QByteArray name = "F" + QByteArray::number(uint(qHash(key, 0)), 36);
     m_names.insert(key, name);
     if (!m_fonts.contains(name))
         m_fonts.insert(name, pdfFontFile(font));
+    // A font's maximum profile says version 1.0 for TrueType outlines, 0.5 for CFF.
+    const QByteArray maxp = font.fontTable("maxp");
+    if (maxp.size() < 4 || qFromBigEndian<quint32>(maxp.constData()) != 0x00010000) {
+        m_outlineless.insert(name);
+        m_drewOutlineless = true;
+    }
     return name;
 }
 
 void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &place, QPointF at, quint32 index)
 {
     fillColor(textColor());
+    // Placed in 26.6 fixed point, cut toward zero as the painter cuts a glyph's position for
+    // its PDF engine: rounded, a glyph may sit 1/64 pixel off, and readers that take the text
+    // out order the columns by it.
+    const auto fixed = [](qreal v) { return int(v * 64) / 64.0; };
+    const bool turned = place.type() > QTransform::TxTranslate;
+    const QByteArray fontBefore = m_font;
+    const qreal sizeBefore = m_fontSize;
+    if (turned) {
+        // A turned glyph in a turned space of its own, as Qt's engine writes it: readers that
+        // take the text out break the lines at it where they break them in that engine's file.
+        endText();
+        m_out += "q\n";
+        appendNumbers(m_out, {place.m11(), place.m12(), place.m21(), place.m22(), place.dx(), place.dy()}, "cm");
+        m_font.clear();
+    }
     if (!m_inText) {
         m_out += "BT\n";
         m_inText = true;
@@ -166,20 +191,18 @@ void PdfPageCanvas::glyph(const QByteArray &font, qreal size, const QTransform &
         m_font = font;
         m_fontSize = size;
     }
-    // Placed in 26.6 fixed point, cut toward zero as the painter cuts a glyph's position for
-    // its PDF engine: rounded, a glyph may sit 1/64 pixel off, and readers that take the text
-    // out order the columns by it.
-    const auto fixed = [](qreal v) { return int(v * 64) / 64.0; };
-    const QPointF point = place.map(QPointF(fixed(at.x()), fixed(at.y())));
-    if (place.isIdentity() || place.isTranslating()) {
-        // Upright: device pixels run down the page, glyphs up.
-        // Each glyph at its place, not a step from the last: the steps' sums, as a reader
-        // adds them, fall a little off the place.
-        appendNumbers(m_out, {1, 0, 0, -1, point.x(), point.y()}, "Tm");
-    } else {
-        appendNumbers(m_out, {place.m11(), place.m12(), -place.m21(), -place.m22(), point.x(), point.y()}, "Tm");
-    }
+    // Device pixels run down the page, glyphs up. Each glyph at its place, not a step from the
+    // last: the steps' sums, as a reader adds them, fall a little off the place.
+    const QPointF point = turned ? QPointF(fixed(at.x()), fixed(at.y())) : place.map(QPointF(fixed(at.x()), fixed(at.y())));
+    appendNumbers(m_out, {1, 0, 0, -1, point.x(), point.y()}, "Tm");
     m_out += '<' + QByteArray::number(index, 16).rightJustified(4, '0') + "> Tj\n";
+    if (turned) {
+        endText();
+        m_out += "Q\n";
+        // What the turned space set goes with it.
+        m_font = fontBefore;
+        m_fontSize = sizeBefore;
+    }
 }
 
 void PdfPageCanvas::drawGlyphs(const QTransform &place, QPointF origin, const QGlyphRun &run, const QByteArray &text)

@@ -26,6 +26,9 @@ public:
     QByteArray endPage();
     const QList<PdfGlyphUse> &glyphs() const { return m_glyphs; }
     const QHash<QByteArray, PdfFontFile> &fonts() const { return m_fonts; }
+    // Whether the page drew with a font without TrueType outlines (CFF, as OpenType fonts
+    // such as Noto CJK have): its pages only Qt's engine draws as Qt's engine does.
+    bool drewOutlinelessFont() const { return m_drewOutlineless; }
 
 protected:
     void fillArea(const QRect &area, QRgb color) override;
@@ -52,6 +55,8 @@ private:
     QSet<QPair<QByteArray, quint32>> m_seen;
     QHash<QByteArray, PdfFontFile> m_fonts;
     QHash<QString, QByteArray> m_names;  // a raw font's family and style to its resource name
+    QSet<QByteArray> m_outlineless;      // of those, the fonts without TrueType outlines
+    bool m_drewOutlineless = false;
 };
 
 // A number as the content stream writes it: nine digits in all, the rest cut off, as Qt's

@@ -65,6 +65,32 @@ QByteArray toUnicode(const QMap<quint32, QString> &glyphs)
     return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
+// The characters copied out for the glyphs, as Qt's engine gives them: the lowest code point
+// of the font's character map that takes the glyph (― and — share one, and give —); the
+// character drawn where none does.
+QMap<quint32, QString> copiedCharacters(const QRawFont &raw, QMap<quint32, QString> glyphs)
+{
+    QMap<quint32, bool> found;
+    // The surrogates apart: two in a row would be read as one character beyond the plane.
+    for (const auto &[from, to] : {std::pair<char16_t, char16_t>{1, 0xd7ff}, {0xe000, 0xffff}}) {
+        QList<QChar> chars;
+        for (char32_t c = from; c <= to; ++c)
+            chars << QChar(char16_t(c));
+        QList<quint32> indexes(chars.size());
+        int count = int(chars.size());
+        if (!raw.glyphIndexesForChars(chars.constData(), count, indexes.data(), &count))
+            continue;
+        for (int i = 0; i < count; ++i) {
+            auto at = glyphs.find(indexes[i]);
+            if (indexes[i] != 0 && at != glyphs.end() && !found.value(indexes[i])) {
+                *at = chars[i];
+                found[indexes[i]] = true;
+            }
+        }
+    }
+    return glyphs;
+}
+
 // The font program of `glyphs` (their numbers in `file`, in order, the first as glyph 1) as
 // Qt's PDF engine embeds it: the outlines it makes are those the pages drew before, to the
 // pixel. Empty when the engine embedded none.
@@ -196,7 +222,7 @@ QByteArray PdfFonts::write(const WriteObject &object) const
             box += perMille(qFromBigEndian<qint16>(head.constData() + at)) + ' ';
         const int fontFile = object(program);
         const int map = object(pdfStream(QByteArray(), cidToGid));
-        const int unicode = object(pdfStream(QByteArray(), toUnicode(font.glyphs)));
+        const int unicode = object(pdfStream(QByteArray(), toUnicode(copiedCharacters(raw, font.glyphs))));
         const int descriptor = object("<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox [" + box
                                       + "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " + descent + " /CapHeight " + ascent
                                       + " /StemV 80 /FontFile2 " + QByteArray::number(fontFile) + " 0 R >>");

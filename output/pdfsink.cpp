@@ -8,6 +8,7 @@
 #include "core/paintercanvas.h"
 #include "output/pdfcanvas.h"
 #include "output/pdfdate.h"
+#include "output/pdfenginesink.h"
 #include "output/pdffonts.h"
 #include "output/pdfpage.h"
 
@@ -57,6 +58,7 @@ struct DrawnPage {
     QByteArray content;
     QHash<QByteArray, PdfFontFile> fonts;
     QList<PdfGlyphUse> glyphs;
+    bool outlineless = false;
     std::exception_ptr failure;
 };
 
@@ -100,7 +102,7 @@ enum FixedObject { kInfo = 1, kCatalog, kPages, kResources, kGraphicsState, kFir
 class PdfSink : public SheetFileSink {
 public:
     PdfSink(const QString &path, const SheetFileOptions &options)
-        : m_path(path), m_keywords(options.keywords), m_sourceDateEpoch(options.sourceDateEpoch),
+        : m_path(path), m_options(options), m_keywords(options.keywords), m_sourceDateEpoch(options.sourceDateEpoch),
           m_existing(options.existing)
     {
     }
@@ -129,11 +131,31 @@ private:
     }
 
     // The paper is that of the first job. The job is drawn on a worker; the loop draws nothing.
+    // A document whose first page draws with a font without TrueType outlines is Qt's
+    // engine's, one page after another, as that engine alone draws such fonts.
     int startSheet(const SheetJob &job) override
     {
-        if (m_workers.empty())
+        if (m_engine)
+            return m_engine->startSheet(job);
+        const bool first = m_workers.empty();
+        if (first)
             startWorkers(job.page);
         std::unique_lock lock(m_mutex);
+        if (first) {
+            m_queue.push_back({m_next++, job});
+            m_wake.notify_one();
+            m_done.wait(lock, [&] { return m_drawn.count(0) > 0; });
+            if (m_drawn.at(0).outlineless && !m_drawn.at(0).failure) {
+                lock.unlock();
+                stopWorkers();
+                m_file.reset();
+                m_engine = makeEnginePdfSink(m_path, m_options);
+                m_engine->startDocument();
+                return m_engine->startSheet(job);
+            }
+            writeDone(lock, false);
+            return 0;
+        }
         // Pages waiting to be written stay few, whatever the number of sheets.
         while (m_next - m_writtenPages >= qint64(4 * m_workers.size()))
             writeDone(lock, true);
@@ -145,15 +167,29 @@ private:
 
     // startSheet has the page drawn already; a caller that draws all the same (the printer's
     // print to a file) draws where nothing shows.
-    SheetPage page(const SheetJob &, int) override
+    SheetPage page(const SheetJob &job, int index) override
     {
+        if (m_engine)
+            return m_engine->page(job, index);
         if (!m_nowhere)
             m_nowhere.emplace();
         return {m_nowhere->canvas(), 1, 1};
     }
 
+    void endSheet(const SheetJob &job) override
+    {
+        if (m_engine)
+            m_engine->endSheet(job);
+    }
+
     void endDocument() override
     {
+        if (m_engine) {
+            m_engine->endDocument();
+            m_written = m_engine->written();
+            m_engine.reset();
+            return;
+        }
         {
             std::unique_lock lock(m_mutex);
             while (m_writtenPages < m_next)
@@ -188,6 +224,10 @@ private:
     {
         stopWorkers();
         m_file.reset();
+        if (m_engine) {
+            m_engine->abort();
+            m_engine.reset();
+        }
     }
 
     void put(const QByteArray &bytes)
@@ -309,6 +349,7 @@ private:
                 page.content = pdfStream(QByteArray(), canvas->endPage());
                 page.fonts = canvas->fonts();
                 page.glyphs = canvas->glyphs();
+                page.outlineless = canvas->drewOutlinelessFont();
             } catch (...) {
                 page.failure = std::current_exception();
             }
@@ -324,6 +365,7 @@ private:
     }
 
     QString m_path;
+    SheetFileOptions m_options;
     QByteArray m_keywords;
     QByteArray m_sourceDateEpoch;
     files::Existing m_existing;
@@ -335,6 +377,7 @@ private:
     PdfFonts m_fonts;
 
     std::optional<MeasuringCanvas> m_nowhere;
+    std::unique_ptr<SheetFileSink> m_engine;  // Qt's engine writes the document
 
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::mutex m_mutex;

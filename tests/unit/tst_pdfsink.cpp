@@ -4,12 +4,14 @@
 #include "core/failure.h"
 #include "core/paintercanvas.h"
 #include "output/pdfcanvas.h"
+#include "output/pdfenginesink.h"
 #include "output/pdfpage.h"
 #include "output/pdfsink.h"
 #include "sheet/sheetbatch.h"
 #include "tests/support/linediff.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -23,14 +25,16 @@ using pelimo::test::sj;
 
 namespace {
 
-QList<SheetJob> jobsOf(SheetPages pages, bool reading, QPageSize::PageSizeId paper, int sheets)
+// A dash and a wave are turned in a column, and share their glyphs with other characters.
+QList<SheetJob> jobsOf(SheetPages pages, bool reading, QPageSize::PageSizeId paper, int sheets,
+                       const QByteArray &questionFace = sj("ＭＳ 明朝"))
 {
     SheetBatch batch;
-    for (const char *q : {"「やま：山」に のぼる。", "「かわ：川」で あそぶ。", "（がっこう:学校）へ いく。", "「そら」が 青い。", "「はな：花」を かざる。"})
+    for (const char *q : {"「やま：山」に のぼる。", "「かわ：川」で あそぶ―～ー。", "（がっこう:学校）へ いく。", "「そら」が 青い。", "「はな：花」を かざる。"})
         batch.fileOrderList << sj(q);
     batch.questionMessage = sj("つぎの かたかなを かん字に なおしなさい。");
     batch.messageFontName = sj("ＭＳ ゴシック");
-    batch.questionFontName = sj("ＭＳ 明朝");
+    batch.questionFontName = questionFace;
     batch.sheets = sheets;
     batch.shuffle = true;
     batch.pages = pages;
@@ -60,9 +64,13 @@ void writeThroughQt(const QString &path, const QList<SheetJob> &jobs)
     }
 }
 
-void writeThroughSink(const QString &path, const QList<SheetJob> &jobs)
+void writeThroughSink(const QString &path, const QList<SheetJob> &jobs,
+                      std::unique_ptr<SheetFileSink> (*make)(const QString &, const SheetFileOptions &) = makePdfSink)
 {
-    const std::unique_ptr<SheetFileSink> sink = makePdfSink(path, SheetFileOptions{});
+    SheetFileOptions options;
+    options.sourceDateEpoch = "1700000000";
+    options.keywords = "seed=7";
+    const std::unique_ptr<SheetFileSink> sink = make(path, options);
     render([&](const std::function<void(const SheetJob &)> &take) { for (const SheetJob &job : jobs) take(job); }, *sink);
 }
 
@@ -115,6 +123,10 @@ private slots:
     void numbers();
     void pagesAsQtDrawsThem_data();
     void pagesAsQtDrawsThem();
+    void textAsQtsFileGivesIt_data();
+    void textAsQtsFileGivesIt();
+    void facesWithoutTrueTypeOutlines_data();
+    void facesWithoutTrueTypeOutlines();
     void failurePartWayLeavesNoFile();
 
 private:
@@ -200,6 +212,70 @@ void TstPdfSink::pagesAsQtDrawsThem()
     }
     QVERIFY(!faces.isEmpty());
     QCOMPARE(faces.removeDuplicates(), 0);
+}
+
+// The text a teacher copies out reads as in Qt's file: a character that shares its glyph with
+// another (― with —, ～ with 〜) as Qt's engine names it, and the lines, turned characters
+// among them, broken where they break in that file.
+void TstPdfSink::textAsQtsFileGivesIt_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("how");
+    // In reading order, the words of pagesAsQtDrawsThem.
+    for (const QString &how : {u"-raw"_qs, u"-layout"_qs}) {
+        QTest::addRow("sheets, pdftotext %s", qPrintable(how)) << int(SheetPages::Sheets) << how;
+        QTest::addRow("with keys, pdftotext %s", qPrintable(how)) << int(SheetPages::SheetsAndKeys) << how;
+    }
+}
+
+void TstPdfSink::textAsQtsFileGivesIt()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, how);
+    const QList<SheetJob> jobs = jobsOf(SheetPages(pages), false, QPageSize::A4, 4);
+    const QString ours = m_dir.filePath(u"ours.pdf"_qs), qts = m_dir.filePath(u"qt.pdf"_qs);
+    writeThroughSink(ours, jobs);
+    writeThroughQt(qts, jobs);
+    QStringList args{how, ours, u"-"_qs};
+    const QString ourText = QString::fromUtf8(run(u"pdftotext"_qs, args));
+    args.replace(args.indexOf(ours), qts);
+    const QString qtText = QString::fromUtf8(run(u"pdftotext"_qs, args));
+    QVERIFY(qtText.contains(u"—"_qs) && qtText.contains(u"〜"_qs));
+    QCOMPARE(ourText.split(u'\n'), qtText.split(u'\n'));
+}
+
+// A face with CFF outlines, as OpenType faces such as Noto CJK have, is embedded as Qt's
+// engine embeds it: the whole file is that engine's, byte for byte; faces with TrueType
+// outlines are the sink's own.
+void TstPdfSink::facesWithoutTrueTypeOutlines_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("engines");
+    QTest::newRow("CFF outlines") << u"Noto Serif CJK JP"_qs << true;
+    QTest::newRow("TrueType outlines") << u"ＭＳ 明朝"_qs << false;
+}
+
+void TstPdfSink::facesWithoutTrueTypeOutlines()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, engines);
+    if (engines && !QFontDatabase::families().contains(face))
+        QSKIP("fonts-noto-cjk is not installed");
+    const QList<SheetJob> jobs = jobsOf(SheetPages::SheetsAndKeys, false, QPageSize::A4, 2, sj(face.toUtf8().constData()));
+    const QString ours = m_dir.filePath(u"ours.pdf"_qs), engine = m_dir.filePath(u"engine.pdf"_qs);
+    writeThroughSink(ours, jobs);
+    writeThroughSink(engine, jobs, makeEnginePdfSink);
+    QFile ourFile(ours), engineFile(engine);
+    QVERIFY(ourFile.open(QIODevice::ReadOnly) && engineFile.open(QIODevice::ReadOnly));
+    const QByteArray ourBytes = ourFile.readAll();
+    QCOMPARE(ourBytes == engineFile.readAll(), engines);
+    QVERIFY(ourBytes.size() > 1000);
+    const QString fonts = QString::fromLatin1(run(u"pdffonts"_qs, {ours}));
+    // Embedded, as Qt's engine embeds it.
+    QVERIFY2(fonts.contains(QRegularExpression(u"NotoSerifCJK\\S*\\s+CID TrueType\\s+Identity-H\\s+yes\\b"_qs)) == engines, qPrintable(fonts));
+    const QList<QByteArray> ourPages = rendered(ours), enginePages = rendered(engine);
+    QCOMPARE(ourPages.size(), jobs.size());
+    QVERIFY(ourPages == enginePages);
 }
 
 // A batch stopped after a few pages commits nothing: no file, and one that was there stays.
