@@ -97,6 +97,8 @@ int workersThatFit(int cores)
     return count;
 }
 
+constexpr size_t kPackedPerStream = 200;
+
 enum FixedObject { kInfo = 1, kCatalog, kPages, kResources, kGraphicsState, kFirstFree };
 
 class PdfSink : public SheetFileSink {
@@ -113,21 +115,22 @@ private:
     {
         const std::optional<QDateTime> date = sourceDateEpoch(m_sourceDateEpoch);
         m_file.emplace(m_path, m_existing);
-        m_offsets.assign(kFirstFree, 0);
+        m_offsets.assign(kFirstFree, {});
+        m_packed.clear();
         m_pageObjects.clear();
         m_fonts = PdfFonts();
         m_next = m_writtenPages = 0;
         m_position = 0;
-        put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        put("%PDF-1.5\n%\xe2\xe3\xcf\xd3\n");
         QByteArray info = "<< /Title " + pdfText(u"Pelimo"_qs) + " /Creator " + pdfText(u"Pelimo"_qs) + " /Producer "
             + pdfText(u"Pelimo"_qs);
         if (!m_keywords.isEmpty())
             info += " /Keywords (" + m_keywords + ')';
         info += " /CreationDate (" + pdfDate(date ? *date : QDateTime::currentDateTime()) + ") >>";
         putObject(kInfo, info);
-        putObject(kCatalog, "<< /Type /Catalog /Pages 3 0 R >>");
+        packObject(kCatalog, "<< /Type /Catalog /Pages 3 0 R >>");
         // Stroke adjustment, as Qt's engine sets it: lines fall on whole pixels.
-        putObject(kGraphicsState, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1 /CA 1 /AIS false /SMask /None >>");
+        packObject(kGraphicsState, "<< /Type /ExtGState /SA true /SM 0.02 /ca 1 /CA 1 /AIS false /SMask /None >>");
     }
 
     // The paper is that of the first job. The job is drawn on a worker; the loop draws nothing.
@@ -199,21 +202,44 @@ private:
         QByteArray resources = "<< /ExtGState << /GSa 5 0 R >> /Font << ";
         resources += m_fonts.write([&](const QByteArray &body) {
             const int number = int(m_offsets.size());
-            m_offsets.push_back(0);
-            putObject(number, body);
+            m_offsets.push_back({});
+            // Streams stand alone; dictionaries go into object streams.
+            if (body.contains(">>\nstream\n"))
+                putObject(number, body);
+            else
+                packObject(number, body);
             return number;
         });
-        putObject(kResources, resources + ">> >>");
+        packObject(kResources, resources + ">> >>");
         QByteArray kids;
         for (const int page : m_pageObjects)
             kids += QByteArray::number(page) + " 0 R\n";
-        putObject(kPages, "<< /Type /Pages /Kids [\n" + kids + "] /Count " + QByteArray::number(m_pageObjects.size()) + " >>");
+        packObject(kPages, "<< /Type /Pages /Kids [\n" + kids + "] /Count " + QByteArray::number(m_pageObjects.size()) + " >>");
+        writePacked();
+        // The cross-reference stream: for each object its kind (1 at an offset, 2 in an object
+        // stream), the offset or the object stream, and the place in it.
+        const int xrefNumber = int(m_offsets.size());
+        m_offsets.push_back({m_position, 0, 0});
+        QByteArray table;
+        const auto append = [&](int kind, qint64 value, int index) {
+            table += char(kind);
+            for (int shift = 32; shift >= 0; shift -= 8)
+                table += char((value >> shift) & 0xff);
+            table += char(index >> 8);
+            table += char(index & 0xff);
+        };
+        append(0, 0, 0xffff);
+        for (size_t i = 1; i < m_offsets.size(); ++i) {
+            const Place &at = m_offsets[i];
+            if (at.stream != 0)
+                append(2, at.stream, at.index);
+            else
+                append(1, at.offset, 0);
+        }
         const qint64 xref = m_position;
-        QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size()) + "\n0000000000 65535 f \n";
-        for (size_t i = 1; i < m_offsets.size(); ++i)
-            table += QByteArray::number(m_offsets[i]).rightJustified(10, '0') + " 00000 n \n";
-        put(table + "trailer\n<< /Size " + QByteArray::number(m_offsets.size()) + " /Info 1 0 R /Root 2 0 R >>\nstartxref\n"
-            + QByteArray::number(xref) + "\n%%EOF\n");
+        putObject(xrefNumber, pdfStream(" /Type /XRef /Size " + QByteArray::number(m_offsets.size())
+                                           + " /W [1 5 2] /Info 1 0 R /Root 2 0 R", table));
+        put("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
         m_file->commit();
         m_written = {m_path};
         abort();
@@ -237,9 +263,34 @@ private:
         m_position += bytes.size();
     }
 
+    // Dictionaries a few hundred to an object stream, compressed together.
+    void packObject(int number, const QByteArray &body)
+    {
+        m_packed.push_back({number, body});
+        if (m_packed.size() >= kPackedPerStream)
+            writePacked();
+    }
+
+    void writePacked()
+    {
+        if (m_packed.empty())
+            return;
+        const int number = int(m_offsets.size());
+        m_offsets.push_back({});
+        QByteArray index, bodies;
+        for (size_t i = 0; i < m_packed.size(); ++i) {
+            index += QByteArray::number(m_packed[i].first) + ' ' + QByteArray::number(bodies.size()) + ' ';
+            bodies += m_packed[i].second + '\n';
+            m_offsets[size_t(m_packed[i].first)] = {0, number, int(i)};
+        }
+        putObject(number, pdfStream(" /Type /ObjStm /N " + QByteArray::number(m_packed.size()) + " /First "
+                                        + QByteArray::number(index.size()), index + bodies));
+        m_packed.clear();
+    }
+
     void putObject(int number, const QByteArray &body)
     {
-        m_offsets[size_t(number)] = m_position;
+        m_offsets[size_t(number)] = {m_position, 0, 0};
         put(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
     }
 
@@ -259,7 +310,7 @@ private:
             const int content = int(m_offsets.size());
             m_offsets.resize(m_offsets.size() + 2);
             putObject(content, page.content);
-            putObject(content + 1, "<< /Type /Page /Parent 3 0 R /Contents " + QByteArray::number(content)
+            packObject(content + 1, "<< /Type /Page /Parent 3 0 R /Contents " + QByteArray::number(content)
                                        + " 0 R /Resources 4 0 R /MediaBox " + m_mediaBox + " >>");
             m_pageObjects.push_back(content + 1);
             lock.lock();
@@ -371,7 +422,14 @@ private:
     files::Existing m_existing;
     std::optional<files::UserFile> m_file;
     qint64 m_position = 0;
-    std::vector<qint64> m_offsets;  // of each object, by number
+    // Where each object is, by number: at an offset, or in an object stream.
+    struct Place {
+        qint64 offset = 0;
+        int stream = 0;
+        int index = 0;
+    };
+    std::vector<Place> m_offsets;
+    std::vector<std::pair<int, QByteArray>> m_packed;  // dictionaries not yet in an object stream
     std::vector<int> m_pageObjects;
     QByteArray m_mediaBox;
     PdfFonts m_fonts;
