@@ -140,7 +140,8 @@ struct ChildResult {
 };
 
 // `quiet`: standard error goes nowhere either (a listing of 1,000 lines is not a figure).
-ChildResult runChild(const QString &program, const QStringList &args, bool quiet = false)
+// `oneCore`: the child runs on the first core of those the bench may use.
+ChildResult runChild(const QString &program, const QStringList &args, bool quiet = false, bool oneCore = false)
 {
     ChildResult result;
     std::vector<QByteArray> storage;
@@ -163,6 +164,17 @@ ChildResult runChild(const QString &program, const QStringList &args, bool quiet
             dup2(devnull, 1);
         if (devnull >= 0 && quiet)
             dup2(devnull, 2);
+        cpu_set_t cores;
+        if (oneCore && sched_getaffinity(0, sizeof cores, &cores) == 0) {
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &cores)) {
+                    CPU_ZERO(&cores);
+                    CPU_SET(cpu, &cores);
+                    sched_setaffinity(0, sizeof cores, &cores);
+                    break;
+                }
+            }
+        }
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -190,17 +202,25 @@ void figurePreview(const Sheet &sheet)
 
 void figurePdfPage(const Sheet &sheet, const QString &work)
 {
-    // Pages of one PDF through its sink, as pelimo-sheet writes them: each page timed from its
-    // start to the end of its drawing.
-    const std::unique_ptr<SheetFileSink> pdf = sheetFormat(u"a.pdf"_qs)->make(work + u"/pages.pdf"_qs, SheetFileOptions{});
+    // Pages of one PDF through its sink, as pelimo-sheet writes them: the sink draws them on
+    // every core, so a page is the time of 200 from the first to the file's end, over 200.
     const SheetJob job = sheet.job();
-    std::optional<double> t;
-    try {
-        render([&](const std::function<void(const SheetJob &)> &take) { t = medianMs(200, [&] { take(job); }, 5); }, *pdf);
-    } catch (const Failure &f) {
-        return fail(u"PDF page"_qs, f.message());
+    std::vector<double> perPage;
+    for (int run = 0; run < 5; ++run) {
+        const std::unique_ptr<SheetFileSink> pdf = sheetFormat(u"a.pdf"_qs)->make(work + u"/pages.pdf"_qs, SheetFileOptions{});
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            render([&](const std::function<void(const SheetJob &)> &take) { for (int i = 0; i < 200; ++i) take(job); }, *pdf);
+        } catch (const Failure &f) {
+            return fail(u"PDF page"_qs, f.message());
+        }
+        perPage.push_back(timer.nsecsElapsed() / 1e6 / 200);
     }
-    report(u"PaintStuff, A4 landscape PDF page (vector)"_qs, ms(*t), u"median <= 1 ms"_qs, *t <= 1.0);
+    std::sort(perPage.begin(), perPage.end());
+    const double t = perPage[perPage.size() / 2];
+    report(QStringLiteral("PaintStuff, A4 landscape PDF page (vector), %1 cores").arg(QThread::idealThreadCount()), ms(t),
+           u"median <= 1 ms"_qs, t <= 1.0);
 }
 
 void figureRaster300(const Sheet &sheet)
@@ -218,32 +238,45 @@ void figureSheets(const QString &questionsFile, const QString &work)
     const QString program = binDir() + u"/pelimo-sheet"_qs;
     if (!QFileInfo(program).isExecutable())
         return fail(u"pelimo-sheet"_qs, program + u" is missing"_qs);
-    auto run = [&](int sheets) {
+    auto run = [&](int sheets, bool oneCore = false) {
         const QString out = work + QStringLiteral("/sheets-%1.pdf").arg(sheets);
         ChildResult r = runChild(program, {u"--sheets"_qs, QString::number(sheets), u"--shuffle"_qs,
-                                           u"--seed"_qs, u"1"_qs, questionsFile, u"-o"_qs, out});
+                                           u"--seed"_qs, u"1"_qs, questionsFile, u"-o"_qs, out}, false, oneCore);
         return std::make_pair(r, QFileInfo(out).size());
     };
-    std::vector<double> walls;
+    // Runs on every core and on one taken in turns, so that a load that comes and goes weighs
+    // on both alike.
+    std::vector<double> walls, oneCoreWalls;
     std::optional<ChildResult> last;
     qint64 size = 0;
     for (int i = 0; i < 3; ++i) {
         auto [r, s] = run(1000);
-        if (!r.ok)
-            return fail(u"pelimo-sheet --sheets 1000"_qs, QStringLiteral("exit code %1").arg(r.exitCode));
+        auto [one, oneSize] = run(1000, true);
+        if (!r.ok || !one.ok)
+            return fail(u"pelimo-sheet --sheets 1000"_qs, QStringLiteral("exit code %1").arg(r.ok ? one.exitCode : r.exitCode));
         walls.push_back(r.wallMs);
+        oneCoreWalls.push_back(one.wallMs);
         last = r;
         size = s;
+        Q_UNUSED(oneSize);
     }
     std::sort(walls.begin(), walls.end());
+    std::sort(oneCoreWalls.begin(), oneCoreWalls.end());
     const auto [hundred, hundredSize] = run(100);
     if (!hundred.ok)
         return fail(u"pelimo-sheet --sheets 100"_qs, QStringLiteral("exit code %1").arg(hundred.exitCode));
-    Q_UNUSED(hundredSize);
-    const double wall = walls[1];
-    report(u"pelimo-sheet --sheets 1000 --shuffle, one PDF: wall"_qs, ms(wall), u"<= 2 s"_qs, wall <= 2000);
+    const double wall = walls[1], oneCore = oneCoreWalls[1];
+    const int cores = QThread::idealThreadCount();
+    report(QStringLiteral("pelimo-sheet --sheets 1000 --shuffle, one PDF: wall, %1 cores").arg(cores), ms(wall), u"<= 2 s"_qs,
+           wall <= 2000);
+    report(u"  the same on one core"_qs, ms(oneCore), u"(for the ratio)"_qs, true);
+    report(u"  wall on every core / on one"_qs, QString::number(wall / oneCore, 'f', 2), u"<= 0.3 with 13 cores"_qs,
+           cores < 13 || wall / oneCore <= 0.3);
     const double perPage = size / 1000.0 / 1024.0;
     report(u"  bytes per page"_qs, QString::number(perPage, 'f', 2) + u" KB"_qs, u"<= 15 KB"_qs, perPage <= 15);
+    const double perPage100 = hundredSize / 100.0 / 1024.0;
+    report(u"  bytes per page, 100 sheets (fonts included)"_qs, QString::number(perPage100, 'f', 2) + u" KB"_qs,
+           u"<= 1.8 KB"_qs, perPage100 <= 1.8);
     const double mb1000 = last->maxRssKb / 1024.0, mb100 = hundred.maxRssKb / 1024.0;
     report(u"  peak memory, 100 sheets"_qs, QString::number(mb100, 'f', 1) + u" MB"_qs, u"<= 150 MB"_qs, mb100 <= 150);
     // "The same": within 5 MB, as a growth per sheet would show as megabytes over 900 sheets.

@@ -42,9 +42,8 @@ struct FaceProportions {
     qreal ascentPerCell = 0.88;
 };
 
-FaceProportions proportionsOf(const QFont &font)
+FaceProportions proportionsOf(const QFont &font, QHash<QString, FaceProportions> &cache)
 {
-    static QHash<QString, FaceProportions> cache;
     const QString key = font.families().join(u'|');
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -92,6 +91,7 @@ size_t qHash(const FontKey &key, size_t seed = 0)
 // font of a thread goes when a new one would pass kMaxFonts for that thread.
 struct FontCache {
     QHash<FontKey, std::shared_ptr<PainterCanvas::FontEntry>> fonts;
+    QHash<QString, FaceProportions> proportions;
     quint64 uses = 0;
 };
 
@@ -214,7 +214,7 @@ PainterCanvas::FontEntry &PainterCanvas::font()
         QFont f;
         f.setFamilies(familiesForFace(sjis::toUnicode(m_state.fontName)));
         f.setStyleStrategy(QFont::PreferOutline);
-        const FaceProportions p = proportionsOf(f);
+        const FaceProportions p = proportionsOf(f, cache.proportions);
         // A positive height is the cell; a negative one the character (em) height, as on
         // the classic device contexts; zero picks a default size.
         int pixelSize;
@@ -295,7 +295,7 @@ void PainterCanvas::textOut(int x, int y, const QByteArray &text)
 {
     FontEntry &entry = font();
     applyTextState(entry);
-    drawText(entry, QPointF(x, y + entry.baseline), text);
+    drawText(entry, QTransform(), QPointF(x, y + entry.baseline), text);
 }
 
 void PainterCanvas::textOutTurned(int x, int y, const QByteArray &text)
@@ -307,19 +307,18 @@ void PainterCanvas::textOutTurned(int x, int y, const QByteArray &text)
     // baseline to 0.12 em below (OpenType's ideographic em box); that square's middle is
     // turned about and goes to the middle of the cell. The painter keeps font and pen.
     const qreal em = entry.font.pixelSize();
-    m_painter.save();
-    m_painter.translate(x + width / 2.0, y + entry.cellHeight / 2.0);
-    m_painter.rotate(90);
-    drawText(entry, QPointF(-width / 2.0, 0.38 * em), text);
-    m_painter.restore();
+    QTransform turn;
+    turn.translate(x + width / 2.0, y + entry.cellHeight / 2.0);
+    turn.rotate(90);
+    drawText(entry, turn, QPointF(-width / 2.0, 0.38 * em), text);
 }
 
 // Text with its baseline's left end at origin, in the font and pen the painter holds.
-void PainterCanvas::drawText(FontEntry &entry, QPointF origin, const QByteArray &text)
+void PainterCanvas::drawText(FontEntry &entry, const QTransform &place, QPointF origin, const QByteArray &text)
 {
     const int code = m_drawGlyphs ? charCode(text) : -1;
     if (code < 0) {
-        m_painter.drawText(origin, sjis::toUnicode(text));
+        drawString(place, origin, sjis::toUnicode(text));
         return;
     }
     std::unique_lock lock(fontCacheMutex());
@@ -344,7 +343,42 @@ void PainterCanvas::drawText(FontEntry &entry, QPointF origin, const QByteArray 
     const QList<QGlyphRun> runs = glyph.runs;
     lock.unlock();
     for (const QGlyphRun &run : runs)
+        drawGlyphs(place, origin, run, text);
+}
+
+void PainterCanvas::drawGlyphs(const QTransform &place, QPointF origin, const QGlyphRun &run, const QByteArray &)
+{
+    if (place.isIdentity()) {
         m_painter.drawGlyphRun(origin, run);
+        return;
+    }
+    m_painter.save();
+    m_painter.setTransform(place, true);
+    m_painter.drawGlyphRun(origin, run);
+    m_painter.restore();
+}
+
+void PainterCanvas::drawString(const QTransform &place, QPointF origin, const QString &text)
+{
+    if (place.isIdentity()) {
+        m_painter.drawText(origin, text);
+        return;
+    }
+    m_painter.save();
+    m_painter.setTransform(place, true);
+    m_painter.drawText(origin, text);
+    m_painter.restore();
+}
+
+void PainterCanvas::fillArea(const QRect &area, QRgb color)
+{
+    m_painter.fillRect(area, QColor::fromRgb(color));
+}
+
+void PainterCanvas::strokeLine(QPointF from, QPointF to)
+{
+    applyShapeState();
+    m_painter.drawLine(from, to);
 }
 
 QRect PainterCanvas::visibleArea() const
@@ -383,20 +417,20 @@ void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
         return;
     const int w = std::max(1, m_state.penWidth);
     const QRect area(x1, y1, x2 - x1, y2 - y1);
-    const QColor pen = QColor::fromRgb(m_state.penColor);
+    const QRgb pen = m_state.penColor;
     if (area.width() <= 2 * w || area.height() <= 2 * w) {
         // Too small for an inside: the outline covers it all.
-        m_painter.fillRect(area, pen);
+        fillArea(area, pen);
         return;
     }
     if (m_state.brushStyle == BrushStyle::Solid)
-        m_painter.fillRect(area.adjusted(w, w, -w, -w), QColor::fromRgb(m_state.brushColor));
+        fillArea(area.adjusted(w, w, -w, -w), m_state.brushColor);
     // The outline is a band w pixels wide just inside the area, filled rather than stroked
     // so that every device puts it on exactly the same pixels.
-    m_painter.fillRect(QRect(x1, y1, area.width(), w), pen);
-    m_painter.fillRect(QRect(x1, y2 - w, area.width(), w), pen);
-    m_painter.fillRect(QRect(x1, y1 + w, w, area.height() - 2 * w), pen);
-    m_painter.fillRect(QRect(x2 - w, y1 + w, w, area.height() - 2 * w), pen);
+    fillArea(QRect(x1, y1, area.width(), w), pen);
+    fillArea(QRect(x1, y2 - w, area.width(), w), pen);
+    fillArea(QRect(x1, y1 + w, w, area.height() - 2 * w), pen);
+    fillArea(QRect(x2 - w, y1 + w, w, area.height() - 2 * w), pen);
 }
 
 void PainterCanvas::moveTo(int x, int y)
@@ -407,7 +441,6 @@ void PainterCanvas::moveTo(int x, int y)
 
 void PainterCanvas::lineTo(int x, int y)
 {
-    applyShapeState();
     // Along the middle of the pixel row or column, with flat caps, from the start pixel's
     // edge to the end pixel's edge: the end pixel is not drawn. A wide pen is centred on it.
     const qreal off = std::max(1, m_state.penWidth) % 2 ? 0.5 : 0.0;
@@ -419,7 +452,7 @@ void PainterCanvas::lineTo(int x, int y)
         from.setX(m_x);
         to.setX(x);
     }
-    m_painter.drawLine(from, to);
+    strokeLine(from, to);
     m_x = x;
     m_y = y;
 }

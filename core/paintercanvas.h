@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QTransform>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -49,6 +51,19 @@ public:
 
     struct FontEntry;
 
+protected:
+    // What every call comes down to, in device pixels: a filled area, a line in the pen of
+    // state(), glyphs placed by `place` (identity, or turned text's turn), a string laid out
+    // as drawText lays it out. A canvas that writes a device of its own takes them here.
+    virtual void fillArea(const QRect &area, QRgb color);
+    virtual void strokeLine(QPointF from, QPointF to);
+    virtual void drawGlyphs(const QTransform &place, QPointF origin, const QGlyphRun &run, const QByteArray &text);
+    virtual void drawString(const QTransform &place, QPointF origin, const QString &text);
+    const CanvasState &state() const { return m_state; }
+    QRgb textColor() const { return m_textColor; }
+    QPaintDevice *device() const { return m_painter.device(); }
+
+public:
     // The fonts kept for the whole run are the last ones used, up to this many: a teacher's
     // few faces at a sheet's few heights, on a few devices, for each thread. A canvas keeps what it draws with.
     static constexpr int kMaxFonts = 64;
@@ -60,7 +75,7 @@ private:
     FontEntry &font();
     void applyShapeState();
     void applyTextState(const FontEntry &entry);
-    void drawText(FontEntry &entry, QPointF origin, const QByteArray &text);
+    void drawText(FontEntry &entry, const QTransform &place, QPointF origin, const QByteArray &text);
 
     QPainter &m_painter;
     const QRgb m_startTextColor;

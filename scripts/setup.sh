@@ -13,6 +13,8 @@ PELIMO_PACKAGES=(
   qt6-l10n-tools qt6-tools-dev
   # build: MeCab's library and header, for the readings filled in from its dictionary
   libmecab-dev
+  # build: zlib, for the pages of a PDF
+  zlib1g-dev
   # run: Japanese fonts (Noto CJK for the tests of faces with a taller line box), Qt's Japanese
   # translations
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n

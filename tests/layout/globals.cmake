@@ -22,7 +22,6 @@ set(allowed_locals
   "pelimo::familiesForFace\\(QString const&\\)::cache"
   "pelimo::faceKind\\(QString const&\\)::minchoMarks"
   "pelimo::\\(anonymous namespace\\)::japaneseFamilies\\(pelimo::FaceKind\\)::(mincho|gothic)"
-  "pelimo::\\(anonymous namespace\\)::proportionsOf\\(QFont const&\\)::cache"
   "pelimo::\\(anonymous namespace\\)::fontCacheMutex\\(\\)::mutex"
   "pelimo::\\(anonymous namespace\\)::fontCache\\(\\)::cache"
 )

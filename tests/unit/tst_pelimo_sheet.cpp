@@ -97,6 +97,50 @@ QString order(const QString &page)
     return found;
 }
 
+// The same for a cross-reference stream (PDF 1.5) at `table`: each object at its offset, or in
+// an object stream that holds that many.
+QString wrongStreamOffsets(const QByteArray &pdf, qsizetype table)
+{
+    const QRegularExpressionMatch head = QRegularExpression(u"^(\\d+) 0 obj\n<<([^\n]*)>>\nstream\n"_qs).match(QString::fromLatin1(pdf.mid(table, 300)));
+    if (!head.hasMatch() || !head.captured(2).contains(u"/Type /XRef"_qs))
+        return u"startxref %1 does not point at the table"_qs.arg(table);
+    const QRegularExpressionMatch w = QRegularExpression(u"/W \\[(\\d+) (\\d+) (\\d+)\\]"_qs).match(head.captured(2));
+    const QRegularExpressionMatch length = QRegularExpression(u"/Length (\\d+)"_qs).match(head.captured(2));
+    if (!w.hasMatch() || !length.hasMatch() || head.captured(2).contains(u"/Index"_qs))
+        return u"a cross-reference stream without /W or /Length, or with /Index"_qs;
+    // qUncompress takes the expected size first; it grows its buffer past a small guess.
+    const QByteArray rows = qUncompress(QByteArray("\x00\x00\x10\x00", 4) + pdf.mid(table + head.capturedLength(), length.captured(1).toLongLong()));
+    const int widths[3] = {w.captured(1).toInt(), w.captured(2).toInt(), w.captured(3).toInt()};
+    const int row = widths[0] + widths[1] + widths[2];
+    if (row == 0 || rows.isEmpty() || rows.size() % row != 0)
+        return u"a cross-reference stream of %1 bytes in rows of %2"_qs.arg(rows.size()).arg(row);
+    const auto field = [&](qsizetype at, int width) {
+        qint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = value << 8 | quint8(rows[at + i]);
+        return value;
+    };
+    const auto objectAt = [&](qint64 number, qint64 at) {
+        const QByteArray object = QByteArray::number(number) + " 0 obj";
+        return pdf.mid(at, object.size()) == object;
+    };
+    for (qsizetype n = 0; n < rows.size() / row; ++n) {
+        const qsizetype at = n * row;
+        const qint64 kind = widths[0] ? field(at, widths[0]) : 1, second = field(at + widths[0], widths[1]),
+                     third = field(at + widths[0] + widths[1], widths[2]);
+        if (kind == 1 && !objectAt(n, second))
+            return u"object %1 is not at %2"_qs.arg(n).arg(second);
+        if (kind == 2) {
+            // The object stream's own row says where it is.
+            const qint64 stream = field(second * row + widths[0], widths[1]);
+            const QRegularExpressionMatch count = QRegularExpression(u"^\\d+ 0 obj\n<< /Type /ObjStm /N (\\d+)"_qs).match(QString::fromLatin1(pdf.mid(stream, 100)));
+            if (!objectAt(second, stream) || !count.hasMatch() || third >= count.captured(1).toLongLong())
+                return u"object %1 is not the %2th of object stream %3"_qs.arg(n).arg(third).arg(second);
+        }
+    }
+    return QString();
+}
+
 // Every object the cross-reference table of a PDF names starts where it says, and the table
 // where startxref says: the file's offsets are right. Returns what is wrong, or nothing.
 QString wrongOffsets(const QByteArray &pdf)
@@ -106,7 +150,7 @@ QString wrongOffsets(const QByteArray &pdf)
         return u"no startxref"_qs;
     const qsizetype table = start.captured(1).toLongLong();
     if (pdf.mid(table, 4) != "xref")
-        return u"startxref %1 does not point at the table"_qs.arg(table);
+        return wrongStreamOffsets(pdf, table);
     const QList<QByteArray> lines = pdf.mid(table).split('\n');
     const QList<QByteArray> range = lines.value(1).trimmed().split(' ');
     const int first = range.value(0).toInt(), count = range.value(1).toInt();

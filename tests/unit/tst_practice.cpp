@@ -320,7 +320,9 @@ private slots:
         const QString fonts = tool(u"pdffonts"_qs, {pdf});
         const QString strokeRow = fonts.split(u'\n').filter(u"KanjiStrokeOrders"_qs).value(0);
         QVERIFY2(strokeRow.contains(QRegularExpression(u"Identity-H\\s+yes\\b"_qs)), qPrintable(fonts));  // embedded
-        QVERIFY(pdfContent(test::readBytes(pdf)).contains("0.745098054 0.745098054 0.745098054 scn"));
+        // The grey of the copies (190 of 255) as a fill, whichever way the stream sets it.
+        QVERIFY(QString::fromLatin1(pdfContent(test::readBytes(pdf)))
+                    .contains(QRegularExpression(u"0\\.7450980\\d* 0\\.7450980\\d* 0\\.7450980\\d* (scn|rg)\n"_qs)));
         const QStringList pages = tool(u"pdftotext"_qs, {pdf, u"-"_qs}).remove(QRegularExpression(u"[ \\n]"_qs))
                                       .split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 2);  // ten kanji: nine, then one
