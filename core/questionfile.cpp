@@ -9,14 +9,21 @@
 
 namespace pelimo {
 
+namespace {
+
+// Lines past the limit are walked, not kept: one QByteArray a line costs some 50 bytes.
+void keepQuestion(QList<QByteArray> &lines, QByteArrayView text, qsizetype maxLines)
+{
+    if (maxLines < 0 || lines.size() < maxLines)
+        lines.append(text.toByteArray());
+}
+
+} // namespace
+
 QList<QByteArray> splitQuestionLines(QByteArrayView bytes, qsizetype maxLines)
 {
     QList<QByteArray> lines;
-    forEachQuestion(bytes, [&](qsizetype, QByteArrayView text) {
-        // Lines past the limit are walked, not kept: one QByteArray a line costs some 50 bytes.
-        if (maxLines < 0 || lines.size() < maxLines)
-            lines.append(text.toByteArray());
-    });
+    forEachQuestion(bytes, [&](qsizetype, QByteArrayView text) { keepQuestion(lines, text, maxLines); });
     return lines;
 }
 
@@ -142,9 +149,11 @@ QString unicodeFileText(QByteArrayView bytes, sjis::Encoding encoding, const QSt
     return text;
 }
 
-void refuseMixedLines(QByteArrayView bytes, const QString &path)
+namespace {
+
+void refuseMixedLine(qsizetype line, const QString &path)
 {
-    if (const qsizetype line = sjis::firstLineNotUtf8(bytes); line > 0) {
+    if (line > 0) {
         throw Failure(QCoreApplication::translate("Japanese", "ファイル \"%1\" は UTF-8 で書かれていますが、%2 行目は UTF-8 ではありません"
                                      "（Shift_JIS で書かれた行でしょうか）。読み込みませんでした。"
                                      "この行を書き直すか、ファイル全体を一つの文字コードで保存して下さい")
@@ -153,7 +162,10 @@ void refuseMixedLines(QByteArrayView bytes, const QString &path)
     }
 }
 
-QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
+// questionTextInShiftJis but for the look for a line of another encoding, which is left to the
+// caller's walk over the lines: `checkLines` says whether one is needed. Text that detection
+// found valid UTF-8 throughout has no such line.
+QByteArray textInShiftJis(QByteArray file, FileEncoding encoding, const QString &path, bool &checkLines)
 {
     // UTF-16 is full of NUL bytes: it is told by its byte order mark before the text is cut.
     if (!isUtf16File(file, encoding)) {
@@ -166,11 +178,10 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
                                                                      : sjis::Detection{encodingOf(file, encoding)};
     const sjis::Encoding found = detection.encoding;
     if (found == sjis::Encoding::ShiftJis) {
-        // Text that detection found valid UTF-8 throughout has no line of another encoding.
-        if (encoding == FileEncoding::Auto && !detection.validUtf8)
-            refuseMixedLines(file, path);
+        checkLines = encoding == FileEncoding::Auto && !detection.validUtf8;
         return file;
     }
+    checkLines = false;
     const QString text = unicodeFileText(file, found, path);
     sjis::Encoded encoded = sjis::fromUnicode(text);
     if (encoded.firstUnencodable >= 0) {
@@ -183,6 +194,38 @@ QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const 
     return std::move(encoded.bytes);
 }
 
+} // namespace
+
+void refuseMixedLines(QByteArrayView bytes, const QString &path)
+{
+    refuseMixedLine(sjis::firstLineNotUtf8(bytes), path);
+}
+
+QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path)
+{
+    bool checkLines = false;
+    QByteArray text = textInShiftJis(std::move(file), encoding, path, checkLines);
+    if (checkLines)
+        refuseMixedLines(text, path);
+    return text;
+}
+
+QuestionText readQuestions(QByteArray file, FileEncoding encoding, const QString &path, qsizetype keep)
+{
+    QuestionText result;
+    bool checkLines = false;
+    result.text = textInShiftJis(std::move(file), encoding, path, checkLines);
+    sjis::MixedLines mixed;
+    forEachQuestion(result.text, [&](qsizetype lineNumber, QByteArrayView text) {
+        if (checkLines)
+            mixed.add(lineNumber, text);
+        ++result.count;
+        keepQuestion(result.questions, text, keep);
+    });
+    refuseMixedLine(mixed.firstLineNotUtf8(), path);
+    return result;
+}
+
 QByteArray readQuestionText(const QString &path, FileEncoding encoding)
 {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
@@ -191,7 +234,8 @@ QByteArray readQuestionText(const QString &path, FileEncoding encoding)
 
 QList<QByteArray> readQuestionFile(const QString &path, FileEncoding encoding, qsizetype maxLines)
 {
-    return splitQuestionLines(readQuestionText(path, encoding), maxLines);
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    return readQuestions(files::readUserFile(fullPath), encoding, fullPath, maxLines).questions;
 }
 
 } // namespace pelimo

@@ -81,6 +81,17 @@ void refuseMixedLines(QByteArrayView bytes, const QString &path);
 // UTF-8: a question that cannot be shown as written is not drawn at all.
 QByteArray questionTextInShiftJis(QByteArray file, FileEncoding encoding, const QString &path);
 
+// A file's text as questionTextInShiftJis gives it, with its questions counted and the first
+// of them kept, all in the one walk over its lines that also looks for a line of another
+// encoding: a file of millions of lines is walked once.
+struct QuestionText {
+    QByteArray text;
+    qsizetype count = 0;           // countQuestions(text)
+    QList<QByteArray> questions;   // splitQuestionLines(text, keep)
+};
+// questionTextInShiftJis, throwing as it does, and keeping `keep` questions (all when negative).
+QuestionText readQuestions(QByteArray file, FileEncoding encoding, const QString &path, qsizetype keep);
+
 // The whole file's text in Shift_JIS (see questionTextInShiftJis), for callers that walk every
 // question themselves; throws as readQuestionFile does.
 QByteArray readQuestionText(const QString &path, FileEncoding encoding = FileEncoding::Auto);

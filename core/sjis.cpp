@@ -496,34 +496,37 @@ Encoding detectEncoding(QByteArrayView bytes)
     return detect(bytes).encoding;
 }
 
-qsizetype firstLineNotUtf8(QByteArrayView bytes)
+void MixedLines::add(qsizetype lineNumber, QByteArrayView line)
 {
-    if (bytes.startsWith(kUtf8Bom))
-        bytes = bytes.sliced(kUtf8Bom.size());
     // Each line measured as detectEncoding measures a text, without the codec's pass over it
     // (a file can have millions of lines): a line reads as UTF-8 when it is valid UTF-8 and
     // has the smaller share of odd characters that way. ASCII reads the same either way, and
     // is not measured.
-    qsizetype lineNumber = 0, utf8Lines = 0, otherLines = 0, firstOther = 0;
-    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) {
-        ++lineNumber;
-        const qsizetype nonAscii = firstNonAscii(line.text);
-        if (nonAscii == line.text.size())
-            return;
-        const std::optional<Oddness> asUtf8 = utf8Reading(line.text.sliced(nonAscii));
-        if (!asUtf8) {
-            ++otherLines;
-            if (firstOther == 0)
-                firstOther = lineNumber;
-            return;
-        }
-        const auto [asShiftJis, utf8] = bothReadings(line.text, *asUtf8);
-        if (asShiftJis.above(utf8))
-            ++utf8Lines;
-        else
-            ++otherLines;
-    });
-    return firstOther > 0 && utf8Lines * 2 >= utf8Lines + otherLines ? firstOther : 0;
+    const qsizetype nonAscii = firstNonAscii(line);
+    if (nonAscii == line.size())
+        return;
+    const std::optional<Oddness> asUtf8 = utf8Reading(line.sliced(nonAscii));
+    if (!asUtf8) {
+        ++otherLines;
+        if (firstOther == 0)
+            firstOther = lineNumber;
+        return;
+    }
+    const auto [asShiftJis, utf8] = bothReadings(line, *asUtf8);
+    if (asShiftJis.above(utf8))
+        ++utf8Lines;
+    else
+        ++otherLines;
+}
+
+qsizetype firstLineNotUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        bytes = bytes.sliced(kUtf8Bom.size());
+    MixedLines lines;
+    qsizetype lineNumber = 0;
+    files::forEachLine(bytes, files::LineEnds::Any, [&](const files::Line &line) { lines.add(++lineNumber, line.text); });
+    return lines.firstLineNotUtf8();
 }
 
 } // namespace pelimo::sjis

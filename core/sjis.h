@@ -91,4 +91,18 @@ Detection detect(QByteArrayView bytes);
 // files (CR LF, LF, CR).
 qsizetype firstLineNotUtf8(QByteArrayView bytes);
 
+// firstLineNotUtf8 told the lines one by one, in order, by a walk over them that has its own
+// work to do (the questions split or counted): a file of millions of lines is walked once.
+// Each line comes with its number, from 1, and without its line end; empty ones may be left out.
+class MixedLines {
+public:
+    void add(qsizetype lineNumber, QByteArrayView line);
+    // firstLineNotUtf8 of the lines added: the first other one, when at least half of the
+    // lines beyond ASCII read as UTF-8.
+    qsizetype firstLineNotUtf8() const { return firstOther > 0 && utf8Lines >= otherLines ? firstOther : 0; }
+
+private:
+    qsizetype utf8Lines = 0, otherLines = 0, firstOther = 0;
+};
+
 } // namespace pelimo::sjis

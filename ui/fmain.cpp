@@ -469,13 +469,14 @@ void TForm1::Button1Click(QObject *)
     showLoadedFile(QString());
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullPath);
-    const QByteArray text = questionTextInShiftJis(file, FileEncoding::Auto, fullPath);
-    m_session.EncodingNote = closeEncodingNote(file, FileEncoding::Auto);
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
-    m_session.FileQuestionCount = countQuestions(text);
+    QuestionText read = readQuestions(file, FileEncoding::Auto, fullPath, kMaxQuestions);
+    const QByteArray text = read.text;
+    m_session.EncodingNote = closeEncodingNote(file, FileEncoding::Auto);
+    m_session.FileQuestionCount = read.count;
     m_practiceKanji = practiceKanjiOfText(text);
-    m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
+    m_session.QuestionList = std::move(read.questions);
     m_session.FileOrderList = m_session.QuestionList;
     m_loadedText = text;
     checkLoadedFile();

@@ -407,14 +407,14 @@ QPageSize::PageSizeId checkOutputs(Options &o, const QString &input, QString &te
 
 // Lists the problems of `text` as the check finds them: on standard output for --check, else,
 // beside the sheets, on standard error. True when there are none.
-bool checkQuestions(const Options &o, const QString &input, const QByteArray &text,
+bool checkQuestions(const Options &o, const QString &input, const QByteArray &text, qsizetype questionCount,
                     const std::optional<KanjiGrades> &grades)
 {
     // Measured as a printed page and as the PNG or SVG draw the columns: a PNG at the
     // scale of its whole pixels.
     const double drawnScale = QFileInfo(o.output).suffix().toLower() != u"png" ? 1.0
         : sheetScale(std::max(1, qRound(kSheetWidth * o.scale)), std::max(1, qRound(kSheetHeight * o.scale)));
-    MarkupCheckOptions checkOptions{o.batch.questionFontName, o.batch.pick, o.batch.reading, -1, drawnScale};
+    MarkupCheckOptions checkOptions{o.batch.questionFontName, o.batch.pick, o.batch.reading, questionCount, drawnScale};
     checkOptions.large = o.batch.large;
     checkOptions.grades = grades ? &*grades : nullptr;
     checkOptions.grade = o.grade;
@@ -488,7 +488,9 @@ int run(const QStringList &args, const Environment &environment)
     batch.messageFontName = o.messageFont ? toSjisArgument(*o.messageFont, "--message-font") : defaults.messageFontName;
     const QString fullInput = QFileInfo(input).absoluteFilePath();
     const QByteArray file = files::readUserFile(fullInput);
-    QByteArray text = questionTextInShiftJis(file, o.encoding, fullInput);
+    // The questions the sheets need are kept in the walk that checks the file's lines.
+    QuestionText read = readQuestions(file, o.encoding, fullInput, questionsNeeded(batch));
+    QByteArray text = read.text;
     if (const QString note = closeEncodingNote(file, o.encoding); !note.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(shownName(input)), qPrintable(note));
         std::fflush(stderr);
@@ -499,8 +501,11 @@ int run(const QStringList &args, const Environment &environment)
     if (o.fillReadings) {
         const std::optional<FilledQuestions> filled = fillReadingsOfFile(fullInput, file, o.encoding, textOutput);
         done = filled && filled->complete;
-        if (filled)
+        if (filled) {
             text = filled->text;
+            read.count = countQuestions(text);
+            read.questions = splitQuestionLines(text, questionsNeeded(batch));
+        }
     }
     std::optional<KanjiGrades> grades;
     if (o.grade > 0) {
@@ -509,7 +514,7 @@ int run(const QStringList &args, const Environment &environment)
     }
     // A pool smaller than the draw is refused before anything else, the check included.
     if (batch.pick > 0) {
-        const qsizetype total = countQuestions(text);
+        const qsizetype total = read.count;
         if (batch.pick > total)
             throw Failure(QCoreApplication::translate("English", "--pick %1: the question file holds only %2 questions").arg(batch.pick).arg(total));
         batch.poolText = text;
@@ -529,12 +534,12 @@ int run(const QStringList &args, const Environment &environment)
     }
     // The check measures the test's columns, which a practice sheet has none of.
     if (o.check || (!output.isEmpty() && !o.practice))
-        clean = checkQuestions(o, input, text, grades) || !o.check;
+        clean = checkQuestions(o, input, text, read.count, grades) || !o.check;
     if (output.isEmpty())
         return clean && done ? 0 : 1;
 
     if (batch.pick <= 0)
-        batch.fileOrderList = splitQuestionLines(text, questionsNeeded(batch));
+        batch.fileOrderList = read.questions;
     const QByteArray keywords = keepSeed(o);
     RandomGenerator random = o.seed ? RandomGenerator(*o.seed) : RandomGenerator();
     if (!o.message)

@@ -555,7 +555,8 @@ void TstPelimoSheet::utf8QuestionFiles()
 
     // A line pasted in from a Shift_JIS file: named, by the sheet and by --check alike.
     const QString mixedPath = write(u"u-mixed.txt"_qs, text.toUtf8() + pelimo::sjis::encode(u"「かわ」で「およ」ぐ。\r\n"));
-    for (const QStringList &how : {QStringList{u"-o"_qs, out}, QStringList{u"--check"_qs}}) {
+    for (const QStringList &how : {QStringList{u"-o"_qs, out}, QStringList{u"--check"_qs},
+                                   QStringList{u"--pick"_qs, u"2"_qs, u"-o"_qs, out}}) {
         const Run mixed = run(QStringList{mixedPath} + how);
         QCOMPARE(mixed.exitCode, 1);
         QVERIFY2(mixed.err.contains(u"is written in UTF-8, but line 22 is not UTF-8"_qs), qPrintable(mixed.err));

@@ -11,6 +11,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <functional>
+
 using namespace pelimo;
 
 using Lines = QList<QByteArray>;
@@ -33,6 +35,10 @@ private slots:
     void encodings();
     void refusedUtf8_data();
     void refusedUtf8();
+    void mixedLinesRefusedByEveryReader_data();
+    void mixedLinesRefusedByEveryReader();
+    void readQuestionsCountsAndKeeps_data();
+    void readQuestionsCountsAndKeeps();
     void examplesInUtf8ReadTheSame();
 };
 
@@ -285,6 +291,75 @@ void TstQuestionFile::refusedUtf8()
         QVERIFY2(f.message().startsWith(u"ファイル \""_qs + path + u"\" "_qs), qPrintable(f.message()));
         QVERIFY2(f.message().contains(says), qPrintable(f.message()));
     }
+}
+
+// A UTF-8 file with a Shift_JIS line is refused by every way of reading it, naming the same
+// line, however few questions are kept: the line is found in the walk that keeps them.
+void TstQuestionFile::mixedLinesRefusedByEveryReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("keep");
+    QTest::addColumn<qsizetype>("line");
+    const QByteArray u = u"「やま」に「のぼ」る。"_qs.toUtf8(), s = sj(u"「かわ」で「およ」ぐ。");
+    const QByteArray mixed = u + "\r\n\r\n" + u + "\r\n" + s + "\r\n" + u;
+    QTest::newRow("all kept") << mixed << qsizetype(-1) << qsizetype(4);
+    QTest::newRow("the first kept") << mixed << qsizetype(1) << qsizetype(4);
+    QTest::newRow("none kept") << mixed << qsizetype(0) << qsizetype(4);
+    QByteArray late;
+    for (int i = 0; i < 30; ++i)
+        late += u + "\n";
+    QTest::newRow("past twenty kept") << late + s << qsizetype(kMaxQuestions) << qsizetype(31);
+    QTest::newRow("lone CR, NUL after it") << u + "\r" + s + "\r" + u + QByteArray("\0", 1) + s + s << qsizetype(1)
+                                           << qsizetype(2);
+}
+
+void TstQuestionFile::mixedLinesRefusedByEveryReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, keep);
+    QFETCH(qsizetype, line);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, bytes);
+    const QString says = u"ファイル \""_qs + path + u"\" は UTF-8 で書かれていますが、%1 行目は UTF-8 ではありません"_qs.arg(line);
+    const std::function<void()> readers[] = {
+        [&] { readQuestionFile(path, FileEncoding::Auto, keep); },
+        [&] { readQuestions(bytes, FileEncoding::Auto, path, keep); },
+        [&] { questionTextInShiftJis(bytes, FileEncoding::Auto, path); },
+    };
+    for (const auto &read : readers) {
+        try {
+            read();
+            QFAIL("no failure");
+        } catch (const Failure &f) {
+            QVERIFY2(f.message().startsWith(says), qPrintable(f.message()));
+        }
+    }
+    // Told Shift_JIS, the file is taken as it is.
+    QCOMPARE(readQuestions(bytes, FileEncoding::ShiftJis, path, -1).count, countQuestions(bytes));
+}
+
+// The count and the questions kept in the walk that checks the lines are those of the text.
+void TstQuestionFile::readQuestionsCountsAndKeeps_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("keep");
+    QTest::addColumn<qsizetype>("count");
+    const QByteArray u = u"「やま」に「のぼ」る。"_qs.toUtf8(), s = sj(u"「かわ」で「およ」ぐ。");
+    QTest::newRow("Shift_JIS, one line UTF-8") << s + "\r\n\r\n" + s + "\n" + u + "\r" + s << qsizetype(2) << qsizetype(4);
+    QTest::newRow("UTF-8") << u + "\n\n" + u << qsizetype(-1) << qsizetype(2);
+    QTest::newRow("ASCII, NUL") << QByteArray("a\r\nb\0c", 6) << qsizetype(5) << qsizetype(2);
+    QTest::newRow("empty") << QByteArray() << qsizetype(-1) << qsizetype(0);
+}
+
+void TstQuestionFile::readQuestionsCountsAndKeeps()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, keep);
+    QFETCH(qsizetype, count);
+    const QuestionText read = readQuestions(bytes, FileEncoding::Auto, u"q.txt"_qs, keep);
+    QCOMPARE(read.text, questionTextInShiftJis(bytes, FileEncoding::Auto, u"q.txt"_qs));
+    QCOMPARE(read.count, count);
+    QCOMPARE(read.questions, splitQuestionLines(read.text, keep));
 }
 
 // The examples, written again in UTF-8 as an editor would save them, give the same questions.
