@@ -399,10 +399,18 @@ SheetBatch TForm1::sheetBatch(SheetKind kind) const
     useReadingMessage(batch, m_session.ReadingMessage);
     if (kind == SheetKind::Practice) {
         batch.practice = true;
-        batch.practiceKanji = m_practiceKanji;
+        batch.practiceKanji = practiceKanji();
         batch.questionMessage = practiceMessage();
     }
+    batch.asksReading = m_asksReading;
     return batch;
+}
+
+const QList<PracticeKanji> &TForm1::practiceKanji() const
+{
+    if (!m_practiceKanji)
+        m_practiceKanji = practiceKanjiOfText(m_fileText);
+    return *m_practiceKanji;
 }
 
 void TForm1::FormCreate(QObject *)
@@ -446,7 +454,9 @@ void TForm1::Button1Click(QObject *)
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
-    m_practiceKanji.clear();
+    m_fileText.clear();
+    m_practiceKanji.reset();
+    m_asksReading = false;
     // Nothing may ask the emptied lists for lines they no longer hold.
     m_session.QuestionCount = 0;
     m_session.FileQuestionCount = 0;
@@ -464,9 +474,10 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     m_session.FileQuestionCount = countQuestions(text);
-    m_practiceKanji = practiceKanjiOfText(text);
+    m_fileText = text;
     m_session.QuestionList = splitQuestionLines(text, kMaxQuestions);
     m_session.FileOrderList = m_session.QuestionList;
+    m_asksReading = anyAsksReading(m_session.FileOrderList, kMaxQuestions);
     MarkupCheckOptions check{m_session.QuestionFontName, 0, false, m_session.FileQuestionCount};
     check.large = m_session.LargePrint;
     MeasuringCanvas measuring;
@@ -596,9 +607,9 @@ void TForm1::PrintPracticeClick(QObject *)
     if (m_session.PreviewShown != 1)
         return;
     // Said before the printer is asked for anything: no half-drawn sheet goes out.
-    if (m_practiceKanji.isEmpty())
+    if (practiceKanji().isEmpty())
         throw Failure(noPracticeKanjiMessage());
-    checkStrokeOrderFace(m_practiceKanji);
+    checkStrokeOrderFace(practiceKanji());
     // Numbered from the field and counted up, as 印刷 is.
     printNumberedSheet(SheetKind::Practice);
 }

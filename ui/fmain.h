@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -139,9 +140,17 @@ private:
     // naming the first. True to go on.
     bool printDespiteProblems();
 
+    // The kanji of every answer of the file loaded, for its practice sheet: found in the
+    // whole file only when a practice sheet is asked for, and then kept.
+    const QList<PracticeKanji> &practiceKanji() const;
+
     Session &m_session;
-    // The kanji of every answer of the file loaded, for its practice sheet.
-    QList<PracticeKanji> m_practiceKanji;
+    // The file loaded, in Shift_JIS, for the practice list; the list once found.
+    QByteArray m_fileText;
+    mutable std::optional<QList<PracticeKanji>> m_practiceKanji;
+    // Whether the questions loaded ask for a reading (a box with ＝ or =), found once a file:
+    // every repaint would walk the lines again.
+    bool m_asksReading = false;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
 };
