@@ -17,20 +17,27 @@
 #include "sheet/counters.h"
 #include "sheet/readings.h"
 #include "sheet/sheetlayout.h"
+#include "ui/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -575,6 +582,70 @@ void figureStartUp(const QString &work)
     report(u"program start to the main window shown (offscreen)"_qs, ms(t), u"median <= 300 ms"_qs, t <= 300);
 }
 
+// A question file opened in the main window, from the click on 開く to the window drawn
+// again: read, checked and its first twenty taken, with a preview shown of the file before.
+// The one-line files are as the window test's 100 MB line: letters, kanji, then ＝ after ＝.
+void figureOpen(const QString &work)
+{
+    const QString small = QStringLiteral(PELIMO_SOURCE_DIR "/examples/20-mondai.txt");
+    auto oneLine = [&](qint64 bytes) {
+        const QString path = work + QStringLiteral("/line-%1.txt").arg(bytes);
+        QFile file(path);
+        const QByteArray line = QByteArray(bytes / 2, 'A') + QByteArray(bytes / 4, '\x8A').replace("\x8A\x8A", "\x8A\xBF")
+                                + QByteArray(bytes / 4, '\x81');
+        return file.open(QIODevice::WriteOnly) && file.write(line) == line.size() ? path : QString();
+    };
+    const QString mega = oneLine(1 << 20), hundred = oneLine(100 << 20);
+    if (mega.isEmpty() || hundred.isEmpty())
+        return fail(u"open"_qs, u"cannot write the one-line files"_qs);
+    Program program(work + u"/open-settings.reg"_qs);
+    TForm1 &form = program.Form1;
+    form.show();
+    for (int i = 0; i < 100 && !form.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    auto open = [&](const QString &path) {
+        QTimer::singleShot(0, [&] {
+            // As a user types the path: selectFile would take the name in the folder shown.
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *field = dialog ? dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs) : nullptr;
+            auto *buttons = dialog ? dialog->findChild<QDialogButtonBox *>(u"buttonBox"_qs) : nullptr;
+            if (!field || !buttons) {
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            field->setText(path);
+            QCoreApplication::processEvents();
+            buttons->button(QDialogButtonBox::Open)->click();
+        });
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    };
+    open(small);
+    form.BtnPreview->click();
+    const struct {
+        QString name, path;
+        int runs;
+    } files[] = {{u"examples/20-mondai.txt"_qs, small, 9}, {u"a one-line file of 1 MB"_qs, mega, 9}, {u"a one-line file of 100 MB"_qs, hundred, 3}};
+    for (const auto &f : files) {
+        // The open before each run is of the small file again, as a teacher's next file is.
+        std::vector<double> times;
+        for (int i = 0; i < f.runs; ++i) {
+            open(small);
+            QElapsedTimer timer;
+            timer.start();
+            open(f.path);
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            if (QFileInfo(form.OpenDialog1->selectedFiles().value(0)) != QFileInfo(f.path))
+                return fail(u"open"_qs, u"the window did not take "_qs + f.path);
+        }
+        std::sort(times.begin(), times.end());
+        const double t = times[times.size() / 2];
+        const double target = f.path == hundred ? 10000 : 300;
+        report(u"opening "_qs + f.name + u" in the window (offscreen)"_qs, ms(t), u"median <= "_qs + ms(target), t <= target);
+    }
+}
+
 // One print through a private CUPS scheduler, from the landscape set-up to the job being
 // accepted by the spooler.
 void figurePrint(const Sheet &sheet, const QString &cupsDir)
@@ -767,7 +838,7 @@ int main(int argc, char **argv)
     }
     const bool cups = !cupsDir.isEmpty();
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     Sheet sheet;
     sheet.questions = twentyQuestions();
     if (sheet.questions.size() != kMaxQuestions) {
@@ -795,6 +866,8 @@ int main(int argc, char **argv)
         figureLongLine(sheet);
     if (wanted(words, u"start"_qs))
         figureStartUp(work.path());
+    if (wanted(words, u"open"_qs))
+        figureOpen(work.path());
     if (wanted(words, u"readings"_qs))
         figureReadings(work.path());
     if (wanted(words, u"settings"_qs))

@@ -39,6 +39,27 @@ Mark markOf(QByteArrayView ch)
 
 namespace {
 
+// The first character at or after pos that opens a box (「, （, ｢ or (), or the line's end.
+// Outside a box nothing else matters, and a long line may hold millions of characters.
+qsizetype nextOpening(QByteArrayView line, qsizetype pos)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    const qsizetype size = line.size();
+    while (pos < size) {
+        const unsigned char b = bytes[pos];
+        if (b == '(' || b == 0xA2)
+            return pos;
+        if (!sjis::isLeadByte(b) || pos + 1 == size) {
+            ++pos;
+            continue;
+        }
+        if (b == 0x81 && (bytes[pos + 1] == 0x75 || bytes[pos + 1] == 0x69))
+            return pos;
+        pos += 2;
+    }
+    return size;
+}
+
 // As Tate reads it: an answer runs from the separator to the box's end, and shows when it
 // holds a character that is no bracket or side-line mark. With toRead only the answers of
 // boxes that ask for a reading count. Stops at the first.
@@ -46,6 +67,8 @@ bool answerShows(QByteArrayView line, bool toRead)
 {
     bool inBox = false, inAnswer = false, counts = false;
     for (qsizetype pos = 0; pos < line.size();) {
+        if (!inBox && (pos = nextOpening(line, pos)) >= line.size())
+            break;
         const qsizetype len = sjis::isLeadByte(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
         const QByteArrayView ch = line.sliced(pos, len);
         pos += len;
@@ -81,9 +104,9 @@ bool anyHoldsAnswer(const QList<QByteArray> &lines, qsizetype count)
 
 bool anyAsksReading(const QList<QByteArray> &lines, qsizetype count)
 {
-    // Asked at every drawing of a sheet: a line without ＝ or = is passed over at memchr's pace.
+    // A line with neither = nor the lead byte of ＝ is passed over at memchr's pace.
     return std::any_of(lines.cbegin(), lines.cbegin() + std::min(count, lines.size()), [](const QByteArray &line) {
-        return (line.contains('=') || line.contains("\x81\x81")) && answerShows(line, true);
+        return (line.contains('=') || line.contains('\x81')) && answerShows(line, true);
     });
 }
 

@@ -109,6 +109,8 @@ void forEachSheetJob(const SheetBatch &batch, RandomGenerator &random,
                 job.layout = pool ? largeLayout(questionList) : large;
             job.furigana = batch.furigana.isEmpty() ? nullptr : &batch.furigana;
             job.strokeOrder = batch.strokeOrder;
+            if (!pool)
+                job.asksReading = batch.asksReading;
             if (sheets) {
                 job.kind = sheetKind;
                 take(job);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPageSize>
 #include <functional>
+#include <optional>
 
 namespace pelimo {
 
@@ -39,6 +40,9 @@ struct SheetBatch {
     // A practice sheet (sheet/practice.h) of these kanji instead of the test: no keys.
     bool practice = false;
     QList<PracticeKanji> practiceKanji;
+    // Whether the questions of fileOrderList ask for a reading (anyAsksReading), where the
+    // caller has found it once for a batch it draws again and again; a pool's are not known.
+    std::optional<bool> asksReading;
 };
 
 // How many questions of its file a batch keeps in fileOrderList, as readQuestionFile's

@@ -243,7 +243,9 @@ void PaintStuff(Canvas &canvas, int Width, int Height, const SheetJob &job)
     const int w = canvas.textWidth(kColumnMeasure);
     int a = Scaled(layout.left);
     const bool reading = job.kind == SheetKind::Reading || job.kind == SheetKind::ReadingKey;
-    if (reading ? anyHoldsAnswer(job.questionList, n) : anyAsksReading(job.questionList, n)) {
+    const bool readingBoxes = reading ? anyHoldsAnswer(job.questionList, n)
+                                      : job.asksReading ? *job.asksReading : anyAsksReading(job.questionList, n);
+    if (readingBoxes) {
         // The first column's reading boxes stay clear of the message at its right; a sheet
         // without them is its writing test.
         const int reach = readingBoxReach(Scaled(layout.cell), Scaled(layout.questionHeight), w, layout.largeReadings);

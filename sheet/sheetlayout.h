@@ -96,6 +96,8 @@ struct SheetJob : SheetContent {
     int pageOfSheet = 0;
     int pagesOfSheet = 1;
     bool large = false;  // a practice sheet's fewer, larger columns
+    // Whether the questions ask for a reading, where it is known: else PaintStuff looks.
+    std::optional<bool> asksReading;
 };
 // The job of a sheet in today's layout for its question count.
 SheetJob sheetJob(const SheetContent &content, bool crossLines, QPageSize::PageSizeId page = QPageSize::A4);

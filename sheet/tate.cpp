@@ -391,7 +391,7 @@ public:
                  const QList<Ruby> &ruby, qsizetype rubyShift, const AnswerFaces *faces, std::optional<RunOn> runOn)
         : canvas(target), Text(Text), S(CellSize), L((12 * CellSize + 2) / 5), crossLines(crossLines), kind(kind), faces(faces),
           reading(kind == SheetKind::Reading || kind == SheetKind::ReadingKey),
-          mayTurn(reading || Text.contains('=') || Text.contains("\x81\x81")), ruby(ruby), rubyShift(rubyShift),
+          ruby(ruby), rubyShift(rubyShift),
           x(X), y(Y), savedX(X), savedY(Y), savedHeight(canvas.fontHeight()), startHeight(savedHeight), runOn(runOn), columnTop(Y)
     {
     }
@@ -416,7 +416,7 @@ public:
             int code = charCode(ch);
 
             const Mark mark = markOf(ch);
-            if (mayTurn && !boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong)) {
+            if (!boxMode && (mark == Mark::OpenSingle || mark == Mark::OpenLong) && mayTurn()) {
                 if (const std::optional<qsizetype> separator = turnsAt(pos)) {
                     pos = turnBox(pos, *separator);
                     continue;
@@ -629,7 +629,9 @@ private:
             const int code = len == 2 ? bytes[pos] << 8 | bytes[pos + 1] : bytes[pos];
             if (code != lastCode) {
                 const QByteArrayView ch(Text.constData() + pos, len);
-                if (markOf(ch) != Mark::None)
+                // Outside a box a separator is written as any character is.
+                const Mark mark = markOf(ch);
+                if (mark != Mark::None && (boxMode || mark != Mark::AnswerSeparator))
                     break;
                 const auto [th, tw] = canvas.measure(ch, code);
                 if (!canvas.leftOutBelow(at, th, tw))
@@ -746,8 +748,15 @@ private:
     const AnswerFaces *faces;
     const bool reading;
     // Whether a box may be turned: any on a reading test, else only one whose separator is ＝
-    // or =, which a line without them has none of.
-    const bool mayTurn;
+    // or =, which a line without them has none of. Looked for at the first box: a long line
+    // without boxes is not searched at every drawing.
+    std::optional<bool> turns;
+    bool mayTurn()
+    {
+        if (!turns)
+            turns = reading || Text.contains('=') || Text.contains("\x81\x81");
+        return *turns;
+    }
     const QList<Ruby> &ruby;
     const qsizetype rubyShift;
     int x;

@@ -407,10 +407,18 @@ SheetBatch TForm1::sheetBatch(SheetKind kind) const
     useReadingMessage(batch, m_session.ReadingMessage);
     if (kind == SheetKind::Practice) {
         batch.practice = true;
-        batch.practiceKanji = m_practiceKanji;
+        batch.practiceKanji = practiceKanji();
         batch.questionMessage = practiceMessage();
     }
+    batch.asksReading = m_asksReading;
     return batch;
+}
+
+const QList<PracticeKanji> &TForm1::practiceKanji() const
+{
+    if (!m_practiceKanji)
+        m_practiceKanji = practiceKanjiOfText(m_loadedText);
+    return *m_practiceKanji;
 }
 
 void TForm1::FormCreate(QObject *)
@@ -454,7 +462,8 @@ void TForm1::Button1Click(QObject *)
 
     m_session.QuestionList.clear();
     m_session.FileOrderList.clear();
-    m_practiceKanji.clear();
+    m_practiceKanji.reset();
+    m_asksReading = false;
     // Nothing may ask the emptied lists for lines they no longer hold.
     m_session.QuestionCount = 0;
     m_session.FileQuestionCount = 0;
@@ -472,13 +481,12 @@ void TForm1::Button1Click(QObject *)
     // Only the first twenty ever take part; a file of millions of short lines would otherwise
     // take gigabytes as a list. The strip still counts them all.
     QuestionText read = readQuestions(file, FileEncoding::Auto, fullPath, kMaxQuestions);
-    const QByteArray text = read.text;
     m_session.EncodingNote = closeEncodingNote(file, FileEncoding::Auto);
     m_session.FileQuestionCount = read.count;
-    m_practiceKanji = practiceKanjiOfText(text);
     m_session.QuestionList = std::move(read.questions);
     m_session.FileOrderList = m_session.QuestionList;
-    m_loadedText = text;
+    m_asksReading = anyAsksReading(m_session.FileOrderList, kMaxQuestions);
+    m_loadedText = std::move(read.text);
     checkLoadedFile();
     BtnPreview->setEnabled(true);
     m_session.QuestionCount = int(std::min<qsizetype>(m_session.QuestionList.size(), kMaxQuestions));
@@ -620,9 +628,9 @@ void TForm1::PrintPracticeClick(QObject *)
     if (m_session.PreviewShown != 1)
         return;
     // Said before the printer is asked for anything: no half-drawn sheet goes out.
-    if (m_practiceKanji.isEmpty())
+    if (practiceKanji().isEmpty())
         throw Failure(noPracticeKanjiMessage());
-    checkStrokeOrderFace(m_practiceKanji);
+    checkStrokeOrderFace(practiceKanji());
     // Numbered from the field and counted up, as 印刷 is.
     printNumberedSheet(SheetKind::Practice);
 }

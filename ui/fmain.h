@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -142,13 +143,20 @@ private:
     // on a sheet.
     void checkLoadedFile();
 
+    // The kanji of every answer of the file loaded, for its practice sheet: found in the
+    // whole file only when a practice sheet is asked for, and then kept.
+    const QList<PracticeKanji> &practiceKanji() const;
+
     Session &m_session;
-    // The kanji of every answer of the file loaded, for its practice sheet.
-    QList<PracticeKanji> m_practiceKanji;
-    // The file loaded, in Shift_JIS, and its path, for the check when a choice changes what it
-    // finds; no path while none is loaded.
+    // The file loaded, in Shift_JIS, and its path: for the check when a choice changes what it
+    // finds, and for the practice list; no path while none is loaded.
     QByteArray m_loadedText;
     QString m_loadedPath;
+    // The practice list, once a practice sheet has asked for it.
+    mutable std::optional<QList<PracticeKanji>> m_practiceKanji;
+    // Whether the questions loaded ask for a reading (a box with ＝ or =), found once a file:
+    // every repaint would walk the lines again.
+    bool m_asksReading = false;
     Printer &m_printer;
     const ChmHelp::Launcher &m_help;
 };

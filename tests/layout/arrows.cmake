@@ -47,7 +47,6 @@ set(rules
   "tests/*,bench/*|apps|a program's main is no library"
   "tests/support/recordingcanvas.*,tests/support/linediff.h,tests/support/testfiles.h,tests/support/peakmemory.h|sheet|output|ui|pelimo_test_support links the core alone"
   "tests/fuzz/*|output|ui|the fuzz targets link the sheet and pelimo_test_support"
-  "bench/*|ui|pelimo-bench links the printer, no windows"
 )
 foreach(rule ${rules})
   string(REPLACE "|" ";" parts "${rule}")

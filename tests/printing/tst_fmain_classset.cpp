@@ -91,6 +91,7 @@ private slots:
     void readingTestAndItsKey();
     void practiceSheet_data();
     void practiceSheet();
+    void practiceSheetOfNoAnswers_data();
     void practiceSheetOfNoAnswers();
     void classSetOfReadingTests();
     void copiesToAFileArePages_data();
@@ -414,9 +415,31 @@ void TestFmainClassSet::practiceSheet()
     QVERIFY(!m_program->printer.printing());
 }
 
-// A file whose boxes hold no answers says so in the window, and nothing is printed or counted.
+void TestFmainClassSet::practiceSheetOfNoAnswers_data()
+{
+    QTest::addColumn<bool>("afterAnother");  // a practice sheet of a file with answers printed first
+    QTest::newRow("the first file") << false;
+    QTest::newRow("after a practice sheet of another file") << true;
+}
+
+// A file whose boxes hold no answers says so in the window, and nothing is printed or counted:
+// the kanji of a file opened before are not its.
 void TestFmainClassSet::practiceSheetOfNoAnswers()
 {
+    QFETCH(bool, afterAnother);
+    if (afterAnother) {
+        if (!pelimo::test::failureOf([] { checkStrokeOrderFace({}); }).isEmpty())
+            QSKIP("fonts-kanjistrokeorders is not installed");
+        openQuestionFile(*m_form, m_dir.filePath(u"p.txt"_qs), sjis::encode(u"「やま：山」に登る"_qs));
+        if (QTest::currentTestFailed())
+            return;
+        m_form->BtnPreview->click();
+        printToFile();
+        m_form->actPrintPractice->trigger();
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Files).size(), 1);
+        m_out = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_out->isValid());
+    }
     openQuestionFile(*m_form, m_dir.filePath(u"q.txt"_qs), sjis::encode(u"「やま」に「のぼ」る"_qs));
     if (QTest::currentTestFailed())
         return;

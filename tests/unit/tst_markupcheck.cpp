@@ -4,6 +4,7 @@
 #include "core/sheetdefaults.h"
 #include "core/sjis.h"
 #include "sheet/largeprint.h"
+#include "sheet/markup.h"
 #include "sheet/markupcheck.h"
 #include "sheet/sheetlayout.h"
 
@@ -85,6 +86,8 @@ private slots:
     void keysNeedAnswers_data();
     void keysNeedAnswers();
     void poolMeasuredOnlyWhenAsked();
+    void answersFound_data();
+    void answersFound();
 };
 
 void TstMarkupCheck::problems_data()
@@ -418,4 +421,37 @@ void TstMarkupCheck::poolMeasuredOnlyWhenAsked()
 }
 
 QTEST_MAIN(TstMarkupCheck)
+void TstMarkupCheck::answersFound_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("holds");  // a box shows an answer
+    QTest::addColumn<bool>("asks");   // a box asks for its answer's reading (＝ or =)
+
+    auto sj = [](const QString &text) { return sjis::encode(text); };
+    QTest::newRow("no box") << sj(u"やまに登る＝山"_qs) << false << false;
+    QTest::newRow("box without an answer") << sj(u"「やま」に登る"_qs) << false << false;
+    QTest::newRow("writing box") << sj(u"「やま：山」"_qs) << true << false;
+    QTest::newRow("reading box") << sj(u"あ（がっこう＝学校）"_qs) << true << true;
+    QTest::newRow("half-width reading box") << QByteArray("x(a=b)") << true << true;
+    QTest::newRow("half-width bracket") << QByteArray("\xA2" "a=b\xA3") << true << true;
+    QTest::newRow("separator after the box") << sj(u"「やま」＝山"_qs) << false << false;
+    QTest::newRow("answer of marks only") << sj(u"「やま＝＜＞」"_qs) << false << false;
+    QTest::newRow("writing box, then a reading box") << sj(u"「やま：山」に（のぼ＝登）る"_qs) << true << true;
+    QTest::newRow("second separator is no reading's") << sj(u"「やま：山＝」"_qs) << true << false;
+    // The bytes of 「 across two characters (a trail byte 0x81, then u) open no box.
+    QTest::newRow("bracket bytes across characters") << QByteArray("\x88\x81u\x81\x81\x8E\x52\x81\x76") << false << false;
+    QTest::newRow("lone lead byte at the end") << (sj(u"「や＝山」"_qs) + '\x81') << true << true;
+}
+
+// Whether a line's boxes show answers, and ask for readings, walked as the sheet draws them.
+void TstMarkupCheck::answersFound()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, holds);
+    QFETCH(bool, asks);
+    QCOMPARE(holdsAnswer(line), holds);
+    QCOMPARE(anyAsksReading({"a", line}, 2), asks);
+    QVERIFY(!anyAsksReading({"a", line}, 1));
+}
+
 #include "tst_markupcheck.moc"

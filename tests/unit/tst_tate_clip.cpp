@@ -98,6 +98,10 @@ void TstTateClip::sameInsideSameStateAfter_data()
                                                       << int(SheetKind::Key);
     QTest::newRow("reading key, answers below") << repeated("「やま：山」に（のぼ：登）る。", 200) << top << true
                                                 << int(SheetKind::ReadingKey);
+    // Outside a box a separator is a character; inside one it starts the answer.
+    QTest::newRow("separators outside boxes, below") << (repeated("あ＝い：う", 150) + QByteArray("=a:b").repeated(50) + sj("「や＝山」"))
+                                                   << top << true << int(SheetKind::Test);
+    QTest::newRow("reading boxes below") << repeated("＝「やま＝山」に（のぼ：登）る", 100) << top << true << int(SheetKind::Key);
     QTest::newRow("nothing shows") << repeated("「やま」＜に＞", 50) << QRect(-500, -500, 10, 10) << true << int(SheetKind::Test);
 }
 

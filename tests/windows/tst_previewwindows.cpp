@@ -56,6 +56,8 @@ private slots:
     void doubleClickBeforePreviewOpensNothing();
     void sheetWindowDrawsThePreviewAtItsSize();
     void sheetWindowFollowsThePreview();
+    void previewShowsTheFileOpenedNow_data();
+    void previewShowsTheFileOpenedNow();
 
 private:
     void loadAndPreview();
@@ -277,6 +279,46 @@ void TestPreviewWindows::sheetWindowFollowsThePreview()
     const QImage after = window->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(after != before.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(after, previewImage(*m_form));
+}
+
+void TestPreviewWindows::previewShowsTheFileOpenedNow_data()
+{
+    QTest::addColumn<QString>("before");  // the file opened and previewed first
+    QTest::addColumn<QString>("now");     // then opened, its preview compared
+    const QString reading = u"「やま＝山」に登る\n（がっこう：学校）へ行く"_qs;
+    const QString writing = u"「やま：山」に登る\n（がっこう：学校）へ行く"_qs;
+    QTest::newRow("a reading box, after a file without") << writing << reading;
+    QTest::newRow("no reading box, after a file with one") << reading << writing;
+}
+
+// A shown preview follows the file opened, drawn as in a program that opened that file first:
+// whether its questions leave room for reading boxes is found again from the new file's.
+void TestPreviewWindows::previewShowsTheFileOpenedNow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, now);
+    const auto open = [&](const QString &name, const QString &text) {
+        openQuestionFile(*m_form, m_dir.filePath(name), sjis::encode(text).replace("\n", "\r\n"));
+    };
+    open(u"now.txt"_qs, now);
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    const QImage alone = previewImage(*m_form);
+
+    m_program.reset();
+    startProgram(m_program);
+    if (QTest::currentTestFailed())
+        return;
+    m_form = &m_program->Form1;
+    open(u"before.txt"_qs, before);
+    if (QTest::currentTestFailed())
+        return;
+    m_form->BtnPreview->click();
+    open(u"now.txt"_qs, now);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(previewImage(*m_form), alone);
 }
 
 QTEST_MAIN(TestPreviewWindows)
