@@ -187,6 +187,7 @@ void TstReadings::counted_data()
     QTest::newRow("十四日") << u"「：十四日」"_qs << u"「じゅうよっか：十四日」"_qs;
     QTest::newRow("四人") << u"「：四人」"_qs << u"「よにん：四人」"_qs;
     QTest::newRow("四時, 九時") << u"「：四時」と「：九時」"_qs << u"「よじ：四時」と「くじ：九時」"_qs;
+    QTest::newRow("二十世紀: 十 doubled before せ") << u"「：二十世紀」"_qs << u"「にじゅっせいき：二十世紀」"_qs;
     QTest::newRow("一週間 over the longer counter") << u"「：一週間」"_qs << u"「いっしゅうかん：一週間」"_qs;
     QTest::newRow("八千円") << u"「：八千円」"_qs << u"「はっせんえん：八千円」"_qs;
     QTest::newRow("一人息子, the box over the number") << u"「：一人」息子"_qs << u"「ひとり：一人」息子"_qs;
