@@ -232,8 +232,46 @@ struct SpanWords {
     bool counted = false;  // a number with its counter read from the table
 };
 
+// A word the dictionary does not know (灌漑, 其 of 其れ) read by its kanji in KANJIDIC: a kanji
+// before kana by the one kun reading whose end they are (其 それ, 乍 ながら), otherwise each kanji
+// by its first on reading, as most compounds of rare kanji are read (灌漑 かんがい).
+std::optional<QString> readingByKanji(const KanjiGrades &kanji, const QString &surface, QStringView after)
+{
+    const QList<uint> chars = surface.toUcs4();
+    if (chars.isEmpty() || !std::all_of(chars.cbegin(), chars.cend(), [](uint c) { return isKanji(c); }))
+        return std::nullopt;
+    if (chars.size() == 1 && !after.isEmpty() && after[0].unicode() >= 0x3041 && after[0].unicode() <= 0x3096) {
+        const KanjiGrades::Readings readings = kanji.readingsOf(chars[0]);
+        QStringList stems;
+        auto fit = [&](const QString &stem) {
+            if (!stem.isEmpty() && !stems.contains(stem))
+                stems.append(stem);
+        };
+        for (const auto &[stem, okurigana] : readings.okurigana) {
+            if (after.startsWith(okurigana))
+                fit(stem);
+        }
+        for (const QString &kun : readings.kun) {
+            for (qsizetype k = 1; k < kun.size(); ++k) {
+                if (after.startsWith(QStringView(kun).sliced(k)))
+                    fit(kun.first(k));
+            }
+        }
+        if (stems.size() == 1)
+            return stems[0];
+    }
+    QString reading;
+    for (uint c : chars) {
+        const KanjiGrades::Readings readings = kanji.readingsOf(c);
+        if (readings.on.isEmpty())
+            return std::nullopt;
+        reading += readings.on[0];
+    }
+    return reading;
+}
+
 SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> &counters, QByteArrayView sentence,
-                      qsizetype start, qsizetype end)
+                      qsizetype start, qsizetype end, const KanjiGrades *kanji)
 {
     SpanWords span;
     QList<Morpheme> counted;
@@ -285,6 +323,16 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
         if (word.surface == u"人" && word.subdivision == u"接尾" && span.words[i - 1].subdivision == u"サ変接続"
             && span.words[i - 1].start + span.words[i - 1].length == word.start)
             word.reading = u"にん"_qs;
+    }
+    for (Morpheme &word : span.words) {
+        if (!kanji || !word.reading.isEmpty() || isKana(word.surface))
+            continue;
+        const qsizetype wordEnd = word.start + word.length;
+        const QString after = QString::fromUtf8(sentence.sliced(wordEnd, std::min<qsizetype>(24, sentence.size() - wordEnd)));
+        if (const std::optional<QString> reading = readingByKanji(*kanji, word.surface, after)) {
+            word.reading = *reading;
+            span.doubtful = true;
+        }
     }
     return span;
 }
@@ -465,7 +513,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             if (!counterEdges.isEmpty())
                 words = analyzePieces(morphology, sentence, ends, target.start, target.end, counterEdges);
         }
-        SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end);
+        SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end, aids.kanji);
         std::optional<QString> reading = readingOfSpan(span.words, sentence, target.start, target.end);
         bool split = false;
         if (!reading && reachesAnotherAnswer(span.words, answers, target.start, target.end)) {
@@ -480,7 +528,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             // edges of words (木の下 as one word in 「：木」の「：下」).
             if (!split) {
                 const QList<Morpheme> apart = analyzePieces(morphology, sentence, ends, target.start, target.end, edges);
-                span = wordsOfSpan(apart, counters, sentence, target.start, target.end);
+                span = wordsOfSpan(apart, counters, sentence, target.start, target.end, aids.kanji);
                 reading = readingOfSpan(span.words, sentence, target.start, target.end);
             }
         }

@@ -258,6 +258,9 @@ void TstReadings::marked_data()
     QTest::newRow("the stem of KANJIDIC's okurigana") << u"「：跨」がる"_qs << QStringList{u"また?"_qs};
     QTest::newRow("the stem where the dictionary reads on") << u"「：労」る"_qs << QStringList{u"いたわ?"_qs};
     QTest::newRow("two stems fit: the dictionary's kept") << u"「：行」く"_qs << QStringList{u"い?"_qs};
+    QTest::newRow("a word the dictionary does not know, by its kanji's on readings")
+        << u"「：灌漑」と「：加圧」"_qs << QStringList{u"かんがい?"_qs, u"かあつ?"_qs};
+    QTest::newRow("an unknown kanji before kana, by the kun reading they end") << u"「：其」れから"_qs << QStringList{u"そ?"_qs};
 }
 
 void TstReadings::marked()
