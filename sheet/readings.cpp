@@ -534,9 +534,14 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         }
         // A box is a word: where the dictionary reads it in pieces, or as a name, and has the
         // whole box as one common word too, that word is taken (一重 ひとえ, not いち + じゅう;
-        // 木綿 もめん, not the name こわた), and marked to check.
+        // 木綿 もめん, not the name こわた; 一日中 いちにちじゅう, not the date ついたち + ちゅう),
+        // and marked to check.
         bool asOneWord = false, asNumber = false, numberDoubtful = false;
-        if (reading && !split && !span.counted) {
+        // A number's piece outside the box (三「：本」) is no part of the box's word.
+        const bool inBox = std::all_of(span.words.cbegin(), span.words.cend(), [&](const Morpheme &w) {
+            return w.start >= target.start && w.start + w.length <= target.end;
+        });
+        if (reading && !split && (!span.counted || inBox)) {
             const qsizetype pieces = std::count_if(span.words.cbegin(), span.words.cend(),
                                                    [](const Morpheme &w) { return hasKanji(w.surface); });
             const bool number = std::all_of(span.words.cbegin(), span.words.cend(), [](const Morpheme &w) {

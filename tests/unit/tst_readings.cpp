@@ -261,6 +261,7 @@ void TstReadings::marked_data()
     QTest::newRow("a word the dictionary does not know, by its kanji's on readings")
         << u"「：灌漑」と「：加圧」"_qs << QStringList{u"かんがい?"_qs, u"かあつ?"_qs};
     QTest::newRow("an unknown kanji before kana, by the kun reading they end") << u"「：其」れから"_qs << QStringList{u"そ?"_qs};
+    QTest::newRow("a number with its counter inside the box's one word") << u"「：一日中」"_qs << QStringList{u"いちにちじゅう?"_qs};
 }
 
 void TstReadings::marked()
