@@ -379,6 +379,74 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
     return false;
 }
 
+enum class Sound { Unknown, On, Kun };
+
+// Whether a reading that starts at the kanji `c` starts with one of its on readings or one of its
+// kun readings in KANJIDIC, a sound change allowed (がっ of がく, ぐすり of くすり).
+Sound soundOf(const KanjiGrades &kanji, uint c, const QString &reading)
+{
+    auto plain = [](const QString &kana) {
+        return kana.normalized(QString::NormalizationForm_D).remove(QChar(0x3099)).remove(QChar(0x309A));
+    };
+    const QString text = plain(reading);
+    const KanjiGrades::Readings readings = kanji.readingsOf(c);
+    bool on = false, kun = false;
+    for (const QString &r : readings.on) {
+        const QString q = plain(r);
+        on = on || (!q.isEmpty() && (text.startsWith(q) || (q.size() > 1 && text.startsWith(q.chopped(1) + u'っ'))));
+    }
+    for (const QString &k : readings.kun)
+        kun = kun || (!k.isEmpty() && text.startsWith(plain(k)));
+    return on == kun ? Sound::Unknown : on ? Sound::On : Sound::Kun;
+}
+
+// A kun reading that is a verb's stem with its okurigana made a noun (焼 や.く: やき).
+bool isVerbNoun(const KanjiGrades &kanji, uint c, const QString &reading)
+{
+    static constexpr char16_t u[] = u"うくぐすつぬぶむる", i[] = u"いきぎしちにびみり";
+    for (const auto &[stem, okurigana] : kanji.readingsOf(c).okurigana) {
+        if (okurigana.isEmpty() || !reading.startsWith(stem))
+            continue;
+        const qsizetype at = QStringView(u).indexOf(okurigana.back());
+        if (at >= 0 && reading == stem + okurigana.chopped(1) + QChar(i[at]))
+            return true;
+        if (okurigana.size() > 1 && okurigana.back() == u'る' && reading == stem + okurigana.chopped(1))
+            return true;
+    }
+    return false;
+}
+
+// A prefix of one kanji read by the other kind of reading than the word after it (小羊 read
+// しょう + ひつじ, 大商い だい + あきない, 焼芋 しょう + いも) takes the dictionary's likeliest
+// reading of the same character of that word's kind as a prefix (こ, おお), or as the noun of a
+// verb written without its okurigana (焼き: やき). True when a prefix was read anew.
+bool prefixesMatched(const KanjiGrades &kanji, QList<Morpheme> &words, qsizetype start, qsizetype end)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        Morpheme &prefix = words[i];
+        const Morpheme &next = words[i + 1];
+        if (prefix.partOfSpeech != u"接頭詞" || prefix.start < start || next.start >= end
+            || prefix.start + prefix.length != next.start)
+            continue;
+        const QList<uint> mine = prefix.surface.toUcs4(), theirs = next.surface.toUcs4();
+        if (mine.size() != 1 || !isKanji(mine[0]) || theirs.isEmpty() || !isKanji(theirs[0]))
+            continue;
+        const Sound prefixSound = soundOf(kanji, mine[0], prefix.reading), nextSound = soundOf(kanji, theirs[0], next.reading);
+        if (prefixSound == Sound::Unknown || nextSound == Sound::Unknown || prefixSound == nextSound)
+            continue;
+        for (const auto &[partOfSpeech, other] : prefix.readings) {
+            const bool asPrefix = partOfSpeech == u"接頭詞", asNoun = partOfSpeech == u"名詞" && isVerbNoun(kanji, mine[0], other);
+            if ((asPrefix || asNoun) && soundOf(kanji, mine[0], other) == nextSound) {
+                prefix.reading = other;
+                changed = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
 // The stem of a kanji alone in its box by its okurigana in KANJIDIC (跨 また.がる, 労 いたわ.る),
 // where the dictionary reads the box otherwise though it is followed by them (the dictionary
 // does not know the word written so): the one stem whose okurigana follow the box whole.
@@ -594,8 +662,16 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 asOneWord = true;
             }
         }
+        bool byPrefix = false;
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber && !span.counted
+            && prefixesMatched(*aids.kanji, span.words, target.start, target.end)) {
+            if (const std::optional<QString> matched = readingOfSpan(span.words, sentence, target.start, target.end)) {
+                reading = matched;
+                byPrefix = true;
+            }
+        }
         bool byOkurigana = false;
-        if (reading && aids.kanji && !split && !asOneWord && !asNumber) {
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber && !byPrefix) {
             if (const auto stem = stemOfOkurigana(*aids.kanji, target.answer, sentence, target.end, *reading)) {
                 reading = stem;
                 byOkurigana = true;
@@ -604,7 +680,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
         filled.toCheck = reading
                          && (asNumber ? numberDoubtful
-                                      : split || asOneWord || byOkurigana
+                                      : split || asOneWord || byOkurigana || byPrefix
                                             || isDoubtful(span, aids.kanji, target.answer, *reading, target.start,
                                                           target.end, words));
         readings.append(filled);

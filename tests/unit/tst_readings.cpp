@@ -261,6 +261,9 @@ void TstReadings::marked_data()
     QTest::newRow("a word the dictionary does not know, by its kanji's on readings")
         << u"「：灌漑」と「：加圧」"_qs << QStringList{u"かんがい?"_qs, u"かあつ?"_qs};
     QTest::newRow("an unknown kanji before kana, by the kun reading they end") << u"「：其」れから"_qs << QStringList{u"そ?"_qs};
+    QTest::newRow("an on prefix before a kun word, by its kun reading")
+        << u"「：小羊」と「：焼芋」"_qs << QStringList{u"こひつじ?"_qs, u"やきいも?"_qs};
+    QTest::newRow("an on prefix kept where it has no kun one") << u"「：無届」け"_qs << QStringList{u"むとど?"_qs};
     QTest::newRow("a number with its counter inside the box's one word") << u"「：一日中」"_qs << QStringList{u"いちにちじゅう?"_qs};
 }
 
