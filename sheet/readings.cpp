@@ -447,6 +447,34 @@ bool prefixesMatched(const KanjiGrades &kanji, QList<Morpheme> &words, qsizetype
     return changed;
 }
 
+// A word of two kanji or more that starts a box, after no kanji, read with the voiced first
+// sound it takes as a compound's second part (細工 ざいく, as in 竹細工) where the dictionary reads
+// it unvoiced too: that reading (さいく). A word of one kanji keeps its own (誰 だれ, not たれ).
+// True when the word was read anew.
+bool unvoicedAtStart(QList<Morpheme> &words, QByteArrayView sentence, qsizetype start)
+{
+    if (words.isEmpty() || words[0].start != start || words[0].reading.isEmpty())
+        return false;
+    const QList<uint> chars = words[0].surface.toUcs4();
+    if (std::count_if(chars.cbegin(), chars.cend(), [](uint c) { return isKanji(c); }) < 2)
+        return false;
+    const QString before = QString::fromUtf8(sentence.first(start)).right(2);
+    if (!before.isEmpty() && hasKanji(before.right(before.back().isLowSurrogate() ? 2 : 1)))
+        return false;
+    Morpheme &word = words[0];
+    const QString first = word.reading.first(1).normalized(QString::NormalizationForm_D);
+    if (first.size() != 2 || (first[1] != QChar(0x3099) && first[1] != QChar(0x309A)))
+        return false;
+    const QString unvoiced = first.first(1).normalized(QString::NormalizationForm_C) + word.reading.sliced(1);
+    for (const auto &[partOfSpeech, other] : word.readings) {
+        if (partOfSpeech == word.partOfSpeech && other == unvoiced) {
+            word.reading = other;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The stem of a kanji alone in its box by its okurigana in KANJIDIC (跨 また.がる, 労 いたわ.る),
 // where the dictionary reads the box otherwise though it is followed by them (the dictionary
 // does not know the word written so): the one stem whose okurigana follow the box whole.
@@ -664,7 +692,8 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         }
         bool byPrefix = false;
         if (reading && aids.kanji && !split && !asOneWord && !asNumber && !span.counted
-            && prefixesMatched(*aids.kanji, span.words, target.start, target.end)) {
+            && (prefixesMatched(*aids.kanji, span.words, target.start, target.end)
+                | unvoicedAtStart(span.words, sentence, target.start))) {
             if (const std::optional<QString> matched = readingOfSpan(span.words, sentence, target.start, target.end)) {
                 reading = matched;
                 byPrefix = true;

@@ -264,6 +264,8 @@ void TstReadings::marked_data()
     QTest::newRow("an on prefix before a kun word, by its kun reading")
         << u"「：小羊」と「：焼芋」"_qs << QStringList{u"こひつじ?"_qs, u"やきいも?"_qs};
     QTest::newRow("an on prefix kept where it has no kun one") << u"「：無届」け"_qs << QStringList{u"むとど?"_qs};
+    QTest::newRow("a compound's voiced second part starting the box, unvoiced") << u"「：細工」"_qs << QStringList{u"さいく?"_qs};
+    QTest::newRow("a word of one kanji keeps its voiced start") << u"「：誰」か"_qs << QStringList{u"だれ?"_qs};
     QTest::newRow("a number with its counter inside the box's one word") << u"「：一日中」"_qs << QStringList{u"いちにちじゅう?"_qs};
 }
 
