@@ -147,10 +147,15 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
         // The lattice keeps every word of the dictionary that starts where this one does.
         const size_t begin = size_t(node->surface - utf8Sentence.data()) - (node->rlength - node->length);
         int commonCost = 0;
+        QList<std::pair<int, std::pair<QString, QString>>> others;
         for (const MeCab::Node *other = d->lattice->begin_nodes(begin); other; other = other->bnext) {
             if (other->length != node->length || other->stat != MECAB_NOR_NODE)
                 continue;
             const QByteArrayView otherKind = wordKind(other->feature);
+            if (const QByteArrayView otherReading = readingFeature(other->feature);
+                !otherReading.isEmpty() && otherReading != reading && !otherKind.endsWith(",固有名詞"))
+                others.append({other->wcost, {QString::fromUtf8(leadingFeatures(other->feature, 1)),
+                                              toHiragana(QString::fromUtf8(otherReading))}});
             if (otherKind == kind && !word.otherReadings) {
                 const QByteArrayView otherReading = readingFeature(other->feature);
                 word.otherReadings = !otherReading.isEmpty() && otherReading != reading;
@@ -162,6 +167,11 @@ QList<Morpheme> Morphology::analyze(QByteArrayView utf8Sentence, const QList<qsi
                     commonCost = other->wcost;
                 }
             }
+        }
+        std::stable_sort(others.begin(), others.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        for (const auto &[cost, other] : others) {
+            if (!word.readings.contains(other))
+                word.readings.append(other);
         }
         words.append(word);
     }

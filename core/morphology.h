@@ -26,6 +26,9 @@ struct Morpheme {
     QString commonReading;  // where the word was taken as a person's name and the dictionary has
                             // the same characters as a common word too, that word's reading
                             // (木綿 もめん beside the name こわた)
+    // The dictionary's other readings of the same characters, each with its part of speech, no
+    // names, the likelier first (焼 the prefix しょう: 名詞 やき).
+    QList<std::pair<QString, QString>> readings;
 };
 
 // One analyser: a caller that fills many lines keeps it and asks it line after line.

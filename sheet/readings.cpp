@@ -232,8 +232,46 @@ struct SpanWords {
     bool counted = false;  // a number with its counter read from the table
 };
 
+// A word the dictionary does not know (灌漑, 其 of 其れ) read by its kanji in KANJIDIC: a kanji
+// before kana by the one kun reading whose end they are (其 それ, 乍 ながら), otherwise each kanji
+// by its first on reading, as most compounds of rare kanji are read (灌漑 かんがい).
+std::optional<QString> readingByKanji(const KanjiGrades &kanji, const QString &surface, QStringView after)
+{
+    const QList<uint> chars = surface.toUcs4();
+    if (chars.isEmpty() || !std::all_of(chars.cbegin(), chars.cend(), [](uint c) { return isKanji(c); }))
+        return std::nullopt;
+    if (chars.size() == 1 && !after.isEmpty() && after[0].unicode() >= 0x3041 && after[0].unicode() <= 0x3096) {
+        const KanjiGrades::Readings readings = kanji.readingsOf(chars[0]);
+        QStringList stems;
+        auto fit = [&](const QString &stem) {
+            if (!stem.isEmpty() && !stems.contains(stem))
+                stems.append(stem);
+        };
+        for (const auto &[stem, okurigana] : readings.okurigana) {
+            if (after.startsWith(okurigana))
+                fit(stem);
+        }
+        for (const QString &kun : readings.kun) {
+            for (qsizetype k = 1; k < kun.size(); ++k) {
+                if (after.startsWith(QStringView(kun).sliced(k)))
+                    fit(kun.first(k));
+            }
+        }
+        if (stems.size() == 1)
+            return stems[0];
+    }
+    QString reading;
+    for (uint c : chars) {
+        const KanjiGrades::Readings readings = kanji.readingsOf(c);
+        if (readings.on.isEmpty())
+            return std::nullopt;
+        reading += readings.on[0];
+    }
+    return reading;
+}
+
 SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> &counters, QByteArrayView sentence,
-                      qsizetype start, qsizetype end)
+                      qsizetype start, qsizetype end, const KanjiGrades *kanji)
 {
     SpanWords span;
     QList<Morpheme> counted;
@@ -286,6 +324,16 @@ SpanWords wordsOfSpan(const QList<Morpheme> &words, const QList<CountedReading> 
             && span.words[i - 1].start + span.words[i - 1].length == word.start)
             word.reading = u"にん"_qs;
     }
+    for (Morpheme &word : span.words) {
+        if (!kanji || !word.reading.isEmpty() || isKana(word.surface))
+            continue;
+        const qsizetype wordEnd = word.start + word.length;
+        const QString after = QString::fromUtf8(sentence.sliced(wordEnd, std::min<qsizetype>(24, sentence.size() - wordEnd)));
+        if (const std::optional<QString> reading = readingByKanji(*kanji, word.surface, after)) {
+            word.reading = *reading;
+            span.doubtful = true;
+        }
+    }
     return span;
 }
 
@@ -327,6 +375,102 @@ bool isDoubtful(const SpanWords &span, const KanjiGrades *kanji, const QString &
         && span.words[0].length == end - start) {
         const KanjiGrades::Readings readings = kanji->readingsOf(chars[0]);
         return readings.on.contains(reading) && !readings.kun.contains(reading);
+    }
+    return false;
+}
+
+enum class Sound { Unknown, On, Kun };
+
+// Whether a reading that starts at the kanji `c` starts with one of its on readings or one of its
+// kun readings in KANJIDIC, a sound change allowed (がっ of がく, ぐすり of くすり).
+Sound soundOf(const KanjiGrades &kanji, uint c, const QString &reading)
+{
+    auto plain = [](const QString &kana) {
+        return kana.normalized(QString::NormalizationForm_D).remove(QChar(0x3099)).remove(QChar(0x309A));
+    };
+    const QString text = plain(reading);
+    const KanjiGrades::Readings readings = kanji.readingsOf(c);
+    bool on = false, kun = false;
+    for (const QString &r : readings.on) {
+        const QString q = plain(r);
+        on = on || (!q.isEmpty() && (text.startsWith(q) || (q.size() > 1 && text.startsWith(q.chopped(1) + u'っ'))));
+    }
+    for (const QString &k : readings.kun)
+        kun = kun || (!k.isEmpty() && text.startsWith(plain(k)));
+    return on == kun ? Sound::Unknown : on ? Sound::On : Sound::Kun;
+}
+
+// A kun reading that is a verb's stem with its okurigana made a noun (焼 や.く: やき).
+bool isVerbNoun(const KanjiGrades &kanji, uint c, const QString &reading)
+{
+    static constexpr char16_t u[] = u"うくぐすつぬぶむる", i[] = u"いきぎしちにびみり";
+    for (const auto &[stem, okurigana] : kanji.readingsOf(c).okurigana) {
+        if (okurigana.isEmpty() || !reading.startsWith(stem))
+            continue;
+        const qsizetype at = QStringView(u).indexOf(okurigana.back());
+        if (at >= 0 && reading == stem + okurigana.chopped(1) + QChar(i[at]))
+            return true;
+        if (okurigana.size() > 1 && okurigana.back() == u'る' && reading == stem + okurigana.chopped(1))
+            return true;
+    }
+    return false;
+}
+
+// A prefix of one kanji read by the other kind of reading than the word after it (小羊 read
+// しょう + ひつじ, 大商い だい + あきない, 焼芋 しょう + いも) takes the dictionary's likeliest
+// reading of the same character of that word's kind as a prefix (こ, おお), or as the noun of a
+// verb written without its okurigana (焼き: やき). True when a prefix was read anew.
+bool prefixesMatched(const KanjiGrades &kanji, QList<Morpheme> &words, qsizetype start, qsizetype end)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        Morpheme &prefix = words[i];
+        const Morpheme &next = words[i + 1];
+        if (prefix.partOfSpeech != u"接頭詞" || prefix.start < start || next.start >= end
+            || prefix.start + prefix.length != next.start)
+            continue;
+        const QList<uint> mine = prefix.surface.toUcs4(), theirs = next.surface.toUcs4();
+        if (mine.size() != 1 || !isKanji(mine[0]) || theirs.isEmpty() || !isKanji(theirs[0]))
+            continue;
+        const Sound prefixSound = soundOf(kanji, mine[0], prefix.reading), nextSound = soundOf(kanji, theirs[0], next.reading);
+        if (prefixSound == Sound::Unknown || nextSound == Sound::Unknown || prefixSound == nextSound)
+            continue;
+        for (const auto &[partOfSpeech, other] : prefix.readings) {
+            const bool asPrefix = partOfSpeech == u"接頭詞", asNoun = partOfSpeech == u"名詞" && isVerbNoun(kanji, mine[0], other);
+            if ((asPrefix || asNoun) && soundOf(kanji, mine[0], other) == nextSound) {
+                prefix.reading = other;
+                changed = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+// A word of two kanji or more that starts a box, after no kanji, read with the voiced first
+// sound it takes as a compound's second part (細工 ざいく, as in 竹細工) where the dictionary reads
+// it unvoiced too: that reading (さいく). A word of one kanji keeps its own (誰 だれ, not たれ).
+// True when the word was read anew.
+bool unvoicedAtStart(QList<Morpheme> &words, QByteArrayView sentence, qsizetype start)
+{
+    if (words.isEmpty() || words[0].start != start || words[0].reading.isEmpty())
+        return false;
+    const QList<uint> chars = words[0].surface.toUcs4();
+    if (std::count_if(chars.cbegin(), chars.cend(), [](uint c) { return isKanji(c); }) < 2)
+        return false;
+    const QString before = QString::fromUtf8(sentence.first(start)).right(2);
+    if (!before.isEmpty() && hasKanji(before.right(before.back().isLowSurrogate() ? 2 : 1)))
+        return false;
+    Morpheme &word = words[0];
+    const QString first = word.reading.first(1).normalized(QString::NormalizationForm_D);
+    if (first.size() != 2 || (first[1] != QChar(0x3099) && first[1] != QChar(0x309A)))
+        return false;
+    const QString unvoiced = first.first(1).normalized(QString::NormalizationForm_C) + word.reading.sliced(1);
+    for (const auto &[partOfSpeech, other] : word.readings) {
+        if (partOfSpeech == word.partOfSpeech && other == unvoiced) {
+            word.reading = other;
+            return true;
+        }
     }
     return false;
 }
@@ -465,7 +609,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             if (!counterEdges.isEmpty())
                 words = analyzePieces(morphology, sentence, ends, target.start, target.end, counterEdges);
         }
-        SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end);
+        SpanWords span = wordsOfSpan(words, counters, sentence, target.start, target.end, aids.kanji);
         std::optional<QString> reading = readingOfSpan(span.words, sentence, target.start, target.end);
         bool split = false;
         if (!reading && reachesAnotherAnswer(span.words, answers, target.start, target.end)) {
@@ -480,15 +624,20 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
             // edges of words (木の下 as one word in 「：木」の「：下」).
             if (!split) {
                 const QList<Morpheme> apart = analyzePieces(morphology, sentence, ends, target.start, target.end, edges);
-                span = wordsOfSpan(apart, counters, sentence, target.start, target.end);
+                span = wordsOfSpan(apart, counters, sentence, target.start, target.end, aids.kanji);
                 reading = readingOfSpan(span.words, sentence, target.start, target.end);
             }
         }
         // A box is a word: where the dictionary reads it in pieces, or as a name, and has the
         // whole box as one common word too, that word is taken (一重 ひとえ, not いち + じゅう;
-        // 木綿 もめん, not the name こわた), and marked to check.
+        // 木綿 もめん, not the name こわた; 一日中 いちにちじゅう, not the date ついたち + ちゅう),
+        // and marked to check.
         bool asOneWord = false, asNumber = false, numberDoubtful = false;
-        if (reading && !split && !span.counted) {
+        // A number's piece outside the box (三「：本」) is no part of the box's word.
+        const bool inBox = std::all_of(span.words.cbegin(), span.words.cend(), [&](const Morpheme &w) {
+            return w.start >= target.start && w.start + w.length <= target.end;
+        });
+        if (reading && !split && (!span.counted || inBox)) {
             const qsizetype pieces = std::count_if(span.words.cbegin(), span.words.cend(),
                                                    [](const Morpheme &w) { return hasKanji(w.surface); });
             const bool number = std::all_of(span.words.cbegin(), span.words.cend(), [](const Morpheme &w) {
@@ -541,8 +690,17 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
                 asOneWord = true;
             }
         }
+        bool byPrefix = false;
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber && !span.counted
+            && (prefixesMatched(*aids.kanji, span.words, target.start, target.end)
+                | unvoicedAtStart(span.words, sentence, target.start))) {
+            if (const std::optional<QString> matched = readingOfSpan(span.words, sentence, target.start, target.end)) {
+                reading = matched;
+                byPrefix = true;
+            }
+        }
         bool byOkurigana = false;
-        if (reading && aids.kanji && !split && !asOneWord && !asNumber) {
+        if (reading && aids.kanji && !split && !asOneWord && !asNumber && !byPrefix) {
             if (const auto stem = stemOfOkurigana(*aids.kanji, target.answer, sentence, target.end, *reading)) {
                 reading = stem;
                 byOkurigana = true;
@@ -551,7 +709,7 @@ QList<FilledReading> readingsOfLine(Morphology &morphology, QByteArrayView sjisL
         FilledReading filled{0, target.position, target.answer, reading.value_or(QString())};
         filled.toCheck = reading
                          && (asNumber ? numberDoubtful
-                                      : split || asOneWord || byOkurigana
+                                      : split || asOneWord || byOkurigana || byPrefix
                                             || isDoubtful(span, aids.kanji, target.answer, *reading, target.start,
                                                           target.end, words));
         readings.append(filled);

@@ -187,6 +187,7 @@ void TstReadings::counted_data()
     QTest::newRow("十四日") << u"「：十四日」"_qs << u"「じゅうよっか：十四日」"_qs;
     QTest::newRow("四人") << u"「：四人」"_qs << u"「よにん：四人」"_qs;
     QTest::newRow("四時, 九時") << u"「：四時」と「：九時」"_qs << u"「よじ：四時」と「くじ：九時」"_qs;
+    QTest::newRow("二十世紀: 十 doubled before せ") << u"「：二十世紀」"_qs << u"「にじゅっせいき：二十世紀」"_qs;
     QTest::newRow("一週間 over the longer counter") << u"「：一週間」"_qs << u"「いっしゅうかん：一週間」"_qs;
     QTest::newRow("八千円") << u"「：八千円」"_qs << u"「はっせんえん：八千円」"_qs;
     QTest::newRow("一人息子, the box over the number") << u"「：一人」息子"_qs << u"「ひとり：一人」息子"_qs;
@@ -257,6 +258,15 @@ void TstReadings::marked_data()
     QTest::newRow("the stem of KANJIDIC's okurigana") << u"「：跨」がる"_qs << QStringList{u"また?"_qs};
     QTest::newRow("the stem where the dictionary reads on") << u"「：労」る"_qs << QStringList{u"いたわ?"_qs};
     QTest::newRow("two stems fit: the dictionary's kept") << u"「：行」く"_qs << QStringList{u"い?"_qs};
+    QTest::newRow("a word the dictionary does not know, by its kanji's on readings")
+        << u"「：灌漑」と「：加圧」"_qs << QStringList{u"かんがい?"_qs, u"かあつ?"_qs};
+    QTest::newRow("an unknown kanji before kana, by the kun reading they end") << u"「：其」れから"_qs << QStringList{u"そ?"_qs};
+    QTest::newRow("an on prefix before a kun word, by its kun reading")
+        << u"「：小羊」と「：焼芋」"_qs << QStringList{u"こひつじ?"_qs, u"やきいも?"_qs};
+    QTest::newRow("an on prefix kept where it has no kun one") << u"「：無届」け"_qs << QStringList{u"むとど?"_qs};
+    QTest::newRow("a compound's voiced second part starting the box, unvoiced") << u"「：細工」"_qs << QStringList{u"さいく?"_qs};
+    QTest::newRow("a word of one kanji keeps its voiced start") << u"「：誰」か"_qs << QStringList{u"だれ?"_qs};
+    QTest::newRow("a number with its counter inside the box's one word") << u"「：一日中」"_qs << QStringList{u"いちにちじゅう?"_qs};
 }
 
 void TstReadings::marked()
