@@ -180,41 +180,30 @@ void TForm1::createPreview()
     PaintBox1->setObjectName(u"PaintBox1"_qs);
     PaintBox1->setGeometry(20, 48, kSheetWidth, kSheetHeight);
     connect(PaintBox1, &TPaintBox::OnPaint, this, guard(this, &TForm1::PaintBox1Paint));
-    // The key of the sheet shown, from the preview's context menu; there is nothing to print a
-    // key of before the first preview.
+    // The preview's context menu, one action a command, in the order a teacher meets them.
+    const auto addCommand = [this](const QString &caption, const QString &name, void (TForm1::*handler)(QObject *)) {
+        auto *action = new QAction(caption, PaintBox1);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, guard(this, handler));
+        PaintBox1->addAction(action);
+        return action;
+    };
+    const auto addSeparator = [this] {
+        auto *separator = new QAction(PaintBox1);
+        separator->setSeparator(true);
+        PaintBox1->addAction(separator);
+    };
     // The sheet in a window of its own, as a double-click on the preview opens it.
-    actShowLarge = new QAction(u"大きく表示(&V)"_qs, PaintBox1);
-    actShowLarge->setObjectName(u"actShowLarge"_qs);
-    connect(actShowLarge, &QAction::triggered, this, guard(this, &TForm1::PaintBox1DblClick));
-    PaintBox1->addAction(actShowLarge);
-    auto *afterShow = new QAction(PaintBox1);
-    afterShow->setSeparator(true);
-    PaintBox1->addAction(afterShow);
-    actPrintKey = new QAction(u"解答を印刷(&K)"_qs, PaintBox1);
-    actPrintKey->setObjectName(u"actPrintKey"_qs);
-    actPrintKey->setEnabled(false);
-    connect(actPrintKey, &QAction::triggered, this, guard(this, &TForm1::PrintKeyClick));
-    PaintBox1->addAction(actPrintKey);
-    actPrintReading = new QAction(u"よみがなテストを印刷(&Y)"_qs, PaintBox1);
-    actPrintReading->setObjectName(u"actPrintReading"_qs);
-    connect(actPrintReading, &QAction::triggered, this, guard(this, &TForm1::PrintReadingClick));
-    PaintBox1->addAction(actPrintReading);
-    actPrintReadingKey = new QAction(u"よみがなテストの解答を印刷(&T)"_qs, PaintBox1);
-    actPrintReadingKey->setObjectName(u"actPrintReadingKey"_qs);
-    connect(actPrintReadingKey, &QAction::triggered, this, guard(this, &TForm1::PrintReadingKeyClick));
-    PaintBox1->addAction(actPrintReadingKey);
-    actPrintPractice = new QAction(u"練習プリントを印刷(&W)"_qs, PaintBox1);
-    actPrintPractice->setObjectName(u"actPrintPractice"_qs);
-    connect(actPrintPractice, &QAction::triggered, this, guard(this, &TForm1::PrintPracticeClick));
-    PaintBox1->addAction(actPrintPractice);
-    auto *separator = new QAction(PaintBox1);
-    separator->setSeparator(true);
-    PaintBox1->addAction(separator);
-    actPrintClassSet = new QAction(u"まとめて印刷(&M)…"_qs, PaintBox1);
-    actPrintClassSet->setObjectName(u"actPrintClassSet"_qs);
-    connect(actPrintClassSet, &QAction::triggered, this, guard(this, &TForm1::PrintClassSetClick));
-    PaintBox1->addAction(actPrintClassSet);
-    for (QAction *action : {actShowLarge, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
+    actShowLarge = addCommand(u"大きく表示(&V)"_qs, u"actShowLarge"_qs, &TForm1::PaintBox1DblClick);
+    addSeparator();
+    actPrintKey = addCommand(u"解答を印刷(&K)"_qs, u"actPrintKey"_qs, &TForm1::PrintKeyClick);
+    actPrintReading = addCommand(u"よみがなテストを印刷(&Y)"_qs, u"actPrintReading"_qs, &TForm1::PrintReadingClick);
+    actPrintReadingKey = addCommand(u"よみがなテストの解答を印刷(&T)"_qs, u"actPrintReadingKey"_qs, &TForm1::PrintReadingKeyClick);
+    actPrintPractice = addCommand(u"練習プリントを印刷(&W)"_qs, u"actPrintPractice"_qs, &TForm1::PrintPracticeClick);
+    addSeparator();
+    actPrintClassSet = addCommand(u"まとめて印刷(&M)…"_qs, u"actPrintClassSet"_qs, &TForm1::PrintClassSetClick);
+    // Nothing to show or print before the first preview.
+    for (QAction *action : {actShowLarge, actPrintKey, actPrintReading, actPrintReadingKey, actPrintPractice, actPrintClassSet})
         action->setEnabled(false);
     PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(PaintBox1, &TPaintBox::OnDblClick, this, guard(this, &TForm1::PaintBox1DblClick));
